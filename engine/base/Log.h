@@ -33,5 +33,5 @@ void assertFailed(const char* file, int line, const char* condition, const std::
 #define SUGAR_LOGE(...) ::sugar::log(::sugar::LogLevel::Error, __VA_ARGS__)
 
 // Checks a condition; when it fails, logs the assertion line and evaluates to false.
-#define SUGAR_CHECK(cond, msg)                                                                  \
+#define SUGAR_CHECK(cond, msg)                                                                     \
     ((cond) ? true : (::sugar::assertFailed(__FILE__, __LINE__, #cond, (msg)), false))
