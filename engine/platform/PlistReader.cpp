@@ -1,0 +1,205 @@
+#include "engine/platform/PlistReader.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <charconv>
+#include <cstring>
+#include <tinyxml2.h>
+
+namespace sugar {
+namespace {
+
+using tinyxml2::XMLElement;
+
+std::string textOf(const XMLElement* e) {
+    std::string out;
+    for (const tinyxml2::XMLNode* n = e->FirstChild(); n; n = n->NextSibling())
+        if (const tinyxml2::XMLText* t = n->ToText()) out += t->Value();
+    return out;
+}
+
+std::string trimmed(const std::string& s) {
+    const char* space = " \t\r\n";
+    size_t b = s.find_first_not_of(space);
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(space);
+    return s.substr(b, e - b + 1);
+}
+
+// Turns one value element into a Value; tinyxml2 already refuses documents nested deeper than
+// its own limit, so the recursion is bounded.
+class Converter {
+public:
+    std::string error;
+
+    bool convert(const XMLElement* e, Value& out) {
+        const char* kind = e->Name();
+        if (std::strcmp(kind, "dict") == 0) return convertDict(e, out);
+        if (std::strcmp(kind, "array") == 0) {
+            ValueVector& items = out.vector();
+            for (const XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+                items.emplace_back();
+                if (!convert(c, items.back())) return false;
+            }
+            return true;
+        }
+        if (std::strcmp(kind, "string") == 0 || std::strcmp(kind, "date") == 0) {
+            out = textOf(e);
+            return true;
+        }
+        if (std::strcmp(kind, "data") == 0) {
+            std::string text = textOf(e), packed;
+            for (char c : text)
+                if (c != ' ' && c != '\t' && c != '\r' && c != '\n') packed += c;
+            out = packed;
+            return true;
+        }
+        if (std::strcmp(kind, "true") == 0 || std::strcmp(kind, "false") == 0) {
+            out = kind[0] == 't';
+            return true;
+        }
+        if (std::strcmp(kind, "integer") == 0) return convertNumber<int64_t>(e, out, "an integer");
+        if (std::strcmp(kind, "real") == 0) return convertNumber<double>(e, out, "a number");
+        return fail(e, "unknown element <" + std::string(kind) + ">");
+    }
+
+private:
+    bool fail(const XMLElement* e, const std::string& what) {
+        error = "line " + std::to_string(e->GetLineNum()) + ": " + what;
+        return false;
+    }
+
+    bool convertDict(const XMLElement* e, Value& out) {
+        ValueMap& members = out.map();
+        for (const XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+            if (std::strcmp(c->Name(), "key") != 0)
+                return fail(c, "expected <key> in <dict>, found <" + std::string(c->Name()) + ">");
+            std::string key = textOf(c);
+            const XMLElement* v = c->NextSiblingElement();
+            if (!v) return fail(c, "key \"" + key + "\" has no value");
+            if (std::strcmp(v->Name(), "key") == 0)
+                return fail(v, "key \"" + key + "\" is followed by another <key>");
+            Value value;
+            if (!convert(v, value)) return false;
+            members[key] = std::move(value);
+            c = v;
+        }
+        return true;
+    }
+
+    // Reads the whole trimmed text as a T (int64_t or double); a leading '+' is allowed.
+    template <class T>
+    bool convertNumber(const XMLElement* e, Value& out, const char* kindForLog) {
+        std::string text = trimmed(textOf(e));
+        const char* b = text.data();
+        const char* end = b + text.size();
+        if (b != end && *b == '+') ++b;
+        T v{};
+        auto [p, ec] = std::from_chars(b, end, v);
+        if (text.empty() || ec != std::errc() || p != end)
+            return fail(e, "\"" + text + "\" is not " + kindForLog);
+        out = v;
+        return true;
+    }
+};
+
+void writeValue(tinyxml2::XMLPrinter& out, const Value& v) {
+    switch (v.type()) {
+    case Value::Type::Null:
+        out.OpenElement("string");
+        out.CloseElement();
+        break;
+    case Value::Type::Bool:
+        out.OpenElement(v.asBool() ? "true" : "false");
+        out.CloseElement();
+        break;
+    case Value::Type::Integer:
+        out.OpenElement("integer");
+        out.PushText(v.asString().c_str()); // exact for 64-bit values
+        out.CloseElement();
+        break;
+    case Value::Type::Real: {
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v.asDouble());
+        *end = '\0';
+        out.OpenElement("real");
+        out.PushText(buf);
+        out.CloseElement();
+        break;
+    }
+    case Value::Type::String:
+        out.OpenElement("string");
+        out.PushText(v.asString().c_str());
+        out.CloseElement();
+        break;
+    case Value::Type::Vector:
+        out.OpenElement("array");
+        for (const Value& item : v.asVector()) writeValue(out, item);
+        out.CloseElement();
+        break;
+    case Value::Type::Map:
+        out.OpenElement("dict");
+        for (const auto& [key, item] : v.asMap()) {
+            out.OpenElement("key");
+            out.PushText(key.c_str());
+            out.CloseElement();
+            writeValue(out, item);
+        }
+        out.CloseElement();
+        break;
+    }
+}
+
+} // namespace
+
+Value PlistReader::readPlist(const std::string& name) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    if (path.empty()) {
+        SUGAR_LOGE("plist %s: file not found", name.c_str());
+        return {};
+    }
+    return parsePlist(FileUtils::getInstance()->readText(path), name);
+}
+
+Value PlistReader::parsePlist(const std::string& xml, const std::string& nameForLog,
+                              std::string* error) {
+    std::string problem;
+    Value result;
+    tinyxml2::XMLDocument doc;
+    if (trimmed(xml).empty()) {
+        problem = "the file is empty";
+    } else if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
+        problem = std::string("malformed XML: ") + doc.ErrorStr();
+    } else {
+        const XMLElement* root = doc.RootElement();
+        const XMLElement* value = root ? root->FirstChildElement() : nullptr;
+        if (!root || std::strcmp(root->Name(), "plist") != 0) {
+            problem = std::string("the root element is <") + (root ? root->Name() : "") +
+                      ">, not <plist>";
+        } else if (!value) {
+            problem = "<plist> holds no value";
+        } else {
+            Converter converter;
+            if (!converter.convert(value, result)) {
+                problem = converter.error;
+                result = Value();
+            }
+        }
+    }
+    if (!problem.empty()) SUGAR_LOGE("plist %s: %s", nameForLog.c_str(), problem.c_str());
+    if (error) *error = problem;
+    return result;
+}
+
+std::string PlistReader::writePlist(const Value& value) {
+    tinyxml2::XMLPrinter out;
+    out.PushHeader(false, true);
+    out.OpenElement("plist");
+    out.PushAttribute("version", "1.0");
+    writeValue(out, value);
+    out.CloseElement();
+    return out.CStr();
+}
+
+} // namespace sugar
