@@ -1,0 +1,36 @@
+// The command line of wundo-service: serving options and the add-code admin command.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/CouponStore.h"
+
+namespace wundo::service {
+
+struct ServiceOptions {
+    std::string bind = "127.0.0.1";
+    int port = 8765; // 0 picks a free port
+    std::string db = "wundo-service.db";
+    int friendCoins = 10; // granted by each redemption of a player's own code
+    int friendUses = 5;   // how many friends can redeem it
+    CouponStore::Sync sync = CouponStore::Sync::Normal;
+    bool help = false;
+
+    // add-code CODE COINS USES [--app APP]
+    bool addCode = false;
+    std::string code;
+    int coins = 0;
+    int uses = 0;
+    std::string app = "org.quenzolt.kip.wundo";
+
+    // Reads the arguments after the program name; null with `error` set when they are wrong.
+    static std::optional<ServiceOptions> parse(const std::vector<std::string>& args,
+                                               std::string& error);
+
+    // The usage text printed for --help and after an error.
+    static const char* usage();
+};
+
+} // namespace wundo::service

@@ -1,0 +1,88 @@
+// wundo-service: serves the game's check-in time and coupon codes, or adds a promotional
+// code to the database (add-code).
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <pthread.h>
+#include <thread>
+
+#include "server/CouponStore.h"
+#include "server/ServiceApp.h"
+#include "server/ServiceOptions.h"
+
+using namespace wundo::service;
+
+namespace {
+
+int addCode(CouponStore& store, const ServiceOptions& options) {
+    Coupon coupon{options.code, options.app, options.coins, options.uses,
+                  static_cast<std::int64_t>(std::time(nullptr))};
+    switch (store.add(coupon)) {
+    case CouponStore::AddResult::Added:
+        std::printf("added %s: %d coins, %d uses, app %s\n", coupon.code.c_str(), coupon.coins,
+                    coupon.usesLeft, coupon.app.c_str());
+        return 0;
+    case CouponStore::AddResult::Exists:
+        std::fprintf(stderr, "wundo-service: code %s exists already\n", coupon.code.c_str());
+        return 1;
+    case CouponStore::AddResult::Failed:
+        break;
+    }
+    std::fprintf(stderr, "wundo-service: %s\n", store.lastError().c_str());
+    return 1;
+}
+
+int serve(CouponStore& store, const ServiceOptions& options) {
+    // The signals are taken by one waiting thread; every thread started from here on
+    // inherits the mask, so none of them is interrupted mid-request.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGUSR1); // wakes the waiter when serving ends by itself
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    ServiceConfig config;
+    config.friendCoins = options.friendCoins;
+    config.friendUses = options.friendUses;
+    ServiceApp app(store, config);
+    int port = app.bind(options.bind, options.port);
+    if (port < 0) {
+        std::fprintf(stderr, "wundo-service: cannot listen on %s:%d\n", options.bind.c_str(),
+                     options.port);
+        return 1;
+    }
+    std::printf("wundo-service listening on %s:%d\n", options.bind.c_str(), port);
+    std::fflush(stdout);
+
+    std::thread waiter([&] {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        if (signal != SIGUSR1) app.stop();
+    });
+    bool served = app.listen();
+    pthread_kill(waiter.native_handle(), SIGUSR1);
+    waiter.join();
+    return served ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = ServiceOptions::parse({argv + 1, argv + argc}, error);
+    if (!options) {
+        std::fprintf(stderr, "wundo-service: %s\n%s", error.c_str(), ServiceOptions::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::printf("%s", ServiceOptions::usage());
+        return 0;
+    }
+    auto store = CouponStore::open(options->db, options->sync, error);
+    if (!store) {
+        std::fprintf(stderr, "wundo-service: %s\n", error.c_str());
+        return 1;
+    }
+    return options->addCode ? addCode(*store, *options) : serve(*store, *options);
+}

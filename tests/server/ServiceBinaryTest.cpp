@@ -1,0 +1,171 @@
+// The built wundo-service program: its command line, the add-code command and a clean stop
+// on SIGTERM.
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "server/ServiceOptions.h"
+#include "tests/server/ServiceTestSupport.h"
+
+extern char** environ;
+
+namespace wundo::service::test {
+namespace {
+
+const std::string kBinary = WUNDO_BINARY_DIR "/server/wundo-service";
+
+// The program started with its stdout on a pipe and its stderr in a file.
+class Process {
+public:
+    Process(std::vector<std::string> args, const std::string& errFile) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        args.insert(args.begin(), kBinary);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, kBinary.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Process() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            wait();
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    // The next line the program prints (without its newline), empty at end of output.
+    std::string readLine() {
+        std::string line;
+        char c;
+        while (read(out_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+
+    // Waits for the program to end; its exit code, or -1 when a signal ended it.
+    int wait() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void signal(int sig) const { kill(pid_, sig); }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+int run(std::vector<std::string> args, const ScratchDir& dir) {
+    Process process(std::move(args), dir.file("stderr.txt"));
+    while (!process.readLine().empty()) {
+    }
+    return process.wait();
+}
+
+TEST(ServiceBinary, SigtermStopsCleanlyAndKeepsWhatWasAnswered) {
+    ScratchDir dir;
+    const std::string db = dir.file("coupons.db");
+    Process service({"--port", "0", "--db", db}, dir.file("stderr.txt"));
+    const std::string banner = service.readLine();
+    const auto colon = banner.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << banner;
+    httplib::Client cli("127.0.0.1", std::stoi(banner.substr(colon + 1)));
+    auto created = cli.Get("/coupon.php?action=create&app=org.quenzolt.kip.wundo");
+    ASSERT_TRUE(created && created->status == 200);
+    auto redeemed = cli.Get("/coupon.php?action=use_coupon&code=" + created->body +
+                            "&app=org.quenzolt.kip.wundo");
+    ASSERT_TRUE(redeemed);
+    EXPECT_EQ(redeemed->body, "10");
+    auto checkin = cli.Get("/checkin.php");
+    ASSERT_TRUE(checkin);
+    EXPECT_GT(std::stoll(checkin->body), 1700000000);
+
+    service.signal(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
+    auto store = openStore(db);
+    auto row = store->find(created->body);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->usesLeft, 4);
+}
+
+TEST(ServiceBinary, AddCodeStoresAPromotionalCode) {
+    ScratchDir dir;
+    const std::string db = dir.file("coupons.db");
+    EXPECT_EQ(run({"--db", db, "add-code", "promo777", "25", "2"}, dir), 0);
+    EXPECT_EQ(run({"--db", db, "add-code", "PROMO777", "99", "9"}, dir), 1); // exists
+    EXPECT_EQ(run({"--db", db, "--app", "org.other", "add-code", "OTHER234", "5", "1"}, dir), 0);
+    EXPECT_EQ(run({"--db", db, "add-code", "short", "25", "2"}, dir), 2);
+
+    auto store = openStore(db);
+    auto promo = store->find("PROMO777");
+    ASSERT_TRUE(promo);
+    EXPECT_EQ(promo->coins, 25);
+    EXPECT_EQ(promo->usesLeft, 2);
+    EXPECT_EQ(promo->app, kApp);
+    RunningService service(*store, {});
+    EXPECT_EQ(service.redeem("promo777"), "25");
+    EXPECT_EQ(service.redeem("OTHER234"), "0");
+    EXPECT_EQ(service.redeem("OTHER234", "org.other"), "5");
+}
+
+TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
+    std::string error;
+    auto options =
+        ServiceOptions::parse({"--bind", "0.0.0.0", "--port=0", "--db", "x.db", "--friend-coins",
+                               "3", "--friend-uses", "7", "--synchronous", "full"},
+                              error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->bind, "0.0.0.0");
+    EXPECT_EQ(options->port, 0);
+    EXPECT_EQ(options->db, "x.db");
+    EXPECT_EQ(options->friendCoins, 3);
+    EXPECT_EQ(options->friendUses, 7);
+    EXPECT_EQ(options->sync, CouponStore::Sync::Full);
+    EXPECT_FALSE(options->addCode);
+
+    options = ServiceOptions::parse({"add-code", "abcd2345", "40", "100"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->addCode);
+    EXPECT_EQ(options->code, "ABCD2345");
+    EXPECT_EQ(options->coins, 40);
+    EXPECT_EQ(options->uses, 100);
+    EXPECT_EQ(options->app, kApp);
+
+    const std::vector<std::vector<std::string>> wrong{
+        {"--port", "65536"},
+        {"--port", "12x"},
+        {"--port"},
+        {"--friend-coins", "0"},
+        {"--friend-uses", "-1"},
+        {"--synchronous", "off"},
+        {"--app", "a b"},
+        {"--color"},
+        {"serve"},
+        {"add-code", "ABCD2345", "40"},
+        {"add-code", "ABCD-345", "40", "1"},
+        {"add-code", "ABCD2345", "0", "1"},
+    };
+    for (const auto& args : wrong) {
+        error.clear();
+        EXPECT_FALSE(ServiceOptions::parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+} // namespace
+} // namespace wundo::service::test
