@@ -1,0 +1,41 @@
+// The command line of the desktop program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct DesktopOptions {
+    bool headless = false;
+    std::string script;  // empty: play interactively; "-": read standard input
+    std::string dataDir; // settings store, logs, analytics lines, share image
+    std::string lang;    // "en", "zh" or empty (the system's language)
+    std::optional<uint64_t> seed;
+    int width = 640, height = 960; // window pixels
+    std::string config;            // online configuration JSON for the analytics plug-in
+    std::string service;           // online service base address
+    bool community = false;        // the community service stand-in is enabled
+    std::string resources;         // empty: the compiled-in default
+    std::optional<int64_t> clock;  // fixed start of the wall clock (Unix seconds)
+    bool help = false;
+};
+
+// The outcome of parsing: options, or an error to print with the usage.
+struct OptionsParse {
+    DesktopOptions options;
+    std::string error;
+};
+
+// Parses argv (without the program name).
+OptionsParse parseOptions(const std::vector<std::string>& args);
+
+// The usage text.
+std::string usageText();
+
+// The default data folder: $XDG_DATA_HOME/wundo, else $HOME/.local/share/wundo, else ./wundo-data.
+std::string defaultDataDir();
+
+} // namespace desktop
