@@ -1,6 +1,7 @@
 // The built wundo-service program: its command line, the add-code command and a clean stop
 // on SIGTERM.
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
