@@ -19,63 +19,40 @@ const LayoutTimeline* LayoutDocument::autoplayTimeline() const {
     return nullptr;
 }
 
+namespace {
+
+struct KindNames {
+    LayoutKind kind;
+    const char* element;
+    const char* className;
+};
+
+const KindNames kKindNames[] = {
+    {LayoutKind::Node, "node", "Node"},
+    {LayoutKind::Layer, "layer", "Layer"},
+    {LayoutKind::ColorLayer, "colorLayer", "LayerColor"},
+    {LayoutKind::Sprite, "sprite", "Sprite"},
+    {LayoutKind::NineSlice, "nineSlice", "NineSliceSprite"},
+    {LayoutKind::SystemLabel, "systemLabel", "SystemLabel"},
+    {LayoutKind::BitmapLabel, "bitmapLabel", "BitmapLabel"},
+    {LayoutKind::Menu, "menu", "Menu"},
+    {LayoutKind::ImageItem, "imageItem", "ImageMenuItem"},
+    {LayoutKind::Button, "button", "ControlButton"},
+    {LayoutKind::Particles, "particles", "ParticleSystem"},
+    {LayoutKind::Include, "include", ""},
+};
+
+} // namespace
+
 const char* layoutKindElement(LayoutKind kind) {
-    switch (kind) {
-    case LayoutKind::Node:
-        return "node";
-    case LayoutKind::Layer:
-        return "layer";
-    case LayoutKind::ColorLayer:
-        return "colorLayer";
-    case LayoutKind::Sprite:
-        return "sprite";
-    case LayoutKind::NineSlice:
-        return "nineSlice";
-    case LayoutKind::SystemLabel:
-        return "systemLabel";
-    case LayoutKind::BitmapLabel:
-        return "bitmapLabel";
-    case LayoutKind::Menu:
-        return "menu";
-    case LayoutKind::ImageItem:
-        return "imageItem";
-    case LayoutKind::Button:
-        return "button";
-    case LayoutKind::Particles:
-        return "particles";
-    case LayoutKind::Include:
-        return "include";
-    }
+    for (const auto& k : kKindNames)
+        if (k.kind == kind) return k.element;
     return "?";
 }
 
 const char* layoutKindClass(LayoutKind kind) {
-    switch (kind) {
-    case LayoutKind::Node:
-        return "Node";
-    case LayoutKind::Layer:
-        return "Layer";
-    case LayoutKind::ColorLayer:
-        return "LayerColor";
-    case LayoutKind::Sprite:
-        return "Sprite";
-    case LayoutKind::NineSlice:
-        return "NineSliceSprite";
-    case LayoutKind::SystemLabel:
-        return "SystemLabel";
-    case LayoutKind::BitmapLabel:
-        return "BitmapLabel";
-    case LayoutKind::Menu:
-        return "Menu";
-    case LayoutKind::ImageItem:
-        return "ImageMenuItem";
-    case LayoutKind::Button:
-        return "ControlButton";
-    case LayoutKind::Particles:
-        return "ParticleSystem";
-    case LayoutKind::Include:
-        return "";
-    }
+    for (const auto& k : kKindNames)
+        if (k.kind == kind) return k.className;
     return "";
 }
 

@@ -151,20 +151,10 @@ public:
         : file_(file), errors_(errors) {}
 
     std::optional<LayoutDocument> run(std::string_view xml) {
-        if (xml.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-            error(0, "the file is empty");
-            return std::nullopt;
-        }
         tinyxml2::XMLDocument xmlDoc;
-        if (xmlDoc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-            error(xmlDoc.ErrorLineNum(), "malformed XML: " + XmlDiagnostics::describe(xmlDoc));
-            return std::nullopt;
-        }
-        const tinyxml2::XMLElement* top = xmlDoc.RootElement();
-        if (!top || std::strcmp(top->Name(), "layout") != 0) {
-            error(top ? top->GetLineNum() : 0, "the top element must be <layout>");
-            return std::nullopt;
-        }
+        const tinyxml2::XMLElement* top =
+            XmlDiagnostics::openTop(xmlDoc, xml, "layout", errors_, "layout", file_);
+        if (!top) return std::nullopt;
         LayoutDocument doc;
         doc.file = file_;
         for (const auto* a = top->FirstAttribute(); a; a = a->Next()) {

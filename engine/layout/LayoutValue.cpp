@@ -138,130 +138,79 @@ bool readWord(std::string_view s, std::initializer_list<std::pair<std::string_vi
 
 bool LayoutValue::parse(LayoutValueType type, std::string_view text, LayoutValue& out,
                         std::string& why) {
+    // Stores the value when it was read, else the reason.
+    auto result = [&](bool ok, Data value, const char* reason) {
+        if (ok)
+            out.data_ = std::move(value);
+        else
+            why = reason;
+        return ok;
+    };
+    int i = 0;
+    float f[4] = {};
+    bool ok = false;
     switch (type) {
     case LayoutValueType::Bool:
-        if (trim(text) == "true" || trim(text) == "false") {
-            out.data_ = trim(text) == "true";
-            return true;
-        }
-        why = "expected true or false";
-        return false;
-    case LayoutValueType::Int: {
-        int v;
-        if (readInt(text, v)) {
-            out.data_ = v;
-            return true;
-        }
-        why = "expected an integer";
-        return false;
-    }
-    case LayoutValueType::Opacity: {
-        int v;
-        if (readInt(text, v) && v >= 0 && v <= 255) {
-            out.data_ = v;
-            return true;
-        }
-        why = "expected an integer from 0 to 255";
-        return false;
-    }
-    case LayoutValueType::Float: {
-        float v;
-        if (readFloat(text, v)) {
-            out.data_ = v;
-            return true;
-        }
-        why = "expected a number";
-        return false;
-    }
+        ok = trim(text) == "true" || trim(text) == "false";
+        return result(ok, trim(text) == "true", "expected true or false");
+    case LayoutValueType::Int:
+        ok = readInt(text, i);
+        return result(ok, i, "expected an integer");
+    case LayoutValueType::Opacity:
+        ok = readInt(text, i) && i >= 0 && i <= 255;
+        return result(ok, i, "expected an integer from 0 to 255");
+    case LayoutValueType::Float:
+        ok = readFloat(text, f[0]);
+        return result(ok, f[0], "expected a number");
     case LayoutValueType::Text:
-        out.data_ = std::string(text);
-        return true;
-    case LayoutValueType::Path:
-        if (auto path = ResourcePath::normalize(trim(text))) {
-            out.data_ = *path;
-            return true;
-        }
-        why = "expected a file name inside the resource folder (no absolute path, no '..' "
-              "above it)";
-        return false;
-    case LayoutValueType::Pair: {
-        float v[2];
-        if (readFloats(text, 2, v)) {
-            out.data_ = Vec2(v[0], v[1]);
-            return true;
-        }
-        why = "expected two numbers \"x,y\"";
-        return false;
+        return result(true, std::string(text), "");
+    case LayoutValueType::Path: {
+        auto path = ResourcePath::normalize(trim(text));
+        return result(path.has_value(), path.value_or(""),
+                      "expected a file name inside the resource folder (no absolute path, no "
+                      "'..' above it)");
     }
-    case LayoutValueType::Scale: {
-        float v[2];
-        if (readFloats(text, 1, v)) {
-            out.data_ = Vec2(v[0], v[0]);
-            return true;
-        }
-        if (readFloats(text, 2, v)) {
-            out.data_ = Vec2(v[0], v[1]);
-            return true;
-        }
-        why = "expected a number or two numbers \"sx,sy\"";
-        return false;
-    }
+    case LayoutValueType::Pair:
+        ok = readFloats(text, 2, f);
+        return result(ok, Vec2(f[0], f[1]), "expected two numbers \"x,y\"");
+    case LayoutValueType::Scale:
+        ok = readFloats(text, 1, f);
+        if (ok)
+            f[1] = f[0];
+        else
+            ok = readFloats(text, 2, f);
+        return result(ok, Vec2(f[0], f[1]), "expected a number or two numbers \"sx,sy\"");
     case LayoutValueType::Position:
     case LayoutValueType::Size: {
         LayoutCoords c;
         bool edges = type == LayoutValueType::Position;
-        if (readCoords(text, edges, c)) {
-            out.data_ = c;
-            return true;
-        }
-        why = edges ? "expected \"x,y\", each a number, a percentage or an edge (left, right, "
-                      "bottom, top, center) with an optional +/- offset"
-                    : "expected \"w,h\", each a number or a percentage with an optional "
-                      "+/- offset";
-        return false;
+        ok = readCoords(text, edges, c);
+        return result(ok, c,
+                      edges ? "expected \"x,y\", each a number, a percentage or an edge (left, "
+                              "right, bottom, top, center) with an optional +/- offset"
+                            : "expected \"w,h\", each a number or a percentage with an optional "
+                              "+/- offset");
     }
     case LayoutValueType::Color: {
         Color3B c;
-        if (readColor(text, c)) {
-            out.data_ = c;
-            return true;
-        }
-        why = "expected a colour \"#rrggbb\" or \"r,g,b\" (0..255)";
-        return false;
+        ok = readColor(text, c);
+        return result(ok, c, "expected a colour \"#rrggbb\" or \"r,g,b\" (0..255)");
     }
     case LayoutValueType::Insets: {
-        LayoutInsets v;
-        if (readFloats(text, 4, v.data())) {
-            out.data_ = v;
-            return true;
-        }
-        why = "expected four numbers \"left,top,right,bottom\"";
-        return false;
+        LayoutInsets v{};
+        ok = readFloats(text, 4, v.data());
+        return result(ok, v, "expected four numbers \"left,top,right,bottom\"");
     }
-    case LayoutValueType::HAlign: {
-        int v;
-        if (readWord<HAlign>(
-                text,
-                {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}},
-                v)) {
-            out.data_ = v;
-            return true;
-        }
-        why = "expected left, center or right";
-        return false;
-    }
-    case LayoutValueType::VAlign: {
-        int v;
-        if (readWord<VAlign>(
-                text,
-                {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}},
-                v)) {
-            out.data_ = v;
-            return true;
-        }
-        why = "expected top, center or bottom";
-        return false;
-    }
+    case LayoutValueType::HAlign:
+        ok = readWord<HAlign>(
+            text, {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}},
+            i);
+        return result(ok, i, "expected left, center or right");
+    case LayoutValueType::VAlign:
+        ok = readWord<VAlign>(
+            text, {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}},
+            i);
+        return result(ok, i, "expected top, center or bottom");
     }
     why = "unknown value type";
     return false;

@@ -19,20 +19,10 @@ public:
         : file_(file), errors_(errors) {}
 
     std::optional<TmxMap> run(std::string_view xml) {
-        if (xml.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-            error(0, "the file is empty");
-            return std::nullopt;
-        }
         tinyxml2::XMLDocument doc;
-        if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-            error(doc.ErrorLineNum(), "malformed XML: " + XmlDiagnostics::describe(doc));
-            return std::nullopt;
-        }
-        const XMLElement* top = doc.RootElement();
-        if (!top || std::strcmp(top->Name(), "map") != 0) {
-            error(top ? top->GetLineNum() : 0, "the top element must be <map>");
-            return std::nullopt;
-        }
+        const XMLElement* top =
+            XmlDiagnostics::openTop(doc, xml, "map", errors_, "tile map", file_);
+        if (!top) return std::nullopt;
         TmxMap map;
         readMap(*top, map);
         return errors_.empty() ? std::optional<TmxMap>(std::move(map)) : std::nullopt;
