@@ -1,0 +1,73 @@
+// The settings store: typed key-value pairs that survive restarts, in one SQLite file.
+//
+// Every read names a default, served when the key was never written, when it holds a value of
+// another type, or when the store cannot be read. Every set is committed at once (it survives
+// the process being killed); flush() also makes everything set so far survive a power loss.
+// A file that is not a healthy settings store is moved aside and the store starts empty.
+// File format and durability: docs/settings-store.md. Main thread only.
+#pragma once
+
+#include "engine/base/Value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sugar {
+
+class UserDefault {
+public:
+    // The type stored with each value; a read of another type gives its default.
+    enum class Type { Integer, Boolean, String };
+
+    struct Entry {
+        std::string key;
+        Type type;
+        Value value; // an integer, a bool or a string, as `type` says
+    };
+
+    UserDefault();
+    ~UserDefault();
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
+
+    // The process's store. Until open() is called it runs in memory (warned once).
+    static UserDefault* getInstance();
+
+    // Opens (or creates) the store file; ":memory:" for a store that lives in memory. A file
+    // that is not a healthy store is renamed "<path>.corrupt-<unix time>" (logged) and a fresh
+    // one created in its place. Returns false when even that fails: the store then runs in
+    // memory.
+    bool open(const std::string& path);
+    // Closes the file (everything set is already committed). Later use runs in memory.
+    void close();
+    bool isOpen() const;
+    // The path given to the last successful open(), empty when none.
+    const std::string& path() const;
+
+    // The stored value, or `def` when absent, of another type, or unreadable.
+    int getIntegerForKey(const char* key, int def = 0);
+    bool getBoolForKey(const char* key, bool def = false);
+    std::string getStringForKey(const char* key, const std::string& def = "");
+
+    // Stores a value (and its type, replacing whatever the key held); committed at once.
+    void setIntegerForKey(const char* key, int value);
+    void setBoolForKey(const char* key, bool value);
+    void setStringForKey(const char* key, const std::string& value);
+
+    // Forces everything committed so far onto the disk (a checkpoint with fsync).
+    // Returns false when that failed (logged).
+    bool flush();
+
+    // Every key with its type and value, sorted by key (for the desktop's dump).
+    std::vector<Entry> entries();
+
+    // "integer", "boolean" or "string": the names used in the file and in dumps.
+    static const char* typeName(Type type);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace sugar

@@ -1,0 +1,302 @@
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using sugar::UserDefault;
+
+namespace {
+
+// A fresh folder per test, removed afterwards; collects the log lines.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = (dir_ / "settings.sqlite").string();
+        sugar::setLogSink([this](sugar::LogLevel level, const std::string& line) {
+            if (level >= sugar::LogLevel::Warning) logged_.push_back(line);
+        });
+    }
+    void TearDown() override {
+        sugar::setLogSink(nullptr);
+        fs::remove_all(dir_);
+    }
+
+    bool loggedSomething(const std::string& part) const {
+        for (const auto& line : logged_)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<fs::path> filesAside() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().starts_with("settings.sqlite.corrupt-"))
+                out.push_back(e.path());
+        return out;
+    }
+
+    fs::path dir_;
+    std::string file_;
+    std::vector<std::string> logged_;
+};
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void runSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+TEST_F(SettingsTest, ReadsServeTheDefaultUntilSetThenTheValue) {
+    UserDefault store;
+    ASSERT_TRUE(store.open(":memory:"));
+    EXPECT_EQ(store.getIntegerForKey("n", 7), 7);
+    EXPECT_TRUE(store.getBoolForKey("b", true));
+    EXPECT_EQ(store.getStringForKey("s", "none"), "none");
+    EXPECT_EQ(store.getIntegerForKey("n"), 0);
+    EXPECT_FALSE(store.getBoolForKey("b"));
+    EXPECT_EQ(store.getStringForKey("s"), "");
+
+    store.setIntegerForKey("n", INT32_MIN);
+    store.setBoolForKey("b", false);
+    store.setStringForKey("s", std::string("a\0b,", 4));
+    EXPECT_EQ(store.getIntegerForKey("n", 7), INT32_MIN);
+    EXPECT_FALSE(store.getBoolForKey("b", true));
+    EXPECT_EQ(store.getStringForKey("s", "none"), std::string("a\0b,", 4));
+    store.setIntegerForKey("n", INT32_MAX);
+    EXPECT_EQ(store.getIntegerForKey("n"), INT32_MAX);
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(SettingsTest, ReadOfAnotherTypeGivesTheDefaultAndIsLogged) {
+    UserDefault store;
+    ASSERT_TRUE(store.open(":memory:"));
+    store.setIntegerForKey("int", 1);
+    store.setBoolForKey("bool", true);
+    store.setStringForKey("text", "1");
+    EXPECT_EQ(store.getIntegerForKey("bool", 42), 42);
+    EXPECT_EQ(store.getIntegerForKey("text", 42), 42);
+    EXPECT_FALSE(store.getBoolForKey("int", false));
+    EXPECT_FALSE(store.getBoolForKey("text", false));
+    EXPECT_EQ(store.getStringForKey("int", "d"), "d");
+    EXPECT_EQ(store.getStringForKey("bool", "d"), "d");
+    EXPECT_EQ(logged_.size(), 6u);
+    EXPECT_TRUE(loggedSomething("'bool' holds a boolean, read as a integer"));
+
+    // A set of another type replaces the type.
+    store.setStringForKey("int", "now text");
+    EXPECT_EQ(store.getStringForKey("int"), "now text");
+    EXPECT_EQ(store.getIntegerForKey("int", -1), -1);
+}
+
+TEST_F(SettingsTest, KeysAndValuesWithQuotesAndSqlAreStoredAsData) {
+    const char* keys[] = {"it's", "\"x\"", "k'); DROP TABLE settings; --", "%d%s", "", "ключ"};
+    {
+        UserDefault store;
+        ASSERT_TRUE(store.open(file_));
+        int i = 0;
+        for (const char* key : keys) store.setIntegerForKey(key, ++i);
+        store.setStringForKey("sql", "'); DELETE FROM settings; --");
+    }
+    UserDefault store;
+    ASSERT_TRUE(store.open(file_));
+    int i = 0;
+    for (const char* key : keys) EXPECT_EQ(store.getIntegerForKey(key), ++i) << key;
+    EXPECT_EQ(store.getStringForKey("sql"), "'); DELETE FROM settings; --");
+    EXPECT_EQ(store.entries().size(), std::size(keys) + 1);
+    EXPECT_TRUE(filesAside().empty());
+}
+
+TEST_F(SettingsTest, ValuesPersistAcrossCloseAndOpenWithTheirTypes) {
+    {
+        UserDefault store;
+        ASSERT_TRUE(store.open(file_));
+        store.setIntegerForKey("prop", 12);
+        store.setBoolForKey("music", false);
+        store.setStringForKey("board", "1,2,3,");
+        store.setIntegerForKey("prop", 13);
+        store.close();
+    }
+    UserDefault store;
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_EQ(store.path(), file_);
+    auto entries = store.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key, "board");
+    EXPECT_EQ(entries[0].type, UserDefault::Type::String);
+    EXPECT_EQ(entries[0].value.asString(), "1,2,3,");
+    EXPECT_EQ(entries[1].key, "music");
+    EXPECT_EQ(entries[1].type, UserDefault::Type::Boolean);
+    EXPECT_EQ(entries[1].value.type(), sugar::Value::Type::Bool);
+    EXPECT_FALSE(entries[1].value.asBool(true));
+    EXPECT_EQ(entries[2].key, "prop");
+    EXPECT_EQ(entries[2].type, UserDefault::Type::Integer);
+    EXPECT_EQ(entries[2].value.asInt(), 13);
+    EXPECT_TRUE(logged_.empty());
+}
+
+// A child process sets values and is killed without closing the store: what it flushed is there,
+// and so is what it committed afterwards (every set is its own transaction).
+TEST_F(SettingsTest, ValuesSurviveTheProcessBeingKilled) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        UserDefault store;
+        if (!store.open(file_)) _exit(2);
+        for (int i = 0; i < 200; ++i) store.setIntegerForKey(("k" + std::to_string(i)).c_str(), i);
+        store.setStringForKey("board", "5,5,");
+        if (!store.flush()) _exit(3);
+        store.setIntegerForKey("after", 99);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    UserDefault store;
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_TRUE(filesAside().empty());
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(store.getIntegerForKey(("k" + std::to_string(i)).c_str(), -1), i);
+    EXPECT_EQ(store.getStringForKey("board"), "5,5,");
+    EXPECT_EQ(store.getIntegerForKey("after"), 99);
+}
+
+struct Damage {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+class SettingsDamagedFile : public SettingsTest, public ::testing::WithParamInterface<Damage> {};
+
+// Each damaged file is renamed aside untouched, the store serves defaults, and the new file
+// works and persists.
+TEST_P(SettingsDamagedFile, IsMovedAsideAndDefaultsAreServed) {
+    GetParam().make(file_);
+    std::string original = readFile(file_);
+
+    UserDefault store;
+    EXPECT_TRUE(store.open(file_));
+    EXPECT_EQ(store.getIntegerForKey("prop", 10), 10);
+    EXPECT_TRUE(store.entries().empty());
+    auto aside = filesAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), original);
+    EXPECT_TRUE(loggedSomething("moved " + file_));
+
+    store.setIntegerForKey("prop", 3);
+    store.close();
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_EQ(store.getIntegerForKey("prop", 10), 3);
+    EXPECT_EQ(filesAside().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsDamagedFile,
+    ::testing::Values(
+        Damage{"garbage",
+               [](const std::string& p) {
+                   std::string bytes;
+                   for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 7919) % 251);
+                   writeFile(p, bytes);
+               }},
+        Damage{"truncated",
+               [](const std::string& p) {
+                   {
+                       UserDefault store;
+                       store.open(p);
+                       for (int i = 0; i < 500; ++i)
+                           store.setStringForKey(("key" + std::to_string(i)).c_str(),
+                                                 std::string(200, 'a' + i % 26));
+                   }
+                   fs::resize_file(p, fs::file_size(p) / 2);
+               }},
+        Damage{"foreign_schema",
+               [](const std::string& p) { runSql(p, "CREATE TABLE scores(name, points);"); }},
+        Damage{"settings_table_of_other_columns",
+               [](const std::string& p) {
+                   runSql(p, "CREATE TABLE settings(k, v); PRAGMA application_id = 1398097746;"
+                             "PRAGMA user_version = 1;");
+               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, AnEmptyFileBecomesAStore) {
+    writeFile(file_, "");
+    UserDefault store;
+    EXPECT_TRUE(store.open(file_));
+    store.setBoolForKey("sound", false);
+    EXPECT_FALSE(store.getBoolForKey("sound", true));
+    EXPECT_TRUE(filesAside().empty());
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeCreatedFallsBackToMemory) {
+    UserDefault store;
+    EXPECT_FALSE(store.open((dir_ / "missing" / "settings.sqlite").string()));
+    EXPECT_TRUE(loggedSomething("memory only"));
+    store.setIntegerForKey("prop", 4);
+    EXPECT_EQ(store.getIntegerForKey("prop"), 4);
+}
+
+TEST_F(SettingsTest, UseBeforeOpenRunsInMemoryAndWarnsOnce) {
+    UserDefault store;
+    store.setIntegerForKey("a", 1);
+    EXPECT_EQ(store.getIntegerForKey("a"), 1);
+    EXPECT_EQ(store.getIntegerForKey("b", 5), 5);
+    EXPECT_EQ(logged_.size(), 1u);
+    EXPECT_TRUE(loggedSomething("before open()"));
+    EXPECT_TRUE(store.path().empty());
+}
+
+TEST_F(SettingsTest, NullKeysAreRefusedWithALog) {
+    UserDefault store;
+    ASSERT_TRUE(store.open(":memory:"));
+    store.setIntegerForKey(nullptr, 3);
+    EXPECT_EQ(store.getIntegerForKey(nullptr, 8), 8);
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_EQ(logged_.size(), 2u);
+}
+
+TEST_F(SettingsTest, HandEditedValuesOfTheWrongKindServeTheDefault) {
+    {
+        UserDefault store;
+        ASSERT_TRUE(store.open(file_));
+        store.setIntegerForKey("big", 1);
+        store.setBoolForKey("flag", true);
+        store.setIntegerForKey("ratio", 2);
+    }
+    runSql(file_, "UPDATE settings SET value = 4294967296 WHERE key = 'big';"
+                  "UPDATE settings SET value = 'yes' WHERE key = 'flag';"
+                  "UPDATE settings SET type = 'real' WHERE key = 'ratio';");
+    UserDefault store;
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_EQ(store.getIntegerForKey("big", -1), -1);
+    EXPECT_TRUE(store.getBoolForKey("flag", true));
+    EXPECT_EQ(store.getIntegerForKey("ratio", -1), -1);
+    EXPECT_EQ(logged_.size(), 3u);
+    EXPECT_EQ(store.entries().size(), 2u); // the entry of unknown type is left out (logged)
+}
