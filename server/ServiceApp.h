@@ -31,7 +31,9 @@ public:
     // The longest request target taken; longer ones are refused with 400.
     static constexpr std::size_t kMaxTargetLength = 2048;
 
+    // Sets up the routes over a store that outlives the service.
     ServiceApp(CouponStore& store, ServiceConfig config);
+    // Stops listening; the thread running listen() must have been joined before.
     ~ServiceApp();
     ServiceApp(const ServiceApp&) = delete;
     ServiceApp& operator=(const ServiceApp&) = delete;

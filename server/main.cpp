@@ -2,6 +2,7 @@
 // code to the database (add-code).
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <pthread.h>
 #include <thread>
@@ -58,7 +59,9 @@ int serve(CouponStore& store, const ServiceOptions& options) {
     std::thread waiter([&] {
         int signal = 0;
         sigwait(&signals, &signal);
-        if (signal != SIGUSR1) app.stop();
+        if (signal == SIGUSR1) return;
+        std::fprintf(stderr, "wundo-service: %s, stopping\n", strsignal(signal));
+        app.stop();
     });
     bool served = app.listen();
     pthread_kill(waiter.native_handle(), SIGUSR1);

@@ -1,6 +1,7 @@
 // The built wundo-service program: its command line, the add-code command and a clean stop
 // on SIGTERM.
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -78,30 +79,33 @@ int run(std::vector<std::string> args, const ScratchDir& dir) {
     return process.wait();
 }
 
-TEST(ServiceBinary, SigtermStopsCleanlyAndKeepsWhatWasAnswered) {
-    ScratchDir dir;
-    const std::string db = dir.file("coupons.db");
-    Process service({"--port", "0", "--db", db}, dir.file("stderr.txt"));
-    const std::string banner = service.readLine();
-    const auto colon = banner.rfind(':');
-    ASSERT_NE(colon, std::string::npos) << banner;
-    httplib::Client cli("127.0.0.1", std::stoi(banner.substr(colon + 1)));
-    auto created = cli.Get("/coupon.php?action=create&app=org.quenzolt.kip.wundo");
-    ASSERT_TRUE(created && created->status == 200);
-    auto redeemed = cli.Get("/coupon.php?action=use_coupon&code=" + created->body +
-                            "&app=org.quenzolt.kip.wundo");
-    ASSERT_TRUE(redeemed);
-    EXPECT_EQ(redeemed->body, "10");
-    auto checkin = cli.Get("/checkin.php");
-    ASSERT_TRUE(checkin);
-    EXPECT_GT(std::stoll(checkin->body), 1700000000);
+TEST(ServiceBinary, SigtermAndSigintStopCleanlyAndKeepWhatWasAnswered) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        ScratchDir dir;
+        const std::string db = dir.file("coupons.db");
+        Process service({"--port", "0", "--db", db}, dir.file("stderr.txt"));
+        const std::string banner = service.readLine();
+        const auto colon = banner.rfind(':');
+        ASSERT_NE(colon, std::string::npos) << banner;
+        httplib::Client cli("127.0.0.1", std::stoi(banner.substr(colon + 1)));
+        auto created = cli.Get("/coupon.php?action=create&app=org.quenzolt.kip.wundo");
+        ASSERT_TRUE(created && created->status == 200);
+        auto redeemed = cli.Get("/coupon.php?action=use_coupon&code=" + created->body +
+                                "&app=org.quenzolt.kip.wundo");
+        ASSERT_TRUE(redeemed);
+        EXPECT_EQ(redeemed->body, "10");
+        auto checkin = cli.Get("/checkin.php");
+        ASSERT_TRUE(checkin);
+        EXPECT_GT(std::stoll(checkin->body), 1700000000);
 
-    service.signal(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
-    auto store = openStore(db);
-    auto row = store->find(created->body);
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->usesLeft, 4);
+        service.signal(sig);
+        EXPECT_EQ(service.wait(), 0);
+        auto store = openStore(db);
+        auto row = store->find(created->body);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->usesLeft, 4);
+    }
 }
 
 TEST(ServiceBinary, AddCodeStoresAPromotionalCode) {
