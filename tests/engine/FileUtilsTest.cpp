@@ -12,9 +12,7 @@ namespace {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fu->setResourceRoot(dir.path());
-        fu->setSearchPaths({});
-        fu->setFilenameLookup({});
+        dir.useAsResourceRoot();
         dir.write("root.txt", "at root");
         dir.write("images/title.png", "title at root");
         dir.write("share/Localized_zh/images/title.png", "title zh");

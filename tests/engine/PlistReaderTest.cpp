@@ -118,9 +118,7 @@ TEST(Plist, ErrorNamesTheLine) {
 
 TEST(Plist, ReadsThroughFileUtilsAndReportsAMissingFile) {
     testsupport::ScratchDir dir;
-    auto* fu = sugar::FileUtils::getInstance();
-    fu->setResourceRoot(dir.path());
-    fu->setSearchPaths({});
+    dir.useAsResourceRoot();
     dir.write("sheet.plist", doc("<dict><key>a</key><integer>1</integer></dict>"));
     EXPECT_EQ(PlistReader::readPlist("sheet.plist")["a"].asInt(), 1);
     LogCapture log;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 #include <atomic>
 #include <filesystem>
@@ -28,6 +29,13 @@ public:
         std::filesystem::remove_all(path_, ec);
     }
     std::string path() const { return path_.string(); }
+    // Makes this folder the resource root, searched alone and with no look-up table.
+    void useAsResourceRoot() const {
+        auto* files = sugar::FileUtils::getInstance();
+        files->setResourceRoot(path());
+        files->setSearchPaths({});
+        files->setFilenameLookup({});
+    }
     // Writes a file below the folder, making its folders; returns its absolute path.
     std::string write(const std::string& relative, const std::string& content) const {
         auto p = path_ / relative;

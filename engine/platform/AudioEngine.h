@@ -1,0 +1,58 @@
+// The game's sound: one background track at a time and any number of short effects.
+//
+// Names are content names, resolved through FileUtils; a name that resolves to nothing is
+// logged and plays nothing. The sound itself comes from a backend: the SDL mixer by default,
+// the recorder in headless runs and tests. Main thread only.
+#pragma once
+
+#include "engine/platform/AudioBackend.h"
+
+#include <memory>
+#include <string>
+
+namespace sugar {
+
+class AudioEngine {
+public:
+    // The one instance (it lives to the end of the program; end() closes the device).
+    static AudioEngine* getInstance();
+
+    // Puts a backend in place (the previous one is closed, the music state forgotten).
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+    // The backend in use, made (the SDL mixer) on first use.
+    AudioBackend* backend();
+    // Closes the backend; the next call makes a fresh SDL mixer backend.
+    void end();
+
+    // Starts a track in place of the current one (the same name starts again from the top).
+    void playBackgroundMusic(const std::string& name, bool loop = true);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void stopBackgroundMusic();
+    // Whether the track is sounding now.
+    bool isBackgroundMusicPlaying();
+    MusicState musicState();
+    // The track last started and not stopped ("" when none).
+    const std::string& currentMusic() const { return track_; }
+    bool isMusicLooping() const { return looping_; }
+
+    // Plays an effect; answers its number (1, 2, ...) or 0 when nothing plays.
+    int playEffect(const std::string& name);
+    // Decodes an effect ahead of its first use.
+    void preloadEffect(const std::string& name);
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void stopAllEffects();
+
+private:
+    AudioEngine() = default;
+    std::string resolve(const std::string& name) const;
+
+    std::unique_ptr<AudioBackend> backend_;
+    std::string track_;
+    bool looping_ = false;
+    MusicState state_ = MusicState::Stopped;
+    int nextEffect_ = 1;
+};
+
+} // namespace sugar

@@ -1,0 +1,177 @@
+#include "engine/platform/HttpClient.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
+
+#include <curl/curl.h>
+#include <unordered_map>
+
+namespace sugar {
+
+struct HttpClient::Transfer {
+    HttpRequest* request; // retained by send(), released after delivery
+    Ref* target;          // likewise
+    std::string url;      // copied at send(): the worker never reads the request itself
+    long connectMs;
+    long totalMs;
+    CURL* easy = nullptr;
+    std::string body;
+    char error[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+namespace {
+
+size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
+    static_cast<std::string*>(userdata)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+HttpClient* HttpClient::getInstance() {
+    static HttpClient instance;
+    return &instance;
+}
+
+HttpClient::HttpClient() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+HttpClient::~HttpClient() {
+    shutdown();
+}
+
+void HttpClient::send(HttpRequest* request) {
+    if (!SUGAR_CHECK(request, "HttpClient::send needs a request")) return;
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = request;
+    transfer->target = request->target();
+    transfer->url = request->url();
+    transfer->connectMs = static_cast<long>(connectTimeout_.load().count());
+    transfer->totalMs = static_cast<long>(totalTimeout_.load().count());
+    request->retain();
+    if (transfer->target) transfer->target->retain();
+    ++pending_;
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    incoming_.push_back(std::move(transfer));
+    if (!worker_.joinable()) startWorker();
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::startWorker() {
+    stopping_ = false;
+    CURLM* multi = curl_multi_init();
+    // Like a browser: a few connections to one server at a time, the rest wait their turn.
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    multi_ = multi;
+    worker_ = std::thread([this, multi] { run(multi); });
+}
+
+void HttpClient::shutdown() {
+    std::thread worker;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!worker_.joinable()) return;
+        stopping_ = true;
+        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        worker.swap(worker_);
+    }
+    worker.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    multi_ = nullptr;
+    stopping_ = false;
+}
+
+void HttpClient::run(void* multiHandle) {
+    CURLM* multi = static_cast<CURLM*>(multiHandle);
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+    for (;;) {
+        std::vector<std::unique_ptr<Transfer>> fresh;
+        bool stop;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            fresh.swap(incoming_);
+            stop = stopping_;
+        }
+        if (stop) {
+            HttpResponse::Result cancelled;
+            cancelled.error = "cancelled: the HTTP client shut down";
+            for (auto& [easy, t] : active) {
+                curl_multi_remove_handle(multi, easy);
+                finish(std::move(t), cancelled);
+            }
+            for (auto& t : fresh) finish(std::move(t), cancelled);
+            return;
+        }
+        for (auto& t : fresh) {
+            CURL* easy = curl_easy_init();
+            t->easy = easy;
+            curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t->connectMs);
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->totalMs);
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
+            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
+            curl_multi_add_handle(multi, easy);
+            active.emplace(easy, std::move(t));
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            auto it = active.find(msg->easy_handle);
+            if (it == active.end()) continue;
+            std::unique_ptr<Transfer> t = std::move(it->second);
+            active.erase(it);
+            curl_multi_remove_handle(multi, t->easy);
+            HttpResponse::Result result;
+            CURLcode code = msg->data.result;
+            result.transferOk = code == CURLE_OK;
+            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &result.statusCode);
+            if (!result.transferOk)
+                result.error = t->error[0] ? t->error : curl_easy_strerror(code);
+            result.body = std::move(t->body);
+            finish(std::move(t), std::move(result));
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+void HttpClient::finish(std::unique_ptr<Transfer> transfer, HttpResponse::Result result) {
+    // The query may carry what the player typed (a coupon code): the log gets the path only.
+    if (!result.error.empty())
+        SUGAR_LOGW("http: %s failed: %s", transfer->url.substr(0, transfer->url.find('?')).c_str(),
+                   result.error.c_str());
+    MainQueue::post(
+        [this, request = transfer->request, target = transfer->target,
+         result = std::move(result)]() mutable { deliver(request, target, std::move(result)); });
+}
+
+void HttpClient::deliver(HttpRequest* request, Ref* target, HttpResponse::Result result) {
+    auto* response = new HttpResponse(request, std::move(result));
+    if (request->callback()) request->callback()(this, response);
+    response->release();
+    if (target) target->release();
+    request->release();
+    --pending_;
+}
+
+std::string HttpClient::escape(const std::string& value) {
+    char* escaped = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
+    if (!escaped) return "";
+    std::string out(escaped);
+    curl_free(escaped);
+    return out;
+}
+
+} // namespace sugar

@@ -1,0 +1,70 @@
+// GET requests to the game's online service, performed off the main thread.
+//
+// send() hands a request to a worker thread that runs every transfer at once (curl's multi
+// interface), so any number may be outstanding. Each reply is posted to the main queue and its
+// callback runs there at the next drain. The request and its target stay retained until then,
+// so a screen that was closed meanwhile still gets a safe callback. Call from the main thread.
+#pragma once
+
+#include "engine/platform/HttpRequest.h"
+#include "engine/platform/HttpResponse.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sugar {
+
+class HttpClient {
+public:
+    // The one instance; its destructor at exit cancels what is under way and joins the worker.
+    static HttpClient* getInstance();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts a GET of the request's URL; retains the request and its target until the callback
+    // has run. Every request gets exactly one callback, a failed one included.
+    void send(HttpRequest* request);
+
+    // Limits for requests sent from now on: to make the connection, and for the whole exchange
+    // (defaults 10 s and 20 s).
+    void setConnectTimeout(std::chrono::milliseconds limit) { connectTimeout_ = limit; }
+    void setTotalTimeout(std::chrono::milliseconds limit) { totalTimeout_ = limit; }
+    std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
+    std::chrono::milliseconds totalTimeout() const { return totalTimeout_; }
+
+    // Requests sent whose callback has not run yet.
+    int pendingCount() const { return pending_; }
+
+    // Percent-encodes a text for use as a query value ("a b&c" -> "a%20b%26c").
+    static std::string escape(const std::string& value);
+
+    // Cancels the transfers under way and joins the worker. Their callbacks still come, at the
+    // next drain, with a failed reply; a later send() starts a fresh worker.
+    void shutdown();
+
+private:
+    HttpClient();
+    struct Transfer;
+    void startWorker(); // caller holds mutex_
+    void run(void* multi);
+    void finish(std::unique_ptr<Transfer> transfer, HttpResponse::Result result);
+    void deliver(HttpRequest* request, Ref* target, HttpResponse::Result result);
+
+    std::atomic<std::chrono::milliseconds> connectTimeout_{std::chrono::seconds(10)};
+    std::atomic<std::chrono::milliseconds> totalTimeout_{std::chrono::seconds(20)};
+    std::atomic<int> pending_{0};
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Transfer>> incoming_;
+    bool stopping_ = false;
+    void* multi_ = nullptr; // the worker's CURLM
+    std::thread worker_;
+};
+
+} // namespace sugar

@@ -1,0 +1,130 @@
+#include "engine/platform/AudioEngine.h"
+#include "ServicesTestSupport.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/RecordingAudioBackend.h"
+#include "engine/platform/SdlMixerAudioBackend.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using sugar::AudioEngine;
+using sugar::MusicState;
+using sugar::RecordingAudioBackend;
+
+namespace {
+
+// A short mono 16-bit WAV of silence.
+std::string silentWav(int samples) {
+    auto le = [](uint32_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+        return s;
+    };
+    uint32_t data = static_cast<uint32_t>(samples) * 2;
+    return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
+           le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.useAsResourceRoot();
+        for (const char* name :
+             {"sounds/menu.mp3", "sounds/game.mp3", "sounds/button_click.wav", "sounds/pop.wav"})
+            dir.write(name, "not decoded by the recorder");
+        auto backend = std::make_unique<RecordingAudioBackend>();
+        recorder = backend.get();
+        audio->setBackend(std::move(backend));
+    }
+    void TearDown() override { audio->end(); }
+
+    AudioEngine* audio = AudioEngine::getInstance();
+    RecordingAudioBackend* recorder = nullptr;
+    testsupport::ScratchDir dir;
+};
+
+TEST_F(AudioTest, OneTrackAtATimeWithPauseResumeAndStop) {
+    audio->playBackgroundMusic("sounds/menu.mp3");
+    EXPECT_EQ(audio->currentMusic(), "sounds/menu.mp3");
+    EXPECT_TRUE(audio->isMusicLooping());
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+
+    audio->playBackgroundMusic("sounds/game.mp3", false); // replaces the menu track
+    EXPECT_EQ(recorder->musicTrack(), "sounds/game.mp3");
+    EXPECT_FALSE(recorder->musicLooping());
+    EXPECT_EQ(recorder->musicStarts(), 2);
+
+    struct Step {
+        void (AudioEngine::*call)();
+        MusicState expected;
+    };
+    const Step steps[] = {
+        {&AudioEngine::pauseBackgroundMusic, MusicState::Paused},
+        {&AudioEngine::pauseBackgroundMusic, MusicState::Paused},
+        {&AudioEngine::resumeBackgroundMusic, MusicState::Playing},
+        {&AudioEngine::resumeBackgroundMusic, MusicState::Playing},
+        {&AudioEngine::stopBackgroundMusic, MusicState::Stopped},
+        {&AudioEngine::resumeBackgroundMusic, MusicState::Stopped}, // nothing to resume
+        {&AudioEngine::pauseBackgroundMusic, MusicState::Stopped},
+    };
+    for (const Step& s : steps) {
+        (audio->*s.call)();
+        EXPECT_EQ(audio->musicState(), s.expected);
+        EXPECT_EQ(recorder->musicState(), s.expected);
+    }
+    EXPECT_EQ(audio->currentMusic(), "");
+}
+
+TEST_F(AudioTest, EffectsAreRecordedInOrderAndTakenOnce) {
+    EXPECT_EQ(audio->playEffect("sounds/button_click.wav"), 1);
+    EXPECT_EQ(audio->playEffect("sounds/pop.wav"), 2);
+    audio->pauseAllEffects();
+    EXPECT_TRUE(recorder->effectsPaused());
+    audio->resumeAllEffects();
+    EXPECT_FALSE(recorder->effectsPaused());
+    EXPECT_EQ(audio->playEffect("sounds/button_click.wav"), 3);
+    EXPECT_EQ(recorder->takeEffectsPlayed(),
+              (std::vector<std::string>{"sounds/button_click.wav", "sounds/pop.wav",
+                                        "sounds/button_click.wav"}));
+    EXPECT_TRUE(recorder->takeEffectsPlayed().empty());
+}
+
+TEST_F(AudioTest, MissingFilesPlayNothingAndAreLoggedOnce) {
+    audio->playBackgroundMusic("sounds/menu.mp3");
+    testsupport::LogCapture log;
+    audio->playBackgroundMusic("sounds/none.mp3");
+    EXPECT_EQ(audio->playEffect("sounds/none.wav"), 0);
+    EXPECT_EQ(audio->playEffect("sounds/none.wav"), 0);
+    EXPECT_EQ(audio->currentMusic(), "sounds/menu.mp3"); // the old track goes on
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_TRUE(recorder->takeEffectsPlayed().empty());
+    EXPECT_EQ(log.count({"sounds/none.mp3"}), 1);
+    EXPECT_EQ(log.count({"sounds/none.wav"}), 1);
+}
+
+TEST(AudioSdl, PlaysWavThroughTheMixerOnTheDummyDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testsupport::ScratchDir dir;
+    dir.useAsResourceRoot();
+    dir.write("sounds/long.wav", silentWav(22050 * 30));
+    dir.write("sounds/broken.wav", "RIFF and nothing more");
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setBackend(std::make_unique<sugar::SdlMixerAudioBackend>());
+
+    audio->playBackgroundMusic("sounds/long.wav");
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->pauseBackgroundMusic();
+    EXPECT_FALSE(audio->backend()->isMusicPlaying());
+    audio->resumeBackgroundMusic();
+    EXPECT_TRUE(audio->backend()->isMusicPlaying());
+    EXPECT_GT(audio->playEffect("sounds/long.wav"), 0);
+    testsupport::LogCapture log;
+    EXPECT_EQ(audio->playEffect("sounds/broken.wav"), 0);
+    EXPECT_EQ(log.count({"broken.wav", "cannot decode"}), 1);
+    audio->stopAllEffects();
+    audio->stopBackgroundMusic();
+    EXPECT_FALSE(audio->backend()->isMusicPlaying());
+    audio->end();
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+#include "engine/platform/HttpClient.h"
+#include "ServicesTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/MainQueue.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+using sugar::HttpClient;
+using sugar::HttpRequest;
+using sugar::HttpResponse;
+
+namespace {
+
+// A screen-like object whose lifetime the tests watch.
+struct Screen : sugar::Ref {
+    static int alive;
+    Screen() { ++alive; }
+    ~Screen() override { --alive; }
+};
+int Screen::alive = 0;
+
+struct Reply {
+    bool arrived = false;
+    bool succeeded = false;
+    long code = -1;
+    std::string body, error, tag;
+};
+
+std::string bigBody() {
+    std::string s(5 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    return s;
+}
+
+// A loopback socket that is bound and, if asked, listens but never accepts or answers.
+class SilentPort {
+public:
+    explicit SilentPort(bool listening) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len);
+        if (listening) ::listen(fd_, 64);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentPort() { ::close(fd_); }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    int fd_;
+    int port_;
+};
+
+class HttpTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new httplib::Server();
+        server->set_keep_alive_max_count(1);
+        server->Get("/ok", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("hello " + req.get_param_value("i"), "text/plain");
+        });
+        server->Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_param_value("code"), "text/plain");
+        });
+        server->Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("status body", "text/plain");
+        });
+        server->Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(bigBody(), "application/octet-stream");
+        });
+        port = server->bind_to_any_port("127.0.0.1");
+        thread = new std::thread([] { server->listen_after_bind(); });
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!server->is_running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(server->is_running());
+    }
+    static void TearDownTestSuite() {
+        server->stop();
+        thread->join();
+        delete thread;
+        delete server;
+    }
+    void TearDown() override {
+        client->setConnectTimeout(10s);
+        client->setTotalTimeout(20s);
+        sugar::AutoreleasePool::current().drain();
+    }
+
+    static std::string url(const std::string& path) {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    // Sends a GET whose reply lands in `reply`.
+    void get(const std::string& address, Reply& reply, sugar::Ref* target = nullptr,
+             const std::string& tag = "") {
+        HttpRequest* request = HttpRequest::create();
+        request->setUrl(address);
+        request->setTag(tag);
+        request->setResponseCallback(target, [&reply](HttpClient*, HttpResponse* r) {
+            EXPECT_FALSE(reply.arrived) << "a second callback";
+            EXPECT_TRUE(sugar::MainQueue::isMainThread());
+            reply = {true,      r->succeeded(), r->responseCode(),
+                     r->body(), r->errorText(), r->request()->tag()};
+        });
+        client->send(request);
+    }
+
+    // Runs the main queue until every request has been answered (bounded).
+    bool drainUntilIdle() {
+        auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (client->pendingCount() > 0) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            sugar::MainQueue::drain();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    HttpClient* client = HttpClient::getInstance();
+    static httplib::Server* server;
+    static std::thread* thread;
+    static int port;
+};
+httplib::Server* HttpTest::server = nullptr;
+std::thread* HttpTest::thread = nullptr;
+int HttpTest::port = 0;
+
+TEST_F(HttpTest, RepliesCarryStatusBodyAndSuccess) {
+    struct Case {
+        std::string path;
+        bool succeeded;
+        long code;
+        std::string body;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"/ok?i=1", true, 200, "hello 1", ""},
+        {"/status/204", true, 204, "", ""},
+        {"/status/404", false, 404, "status body", "HTTP 404"},
+        {"/status/500", false, 500, "status body", "HTTP 500"},
+        {"/nothing/here", false, 404, "", "HTTP 404"},
+    };
+    std::vector<Reply> replies(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) get(url(cases[i].path), replies[i]);
+    EXPECT_EQ(client->pendingCount(), static_cast<int>(std::size(cases)));
+    ASSERT_TRUE(drainUntilIdle());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_TRUE(replies[i].arrived);
+        EXPECT_EQ(replies[i].succeeded, cases[i].succeeded);
+        EXPECT_EQ(replies[i].code, cases[i].code);
+        EXPECT_EQ(replies[i].body, cases[i].body);
+        EXPECT_EQ(replies[i].error, cases[i].error);
+    }
+}
+
+TEST_F(HttpTest, TransferFailuresAreReportedAsFailures) {
+    SilentPort refusing(false);
+    SilentPort silent(true);
+    client->setConnectTimeout(300ms);
+    client->setTotalTimeout(300ms);
+    Reply refused, timedOut, badUrl, otherScheme;
+    get(refusing.url("/checkin.php"), refused);
+    get(silent.url("/checkin.php"), timedOut);
+    get("", badUrl);
+    get("file:///etc/hostname", otherScheme);
+    ASSERT_TRUE(drainUntilIdle());
+    for (const Reply* r : {&refused, &timedOut, &badUrl, &otherScheme}) {
+        EXPECT_TRUE(r->arrived);
+        EXPECT_FALSE(r->succeeded);
+        EXPECT_EQ(r->code, 0);
+        EXPECT_NE(r->error, "");
+        EXPECT_EQ(r->body, "");
+    }
+    EXPECT_NE(timedOut.error.find("timed out"), std::string::npos) << timedOut.error;
+}
+
+TEST_F(HttpTest, BodyOfSeveralMegabytesArrivesWhole) {
+    Reply reply;
+    get(url("/big"), reply);
+    ASSERT_TRUE(drainUntilIdle());
+    ASSERT_TRUE(reply.succeeded) << reply.error;
+    EXPECT_TRUE(reply.body == bigBody()) << "size " << reply.body.size();
+}
+
+TEST_F(HttpTest, TargetDroppedBeforeTheReplyIsKeptUntilItsCallbackRan) {
+    auto* screen = new Screen();
+    int aliveInCallback = 0;
+    HttpRequest* request = HttpRequest::create();
+    request->setUrl(url("/ok?i=7"));
+    request->setTag("no");
+    request->setResponseCallback(screen, [&](HttpClient*, HttpResponse* r) {
+        aliveInCallback = Screen::alive;
+        EXPECT_EQ(r->request()->target(), screen);
+        EXPECT_EQ(r->request()->tag(), "no");
+        EXPECT_EQ(r->body(), "hello 7");
+    });
+    client->send(request);
+    screen->release(); // the screen closed: only the client holds it now
+    sugar::AutoreleasePool::current().drain();
+    EXPECT_EQ(Screen::alive, 1);
+    ASSERT_TRUE(drainUntilIdle());
+    EXPECT_EQ(aliveInCallback, 1);
+    EXPECT_EQ(Screen::alive, 0);
+}
+
+TEST_F(HttpTest, ManyRequestsAtOnceEachGetTheirOwnReply) {
+    constexpr int kCount = 64;
+    std::vector<Reply> replies(kCount);
+    auto* screen = new Screen();
+    for (int i = 0; i < kCount; ++i)
+        get(url("/ok?i=" + std::to_string(i)), replies[i], screen, "r" + std::to_string(i));
+    EXPECT_EQ(screen->referenceCount(), 1u + kCount);
+    ASSERT_TRUE(drainUntilIdle());
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_TRUE(replies[i].succeeded) << i << ": " << replies[i].error;
+        EXPECT_EQ(replies[i].body, "hello " + std::to_string(i));
+        EXPECT_EQ(replies[i].tag, "r" + std::to_string(i));
+    }
+    EXPECT_EQ(screen->referenceCount(), 1u);
+    screen->release();
+}
+
+TEST_F(HttpTest, ShutdownCancelsWhatIsUnderWayAndSendingWorksAfterwards) {
+    SilentPort silent(true);
+    auto* screen = new Screen();
+    Reply hanging;
+    get(silent.url("/coupon.php"), hanging, screen);
+    screen->release();
+    client->shutdown();
+    EXPECT_EQ(client->pendingCount(), 1); // cancelled, delivered at the next drain
+    ASSERT_TRUE(drainUntilIdle());
+    EXPECT_TRUE(hanging.arrived);
+    EXPECT_FALSE(hanging.succeeded);
+    EXPECT_NE(hanging.error.find("cancelled"), std::string::npos) << hanging.error;
+    EXPECT_EQ(Screen::alive, 0);
+
+    Reply after;
+    get(url("/ok?i=2"), after);
+    ASSERT_TRUE(drainUntilIdle());
+    EXPECT_EQ(after.body, "hello 2");
+}
+
+TEST_F(HttpTest, EscapedQueryValueArrivesAsTyped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"AB12cd90", "AB12cd90"},
+        {"a b&c=d", "a%20b%26c%3Dd"},
+        {"../x?#", "..%2Fx%3F%23"},
+        {"糖", "%E7%B3%96"},
+        {"", ""},
+    };
+    std::vector<Reply> replies(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(HttpClient::escape(cases[i].first), cases[i].second);
+        get(url("/echo?action=use_coupon&code=" + HttpClient::escape(cases[i].first)), replies[i]);
+    }
+    ASSERT_TRUE(drainUntilIdle());
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(replies[i].body, cases[i].first);
+}
+
+} // namespace
