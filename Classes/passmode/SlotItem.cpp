@@ -1,0 +1,9 @@
+#include "Classes/passmode/SlotItem.h"
+
+namespace passmode {
+
+SlotItem* SlotItem::create() {
+    return sugar::createAutoreleased<SlotItem>();
+}
+
+} // namespace passmode
