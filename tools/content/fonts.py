@@ -1,0 +1,105 @@
+"""Bitmap fonts in the AngelCode text format (.fnt beside its page PNGs), sizes in pixels at
+twice the point size. The glyph set is printable ASCII plus every character of the Chinese
+texts, so new texts only need a re-run. Also copies the TTF files for system-font labels."""
+
+import os
+import shutil
+
+from PIL import Image
+
+from common import FONT_BOLD, FONT_CJK, FONT_REGULAR, pack, res, save_png, write_bytes, write_text
+from textstyle import Style, line_metrics, render
+import texts
+
+FONTS = [
+    # name, style: the title font for banners and dialog titles, the button font for captions
+    ("fonts/title", Style(size=56, top=(255, 255, 255, 255), bottom=(255, 232, 246, 255),
+                          outline=(226, 52, 124, 255), outline_width=5,
+                          shadow=(110, 20, 80, 200), shadow_dy=4)),
+    ("fonts/button", Style(size=34, top=(255, 255, 255, 255), bottom=(255, 246, 224, 255),
+                           outline=(120, 40, 60, 210), outline_width=3,
+                           shadow=(60, 10, 30, 110), shadow_dy=2)),
+]
+
+def glyph_set():
+    return [chr(c) for c in range(0x20, 0x7F)] + texts.cjk_characters()
+
+
+def pow2(n):
+    p = 64
+    while p < n:
+        p *= 2
+    return p
+
+
+def make_font(name, style):
+    chars = glyph_set()
+    glyphs = [render(c, style) for c in chars]
+    ascent, descent = line_metrics(style)
+    pad = style.outline_width
+    base = ascent + pad
+    line_height = ascent + descent + 2 * pad + style.shadow_dy
+    sizes = [g[0].size for g in glyphs]
+    # The narrower or wider page, whichever wastes less.
+    layouts = []
+    for page_w in (1024, 2048):
+        positions, (_w, h) = pack(sizes, max_width=page_w)
+        layouts.append((page_w * pow2(h), page_w, pow2(h), positions))
+    _area, page_w, page_h, positions = min(layouts, key=lambda l: (l[0], l[1]))
+    page = Image.new("RGBA", (page_w, page_h))
+    lines = [
+        f'info face="{os.path.basename(name)}" size={style.size} bold=1 italic=0 charset="" unicode=1 '
+        f'stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline={style.outline_width}',
+        f"common lineHeight={line_height} base={base} scaleW={page_w} scaleH={page_h} pages=1 packed=0",
+        f'page id=0 file="{os.path.basename(name)}.png"',
+        f"chars count={len(chars)}",
+    ]
+    for ch, (im, left, top, advance), (x, y) in zip(chars, glyphs, positions):
+        gw, gh = im.size
+        if ch == " ":
+            gw = gh = 0
+        else:
+            page.alpha_composite(im, (x, y))
+        lines.append(f"char id={ord(ch)} x={x} y={y} width={gw} height={gh} "
+                     f"xoffset={left} yoffset={base + top} xadvance={advance} page=0 chnl=15")
+    save_png(res(name + ".png"), page)
+    write_text(res(name + ".fnt"), "\n".join(lines) + "\n")
+    return len(chars), (page_w, page_h)
+
+
+LICENSES = """Fonts shipped with Wundo
+
+DejaVuSans.ttf, DejaVuSans-Bold.ttf (also the source of fonts/title and fonts/button glyphs,
+with DejaVuSansCondensed-Bold for the digit atlases)
+  DejaVu fonts, Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved. Bitstream Vera is a
+  trademark of Bitstream, Inc. DejaVu changes are in the public domain. Glyphs imported from
+  Arev fonts are Copyright (c) 2006 by Tavmjong Bah.
+  License: the Bitstream Vera font licence with the Arev additions (free to use, copy, modify
+  and redistribute, also embedded in software; modified fonts must be renamed). Full text:
+  https://dejavu-fonts.github.io/License.html
+
+wqy-microhei.ttc (also the source of the Chinese glyphs of fonts/title and fonts/button)
+  WenQuanYi Micro Hei, Copyright (c) 2008-2009 The WenQuanYi Project Board of Trustees,
+  Qianqian Fang and mozbug; based on the Droid Sans fonts, Copyright (c) 2006-2008 Google
+  Corporation and Ascender Corp.
+  License: Apache License 2.0, or GPL version 3 or later with the font exception.
+  Full text: https://www.apache.org/licenses/LICENSE-2.0
+"""
+
+
+def copy_ttfs():
+    for src in (FONT_REGULAR, FONT_BOLD, FONT_CJK):
+        with open(src, "rb") as f:
+            write_bytes(res("fonts", os.path.basename(src)), f.read())
+    write_text(res("fonts", "LICENSES.txt"), LICENSES)
+
+
+def main():
+    for name, style in FONTS:
+        count, size = make_font(name, style)
+        print(f"fonts: {name}.fnt, {count} glyphs on a {size[0]}x{size[1]} page")
+    copy_ttfs()
+
+
+if __name__ == "__main__":
+    main()
