@@ -1,0 +1,14 @@
+#include "engine/actions/Action.h"
+
+namespace sugar {
+
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+    stopped_ = false;
+}
+
+void Action::stop() {
+    stopped_ = true;
+}
+
+} // namespace sugar

@@ -1,0 +1,81 @@
+#include "engine/actions/Sequence.h"
+
+namespace sugar {
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> steps) {
+    return createAutoreleased<Sequence>(std::vector<FiniteTimeAction*>(steps));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& steps) {
+    return createAutoreleased<Sequence>(steps);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& steps) {
+    steps_ = nonNull(steps, "Sequence");
+    double total = 0;
+    for (auto& step : steps_) {
+        starts_.push_back(total);
+        total += step->getDuration();
+    }
+    setDuration(total);
+    return true;
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = false;
+}
+
+double Sequence::advance(double dt) {
+    if (done_) return dt;
+    double given = dt;
+    while (current_ < steps_.size()) {
+        FiniteTimeAction* step = steps_[current_];
+        if (!currentStarted_) {
+            step->startWithTarget(target_);
+            currentStarted_ = true;
+        }
+        dt = step->advance(dt);
+        if (stopped_) return 0; // a step ended this sequence (its node was cleaned up)
+        if (!step->isDone()) {
+            elapsed_ += given;
+            return 0;
+        }
+        step->stop();
+        ++current_;
+        currentStarted_ = false;
+    }
+    elapsed_ = duration_;
+    done_ = true;
+    return dt;
+}
+
+void Sequence::update(float t) {
+    double time = t * duration_;
+    while (current_ < steps_.size()) {
+        FiniteTimeAction* step = steps_[current_];
+        if (!currentStarted_) {
+            step->startWithTarget(target_);
+            currentStarted_ = true;
+        }
+        double d = step->getDuration();
+        double local = d > 0 ? (time - starts_[current_]) / d : 1.0;
+        if (local + kTimeSlack < 1.0) {
+            step->update(static_cast<float>(local));
+            return;
+        }
+        step->update(1.0f);
+        if (stopped_) return;
+        step->stop();
+        ++current_;
+        currentStarted_ = false;
+    }
+}
+
+void Sequence::stop() {
+    if (!isStopped() && current_ < steps_.size() && currentStarted_) steps_[current_]->stop();
+    ActionInterval::stop();
+}
+
+} // namespace sugar

@@ -1,0 +1,186 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include "engine/backend/Renderer.h"
+#include "engine/base/Log.h"
+#include "engine/input/InputRouter.h"
+#include "engine/input/TextInputDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace sugar {
+
+SdlBackend::SdlBackend(std::string title) : title_(std::move(title)) {}
+
+SdlBackend::~SdlBackend() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+bool SdlBackend::init(int widthPixels, int heightPixels) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        SUGAR_LOGE("SDL backend: SDL video does not start: %s", SDL_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               widthPixels, heightPixels, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        SUGAR_LOGE("SDL backend: no window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!sdlRenderer_) {
+        SUGAR_LOGW("SDL backend: no OpenGL renderer (%s); drawing in software", SDL_GetError());
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer_) {
+        SUGAR_LOGE("SDL backend: no renderer: %s", SDL_GetError());
+        return false;
+    }
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    SDL_StopTextInput(); // on only while a text field holds the keyboard
+    nextFrame_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+Size SdlBackend::framePixelSize() const {
+    int w = 0, h = 0;
+    if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    return Size(float(w), float(h));
+}
+
+Vec2 SdlBackend::toDesign(int windowX, int windowY) const {
+    // Window coordinates may differ from pixels on high-density screens.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Size px = framePixelSize();
+    Vec2 pixel(windowX * px.width / float(ww > 0 ? ww : 1),
+               windowY * px.height / float(wh > 0 ? wh : 1));
+    return Director::getInstance()->convertToDesign(pixel);
+}
+
+void SdlBackend::followWindowSize() {
+    Size px = framePixelSize();
+    if (px.width > 0 && px.height > 0) Director::getInstance()->setFrameSize(px.width, px.height);
+}
+
+void SdlBackend::syncTextInput() {
+    bool want = Director::getInstance()->getTextInputDispatcher()->hasReceiver();
+    if (want == textInputOn_) return;
+    textInputOn_ = want;
+    if (want)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void SdlBackend::pollEvents() {
+    syncTextInput();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    syncTextInput();
+}
+
+void SdlBackend::handle(const SDL_Event& e) {
+    InputRouter* input = Director::getInstance()->getInputRouter();
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+            mouseDown_ = true;
+            input->touchDown(0, toDesign(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown_) input->touchMove(0, toDesign(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+            mouseDown_ = false;
+            input->touchUp(0, toDesign(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            input->backKey();
+            break;
+        case SDLK_BACKSPACE:
+            input->backspaceKey();
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            input->returnKey();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_TEXTINPUT:
+        input->text(e.text.text);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        Application::notifyEnterBackground();
+        break;
+    case SDL_APP_WILLENTERFOREGROUND:
+        Application::notifyEnterForeground();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (mouseDown_) {
+                mouseDown_ = false;
+                input->cancelAllTouches();
+            }
+            Application::notifyEnterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            Application::notifyEnterForeground();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            followWindowSize();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlBackend::present() {
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+void SdlBackend::waitForNextFrame(double interval) {
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t step = static_cast<uint64_t>(interval * double(freq));
+    nextFrame_ += step;
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= nextFrame_) {
+        // Late (a slow frame, a stopped loop): start counting afresh instead of racing.
+        if (now - nextFrame_ > step) nextFrame_ = now;
+        return;
+    }
+    uint64_t waitMs = (nextFrame_ - now) * 1000 / freq;
+    if (waitMs > 1) SDL_Delay(static_cast<uint32_t>(waitMs - 1));
+    while (SDL_GetPerformanceCounter() < nextFrame_) {
+    }
+}
+
+} // namespace sugar

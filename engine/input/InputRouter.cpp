@@ -1,0 +1,92 @@
+#include "engine/input/InputRouter.h"
+
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TextInputDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Director.h"
+
+namespace sugar {
+
+void InputRouter::touchesDown(const std::vector<TouchPoint>& points) {
+    route(Phase::Down, points);
+}
+
+void InputRouter::touchesMove(const std::vector<TouchPoint>& points) {
+    route(Phase::Move, points);
+}
+
+void InputRouter::touchesUp(const std::vector<TouchPoint>& points) {
+    route(Phase::Up, points);
+}
+
+void InputRouter::touchesCancel(const std::vector<TouchPoint>& points) {
+    route(Phase::Cancel, points);
+}
+
+void InputRouter::cancelAllTouches() {
+    std::vector<TouchPoint> points;
+    for (auto& [id, touch] : down_) points.push_back({id, touch->getLocation()});
+    route(Phase::Cancel, points);
+}
+
+void InputRouter::route(Phase phase, const std::vector<TouchPoint>& points) {
+    std::vector<RefPtr<Touch>> held;
+    std::vector<Touch*> touches;
+    for (const TouchPoint& p : points) {
+        auto it = down_.find(p.id);
+        Touch* touch = nullptr;
+        if (phase == Phase::Down) {
+            if (it != down_.end()) continue;
+            touch = new Touch();
+            touch->init(p.id, p.location);
+            down_[p.id] = touch;
+            touch->release(); // the map holds it now
+        } else {
+            if (it == down_.end()) continue;
+            touch = it->second;
+            touch->moveTo(p.location);
+            held.emplace_back(touch);
+            if (phase != Phase::Move) down_.erase(it);
+        }
+        touches.push_back(touch);
+    }
+    if (touches.empty()) return;
+    TouchDispatcher* d = Director::getInstance()->getTouchDispatcher();
+    switch (phase) {
+    case Phase::Down:
+        d->touchesBegan(touches);
+        break;
+    case Phase::Move:
+        d->touchesMoved(touches);
+        break;
+    case Phase::Up:
+        d->touchesEnded(touches);
+        break;
+    case Phase::Cancel:
+        d->touchesCancelled(touches);
+        break;
+    }
+}
+
+void InputRouter::backKey() {
+    Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+}
+
+void InputRouter::backspaceKey() {
+    TextInputDispatcher* t = Director::getInstance()->getTextInputDispatcher();
+    if (t->hasReceiver())
+        t->deleteBackward();
+    else
+        backKey();
+}
+
+void InputRouter::returnKey() {
+    Director::getInstance()->getTextInputDispatcher()->insertReturn();
+}
+
+void InputRouter::text(const std::string& utf8) {
+    Director::getInstance()->getTextInputDispatcher()->insertText(utf8);
+}
+
+} // namespace sugar

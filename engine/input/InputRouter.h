@@ -1,0 +1,57 @@
+// The one door raw input comes in by, from a backend or a script: touches by id in design
+// points, the Back key, Backspace, Return and typed text. It keeps the touches that are down
+// and hands each event to the right dispatcher.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/input/Touch.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sugar {
+
+struct TouchPoint {
+    int id = 0;
+    Vec2 location; // design points, origin bottom left
+};
+
+class InputRouter {
+public:
+    // Fingers going down, moving, lifting or being cancelled (by the system). Ids already down
+    // (for a down) or not down (for the others) are ignored.
+    void touchesDown(const std::vector<TouchPoint>& points);
+    void touchesMove(const std::vector<TouchPoint>& points);
+    void touchesUp(const std::vector<TouchPoint>& points);
+    void touchesCancel(const std::vector<TouchPoint>& points);
+    // One-finger forms of the above.
+    void touchDown(int id, const Vec2& location) { touchesDown({{id, location}}); }
+    void touchMove(int id, const Vec2& location) { touchesMove({{id, location}}); }
+    void touchUp(int id, const Vec2& location) { touchesUp({{id, location}}); }
+    // Cancels every touch that is down (the window lost the mouse, the app went away).
+    void cancelAllTouches();
+    // Whether the touch id is down.
+    bool isDown(int id) const { return down_.count(id) != 0; }
+
+    // The Back key.
+    void backKey();
+    // Backspace: edits text while a receiver holds the keyboard, else acts as Back.
+    void backspaceKey();
+    // Return or Enter, for the text receiver.
+    void returnKey();
+    // Typed text (UTF-8) for the text receiver.
+    void text(const std::string& utf8);
+
+    // Forgets every touch that is down without telling anyone (for reset).
+    void clear() { down_.clear(); }
+
+private:
+    enum class Phase { Down, Move, Up, Cancel };
+    void route(Phase phase, const std::vector<TouchPoint>& points);
+
+    std::map<int, RefPtr<Touch>> down_;
+};
+
+} // namespace sugar

@@ -1,0 +1,41 @@
+// Hands the Back key to every registered delegate, the most recently registered first.
+// Layers register while they are in the running scene and have the Back key enabled.
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <memory>
+#include <vector>
+
+namespace sugar {
+
+class KeypadDelegate;
+
+class KeypadDispatcher {
+public:
+    KeypadDispatcher() = default;
+    KeypadDispatcher(const KeypadDispatcher&) = delete;
+    KeypadDispatcher& operator=(const KeypadDispatcher&) = delete;
+
+    // Registers (a Ref delegate is held while registered); again does nothing.
+    void addDelegate(KeypadDelegate* delegate);
+    // Unregisters; safe during a dispatch (the delegate gets nothing more).
+    void removeDelegate(KeypadDelegate* delegate);
+    void removeAllDelegates();
+    bool isRegistered(const KeypadDelegate* delegate) const;
+    // Sends Back to every delegate registered when it came.
+    void dispatchBack();
+
+private:
+    struct Handler {
+        KeypadDelegate* delegate = nullptr;
+        RefPtr<Ref> owner;
+        bool dead = false;
+    };
+    void sweep();
+
+    std::vector<std::shared_ptr<Handler>> handlers_; // newest last
+    int dispatching_ = 0;
+};
+
+} // namespace sugar

@@ -1,0 +1,220 @@
+#include "engine/platform/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/Image.h"
+#include "engine/backend/Renderer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
+#include "engine/input/InputRouter.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TextInputDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Texture2D.h"
+
+namespace sugar {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released at exit still reach the scheduler through it.
+    static Director* director = new Director();
+    return director;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
+      touches_(std::make_unique<TouchDispatcher>()), keypad_(std::make_unique<KeypadDispatcher>()),
+      textInput_(std::make_unique<TextInputDispatcher>()), input_(std::make_unique<InputRouter>()) {
+}
+
+Director::~Director() = default;
+
+// --- scenes -----------------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        SUGAR_LOGE("Director: cannot run a null scene");
+        return;
+    }
+    scene->retain();
+    if (next_) next_->release(); // a later request wins
+    next_ = scene;
+    if (!running_) applyNextScene();
+}
+
+Scene* Director::getRunningScene() const {
+    return running_;
+}
+
+Scene* Director::getNextScene() const {
+    return next_;
+}
+
+void Director::applyNextScene() {
+    if (!next_) return;
+    Scene* old = running_;
+    running_ = next_;
+    next_ = nullptr;
+    if (old) {
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    running_->onEnter();
+}
+
+// --- time -------------------------------------------------------------------------------------
+
+void Director::setAnimationInterval(double seconds) {
+    if (!SUGAR_CHECK(seconds > 0, "the animation interval must be above 0")) return;
+    interval_ = seconds;
+}
+
+void Director::stopAnimation() {
+    animating_ = false;
+}
+
+void Director::startAnimation() {
+    animating_ = true;
+}
+
+void Director::stepFrame() {
+    if (!animating_) return;
+    applyNextScene();
+    ++frames_;
+    elapsed_ += interval_;
+    MainQueue::drain();
+    float dt = static_cast<float>(interval_);
+    scheduler_->update(dt);
+    actions_->update(dt);
+    if (backend_ && backend_->wantsPicture()) drawScene();
+    AutoreleasePool::current().drain();
+}
+
+void Director::stepFrames(int n) {
+    for (int i = 0; i < n; ++i) stepFrame();
+}
+
+// --- view -------------------------------------------------------------------------------------
+
+void Director::setDesignResolutionSize(float width, float height) {
+    if (!SUGAR_CHECK(width > 0 && height > 0, "the design size must be positive")) return;
+    design_ = Size(width, height);
+}
+
+void Director::setFrameSize(float widthPixels, float heightPixels) {
+    if (!SUGAR_CHECK(widthPixels > 0 && heightPixels > 0, "the frame size must be positive"))
+        return;
+    frame_ = Size(widthPixels, heightPixels);
+}
+
+float Director::getFrameScale() const {
+    return frame_.width / design_.width;
+}
+
+Size Director::getVisibleSize() const {
+    return Size(design_.width, frame_.height / getFrameScale());
+}
+
+void Director::setContentScaleFactor(float factor) {
+    if (!SUGAR_CHECK(factor > 0, "the content scale factor must be positive")) return;
+    contentScale_ = factor;
+}
+
+Vec2 Director::convertToDesign(const Vec2& framePixel) const {
+    float s = getFrameScale();
+    return Vec2(framePixel.x / s, (frame_.height - framePixel.y) / s);
+}
+
+AffineTransform Director::designToFrameTransform() const {
+    float s = getFrameScale();
+    return {s, 0, 0, -s, 0, frame_.height};
+}
+
+// --- backend ----------------------------------------------------------------------------------
+
+void Director::setBackend(std::unique_ptr<Backend> backend) {
+    backend_ = std::move(backend);
+    if (!backend_) return;
+    Size px = backend_->framePixelSize();
+    if (px.width > 0 && px.height > 0) setFrameSize(px.width, px.height);
+}
+
+void Director::drawScene() {
+    Renderer* r = backend_ ? backend_->renderer() : nullptr;
+    if (!r) return;
+    r->setView(designToFrameTransform());
+    r->clear({0, 0, 0, 255});
+    if (running_) running_->visit(*r, AffineTransform::identity());
+    r->flush();
+    backend_->present();
+}
+
+bool Director::renderScene(Image& out) {
+    Renderer* r = backend_ ? backend_->renderer() : nullptr;
+    if (!r) {
+        SUGAR_LOGE("Director: no backend to draw a picture with");
+        return false;
+    }
+    RefPtr<Texture2D> target = Texture2D::createRenderTarget(int(frame_.width), int(frame_.height));
+    if (!target) return false;
+    r->pushTarget(target, designToFrameTransform());
+    r->clear({0, 0, 0, 255});
+    if (running_) running_->visit(*r, AffineTransform::identity());
+    bool ok = r->readPixels(out);
+    r->popTarget();
+    return ok;
+}
+
+bool Director::saveScreenshot(const std::string& path) {
+    Image image;
+    return renderScene(image) && image.savePng(path);
+}
+
+int Director::runMainLoop() {
+    MainQueue::adoptCurrentThread();
+    while (backend_ && !backend_->quitRequested()) {
+        backend_->pollEvents();
+        stepFrame();
+        backend_->waitForNextFrame(interval_);
+    }
+    return 0;
+}
+
+void Director::reset() {
+    if (next_) next_->release();
+    next_ = nullptr;
+    if (running_) {
+        running_->onExit();
+        running_->cleanup();
+        running_->release();
+        running_ = nullptr;
+    }
+    scheduler_->unscheduleAll();
+    actions_->removeAllActions();
+    touches_->removeAllDelegates();
+    keypad_->removeAllDelegates();
+    textInput_->detach(textInput_->current());
+    input_->clear();
+    AutoreleasePool::current().drain();
+    interval_ = 1.0 / 60;
+    animating_ = true;
+    frames_ = 0;
+    elapsed_ = 0;
+    design_ = Size(320, 480);
+    contentScale_ = 2.0f;
+    if (backend_) {
+        Size px = backend_->framePixelSize();
+        frame_ = px.width > 0 ? px : Size(640, 960);
+    } else {
+        frame_ = Size(640, 960);
+    }
+}
+
+} // namespace sugar

@@ -1,0 +1,143 @@
+// The director: the running scene, the frame loop, the view's metrics and the per-frame
+// services (scheduler, actions, input dispatch).
+//
+// Time is a value here: stepFrame() advances the world by exactly one animation interval. The
+// order within a frame:
+//   1. a scene change asked for during the last frame takes effect;
+//   2. the main-thread queue runs (HTTP replies, calls from the host);
+//   3. the scheduler runs: per-frame updates, then timers, then the actions;
+//   4. when the backend wants a picture this frame, the scene is drawn and presented;
+//   5. the deferred-release pool is drained.
+// The window backend paces stepFrame() at the interval; the headless backend calls it as fast
+// as it likes, so frames cost no real time there.
+//
+// The view uses a fixed-width policy: the full design width is always shown and the visible
+// height follows the frame's aspect ratio (design 320 x 480 on a 640 x 1136 frame shows
+// 320 x 568 points). The visible origin is (0, 0).
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sugar {
+
+class ActionManager;
+class Backend;
+class Image;
+class InputRouter;
+class KeypadDispatcher;
+class Scene;
+class Scheduler;
+class TextInputDispatcher;
+class TouchDispatcher;
+
+class Director {
+public:
+    // The one director (created on first use, never destroyed).
+    static Director* getInstance();
+
+    // --- scenes -------------------------------------------------------------------------------
+    // Starts the first scene; the same as replaceScene().
+    void runWithScene(Scene* scene);
+    // Makes the scene the running one: at once when none runs, else at the start of the next
+    // frame (so the scene that asked finishes its frame). The old scene leaves and is cleaned up.
+    void replaceScene(Scene* scene);
+    // The running scene, or null.
+    Scene* getRunningScene() const;
+    // The scene waiting to replace the running one at the next frame, or null.
+    Scene* getNextScene() const;
+
+    // --- time ---------------------------------------------------------------------------------
+    // Seconds a frame lasts (1/60 by default).
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return interval_; }
+    // Stops the frame loop: stepFrame() does nothing until startAnimation().
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+    // Runs one frame (see the file comment).
+    void stepFrame();
+    // Runs n frames.
+    void stepFrames(int n);
+    // Frames run since start (or the last reset).
+    uint64_t getTotalFrames() const { return frames_; }
+    // Virtual seconds run: the sum of the intervals of the frames run.
+    double getElapsedSeconds() const { return elapsed_; }
+
+    // --- view ---------------------------------------------------------------------------------
+    // The design resolution in points (320 x 480 by default), shown with the fixed-width policy.
+    void setDesignResolutionSize(float width, float height);
+    Size getDesignResolutionSize() const { return design_; }
+    // The frame (window or surface) size in pixels; backends set it, also on resize.
+    void setFrameSize(float widthPixels, float heightPixels);
+    Size getFrameSize() const { return frame_; }
+    // The visible area in points (width = design width, height by the aspect ratio).
+    Size getVisibleSize() const;
+    // The same as the visible size under the fixed-width policy.
+    Size getWinSize() const { return getVisibleSize(); }
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+    // Texture pixels per point (2.0 by default: the art is made at 2 pixels a point).
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const { return contentScale_; }
+    // Frame pixels per design point.
+    float getFrameScale() const;
+    // A point in frame pixels (origin top left, y down) in design points (bottom left, y up).
+    Vec2 convertToDesign(const Vec2& framePixel) const;
+    // Design points to frame pixels (origin top left): what the renderer draws through.
+    AffineTransform designToFrameTransform() const;
+
+    // --- services -----------------------------------------------------------------------------
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actions_.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return touches_.get(); }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypad_.get(); }
+    TextInputDispatcher* getTextInputDispatcher() const { return textInput_.get(); }
+    // Where backends (and scripts) feed raw input.
+    InputRouter* getInputRouter() const { return input_.get(); }
+
+    // --- backend and pictures -----------------------------------------------------------------
+    // Installs the backend (initialised by the caller) the director draws through; null removes
+    // it. The frame size follows the backend's.
+    void setBackend(std::unique_ptr<Backend> backend);
+    Backend* getBackend() const { return backend_.get(); }
+    // Draws the running scene to the backend's screen and presents it.
+    void drawScene();
+    // Draws the running scene into an image of the frame's pixel size; false without a backend.
+    bool renderScene(Image& out);
+    // Saves the visible screen as a PNG of the frame's pixel size; false (logged) on failure.
+    bool saveScreenshot(const std::string& path);
+    // Runs frames at the interval until the backend asks to quit; returns the exit status.
+    int runMainLoop();
+
+    // Puts the director back to its start: the scene leaves, every schedule, action and input
+    // registration goes, counters and settings return to their defaults. For tests and scripts.
+    void reset();
+
+private:
+    Director();
+    ~Director();
+    void applyNextScene();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<TouchDispatcher> touches_;
+    std::unique_ptr<KeypadDispatcher> keypad_;
+    std::unique_ptr<TextInputDispatcher> textInput_;
+    std::unique_ptr<InputRouter> input_;
+    std::unique_ptr<Backend> backend_;
+
+    Scene* running_ = nullptr; // retained
+    Scene* next_ = nullptr;    // retained
+    double interval_ = 1.0 / 60;
+    bool animating_ = true;
+    uint64_t frames_ = 0;
+    double elapsed_ = 0;
+    Size design_{320, 480};
+    Size frame_{640, 960};
+    float contentScale_ = 2.0f;
+};
+
+} // namespace sugar

@@ -1,0 +1,36 @@
+// Textures by file, read once and shared.
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <map>
+#include <string>
+
+namespace sugar {
+
+class Texture2D;
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    // The texture of an image file (PNG or JPEG) named as the game names it (found through the
+    // file look-up); read on first use. Null and a logged error naming it when it cannot.
+    Texture2D* addImage(const std::string& name);
+    // The cached texture of the file, or null (no reading, no log).
+    Texture2D* getTextureForKey(const std::string& name) const;
+    // Forgets one texture (sprites showing it keep it alive).
+    void removeTexture(Texture2D* texture);
+    // Forgets the textures nothing but the cache holds.
+    void removeUnusedTextures();
+    // Forgets every texture.
+    void removeAllTextures();
+    // Makes every texture's renderer copy again, as after a lost surface.
+    void reloadAllTextures();
+    size_t count() const { return textures_.size(); }
+
+private:
+    std::map<std::string, RefPtr<Texture2D>> textures_; // by full path
+};
+
+} // namespace sugar

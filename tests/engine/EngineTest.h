@@ -1,0 +1,49 @@
+// A fixture for engine tests: a fresh director on the virtual clock, log lines collected.
+#pragma once
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sugar::test {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        setStderrLevel(LogLevel::Error);
+        setLogSink([this](LogLevel level, const std::string& line) {
+            if (level >= LogLevel::Warning) logged.push_back(line);
+        });
+    }
+    void TearDown() override {
+        Director::getInstance()->reset();
+        setLogSink(nullptr);
+        setStderrLevel(LogLevel::Info);
+    }
+
+    Director* director() { return Director::getInstance(); }
+    // A running scene to hang nodes on.
+    Scene* runScene() {
+        Scene* scene = Scene::create();
+        director()->runWithScene(scene);
+        return scene;
+    }
+    void frames(int n) { director()->stepFrames(n); }
+    // Whether a collected warning or error line contains the text.
+    bool loggedContaining(const std::string& text) const {
+        for (const auto& line : logged)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<std::string> logged;
+};
+
+} // namespace sugar::test
