@@ -1,14 +1,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/PlistReader.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 
-#if __has_include("engine/platform/PlistReader.h")
-#include "engine/platform/PlistReader.h"
-#define SUGAR_HAVE_PLIST 1
-#endif
 
 #include <cstdlib>
 #include <vector>
@@ -78,11 +75,7 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (sheets_.count(plist)) return true;
-#ifdef SUGAR_HAVE_PLIST
-    Value root = readPlist(plist);
-#else
-    Value root;
-#endif
+    Value root = PlistReader::readPlist(plist);
     if (root.type() != Value::Type::Map) {
         SUGAR_LOGE("SpriteFrameCache: sprite sheet \"%s\" cannot be read", plist.c_str());
         return false;

@@ -2,14 +2,9 @@
 
 #include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Texture2D.h"
 
-#if __has_include("engine/platform/FileUtils.h")
-#include "engine/platform/FileUtils.h"
-#define SUGAR_HAVE_FILEUTILS 1
-#else
-#include <filesystem>
-#endif
 
 namespace sugar {
 namespace {
@@ -17,12 +12,7 @@ namespace {
 // The real path of a file the game names, or "" when there is none.
 std::string resolve(const std::string& name) {
     if (name.empty()) return "";
-#ifdef SUGAR_HAVE_FILEUTILS
     return FileUtils::getInstance()->fullPathForFilename(name);
-#else
-    std::error_code ec;
-    return std::filesystem::is_regular_file(name, ec) ? name : "";
-#endif
 }
 
 } // namespace
