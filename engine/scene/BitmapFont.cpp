@@ -73,8 +73,8 @@ bool tokenize(const std::string& line, FntLine& out, std::string& error) {
 
 // Reads the integer value of `key` in [min, max]; a missing key takes `fallback` when one is
 // allowed (optional), else it is an error.
-bool readInt(const FntLine& line, const char* key, int min, int max, int& out,
-             std::string& error, const int* fallback = nullptr) {
+bool readInt(const FntLine& line, const char* key, int min, int max, int& out, std::string& error,
+             const int* fallback = nullptr) {
     auto it = line.values.find(key);
     if (it == line.values.end()) {
         if (fallback) {
@@ -119,8 +119,7 @@ BitmapFont* BitmapFont::fromFile(const std::string& fntName) {
     if (files->isFileExist(fntName)) {
         font = parse(files->readText(fntName), fntName, directoryOf(fntName));
     } else {
-        SUGAR_LOGE("BitmapFont: font file %s is missing; its labels draw nothing",
-                   fntName.c_str());
+        SUGAR_LOGE("BitmapFont: font file %s is missing; its labels draw nothing", fntName.c_str());
         font = createAutoreleased<BitmapFont>();
         font->name_ = fntName;
     }

@@ -56,6 +56,7 @@ public:
     void reportMissing(char32_t c);
 
     BitmapFont() = default;
+    bool init() { return true; }
 
 private:
     bool parseDocument(const std::string& text, const std::string& pageDir, std::string& error);

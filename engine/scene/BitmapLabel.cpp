@@ -10,8 +10,8 @@
 
 namespace sugar {
 
-BitmapLabel* BitmapLabel::create(const std::string& text, const std::string& fntFile,
-                                 float width, TextHAlignment align) {
+BitmapLabel* BitmapLabel::create(const std::string& text, const std::string& fntFile, float width,
+                                 TextHAlignment align) {
     return createAutoreleased<BitmapLabel>(text, fntFile, width, align);
 }
 
@@ -71,8 +71,8 @@ void BitmapLabel::layout() {
         }
         return float(pen);
     };
-    std::vector<LineSpan> lines = LineBreaker::breakLines(text, std::max(0.0f, width_) * scale,
-                                                          advance);
+    std::vector<LineSpan> lines =
+        LineBreaker::breakLines(text, std::max(0.0f, width_) * scale, advance);
     lineCount_ = static_cast<int>(lines.size());
     float widest = 0;
     for (const LineSpan& line : lines) widest = std::max(widest, advance(line.begin, line.end));
@@ -97,8 +97,7 @@ void BitmapLabel::layout() {
                 float x = pen + float(g->xOffset);
                 float y = top - float(g->yOffset) - float(g->height);
                 quads_.push_back({Rect(x / scale, y / scale, g->width / scale, g->height / scale),
-                                  Rect(float(g->x), float(g->y), float(g->width),
-                                       float(g->height)),
+                                  Rect(float(g->x), float(g->y), float(g->width), float(g->height)),
                                   g->page});
             }
             pen += float(g->xAdvance);

@@ -17,8 +17,8 @@ class BitmapFont;
 class BitmapLabel : public Label {
 public:
     // A label of the text in the font file, wrapping at `width` points (0: no wrapping).
-    static BitmapLabel* create(const std::string& text, const std::string& fntFile,
-                               float width = 0, TextHAlignment align = TextHAlignment::Left);
+    static BitmapLabel* create(const std::string& text, const std::string& fntFile, float width = 0,
+                               TextHAlignment align = TextHAlignment::Left);
     bool init(const std::string& text, const std::string& fntFile, float width,
               TextHAlignment align);
 
@@ -38,6 +38,10 @@ public:
     int getLineCount() const { return lineCount_; }
     // Glyph quads laid out (characters drawn).
     size_t getGlyphCount() const { return quads_.size(); }
+    // Where the glyph quad lies in the label (points, y up), for effects that move letters.
+    Rect getGlyphRect(size_t index) const {
+        return index < quads_.size() ? quads_[index].local : Rect();
+    }
 
     void draw(Renderer& renderer, const AffineTransform& world) override;
 

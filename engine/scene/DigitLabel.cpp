@@ -58,8 +58,7 @@ void DigitLabel::draw(Renderer& renderer, const AffineTransform& world) {
     Size cellPx = glyph_ * scale;
     for (size_t i = 0; i < cells_.size(); ++i) {
         int col = cells_[i] % columns_, row = cells_[i] / columns_;
-        picture.draw(renderer, world,
-                     Rect(glyph_.width * float(i), 0, glyph_.width, glyph_.height),
+        picture.draw(renderer, world, Rect(glyph_.width * float(i), 0, glyph_.width, glyph_.height),
                      Rect(col * cellPx.width, row * cellPx.height, cellPx.width, cellPx.height),
                      color);
     }

@@ -54,8 +54,7 @@ TTF_Font* FontRegistry::font(const std::string& file, int pixelSize) {
     }
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
-        SUGAR_LOGE("FontRegistry: font file %s is missing; text in it is not drawn",
-                   file.c_str());
+        SUGAR_LOGE("FontRegistry: font file %s is missing; text in it is not drawn", file.c_str());
         failed_.insert(file);
         return nullptr;
     }

@@ -41,10 +41,10 @@ void breakParagraph(const std::u32string& text, size_t begin, size_t end, float 
 } // namespace
 
 bool LineBreaker::breaksAnywhere(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) ||  // CJK radicals, kana, ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||  // hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
-           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+    return (c >= 0x2E80 && c <= 0x9FFF) || // CJK radicals, kana, ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) || // hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) || // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFFEF) || // full-width forms
            (c >= 0x20000 && c <= 0x3FFFF); // supplementary ideographs
 }
 
@@ -55,8 +55,10 @@ std::vector<LineSpan> LineBreaker::breakLines(const std::u32string& text, float 
     for (;;) {
         size_t feed = text.find(U'\n', start);
         size_t stop = feed == std::u32string::npos ? text.size() : feed;
-        if (maxWidth > 0) breakParagraph(text, start, stop, maxWidth, measure, lines);
-        else lines.push_back({start, stop});
+        if (maxWidth > 0)
+            breakParagraph(text, start, stop, maxWidth, measure, lines);
+        else
+            lines.push_back({start, stop});
         if (feed == std::u32string::npos) break;
         start = feed + 1;
     }

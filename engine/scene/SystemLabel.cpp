@@ -88,8 +88,10 @@ private:
                     TTF_GlyphIsProvided32(fonts_[1], c))
                     font = 1;
             }
-            if (runs_.empty() || font != current) runs_.push_back({i, i + 1, font});
-            else runs_.back().end = i + 1;
+            if (runs_.empty() || font != current)
+                runs_.push_back({i, i + 1, font});
+            else
+                runs_.back().end = i + 1;
             current = font;
             if (font == 1) usesFallback_ = true;
         }

@@ -18,8 +18,8 @@ class Texture2D;
 class SystemLabel : public Label {
 public:
     // A label of the text in the font (a name such as "Helvetica") and size (points).
-    static SystemLabel* create(const std::string& text, const std::string& fontName,
-                               float fontSize, const Size& dimensions = Size(),
+    static SystemLabel* create(const std::string& text, const std::string& fontName, float fontSize,
+                               const Size& dimensions = Size(),
                                TextHAlignment hAlign = TextHAlignment::Left,
                                TextVAlignment vAlign = TextVAlignment::Top);
     bool init(const std::string& text, const std::string& fontName, float fontSize,

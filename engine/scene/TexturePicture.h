@@ -6,12 +6,12 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Texture2D.h"
 
 namespace sugar {
 
 class Renderer;
 class SpriteFrame;
-class Texture2D;
 
 class TexturePicture {
 public:
@@ -33,8 +33,8 @@ public:
 
     // Draws the part `part` of the picture (upright pixels, origin top left) over the node
     // rectangle `local` (points, y up) through the node-to-world transform.
-    void draw(Renderer& renderer, const AffineTransform& world, const Rect& local,
-              const Rect& part, const Color4B& color) const;
+    void draw(Renderer& renderer, const AffineTransform& world, const Rect& local, const Rect& part,
+              const Color4B& color) const;
 
 private:
     // Texture coordinates of an upright picture point (pixels, origin top left).
