@@ -54,11 +54,11 @@ void TouchDispatcher::add(std::shared_ptr<Handler> h) {
     if (dispatching_ > 0)
         pending_.push_back(std::move(h));
     else
-        insertSorted(h->targeted ? targeted_ : standard_, std::move(h));
+        insertSorted(std::move(h));
 }
 
-void TouchDispatcher::insertSorted(std::vector<std::shared_ptr<Handler>>& list,
-                                   std::shared_ptr<Handler> h) {
+void TouchDispatcher::insertSorted(std::shared_ptr<Handler> h) {
+    auto& list = h->targeted ? targeted_ : standard_;
     // Lower priority first; among equals the newer arrival first.
     auto before = [](const std::shared_ptr<Handler>& a, const std::shared_ptr<Handler>& b) {
         return a->priority != b->priority ? a->priority < b->priority : a->arrival > b->arrival;
@@ -187,7 +187,7 @@ void TouchDispatcher::applyPending() {
     std::erase_if(pending_, dead);
     std::vector<std::shared_ptr<Handler>> adds;
     adds.swap(pending_);
-    for (auto& h : adds) insertSorted(h->targeted ? targeted_ : standard_, std::move(h));
+    for (auto& h : adds) insertSorted(std::move(h));
     gone.clear();
 }
 

@@ -50,7 +50,8 @@ private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     struct Handler;
     void add(std::shared_ptr<Handler> handler);
-    void insertSorted(std::vector<std::shared_ptr<Handler>>& list, std::shared_ptr<Handler> h);
+    // Into the targeted or standard list, in dispatch order.
+    void insertSorted(std::shared_ptr<Handler> h);
     void dispatch(Phase phase, const std::vector<Touch*>& touches);
     void applyPending();
 
