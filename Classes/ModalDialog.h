@@ -1,0 +1,44 @@
+// The base of the game's modal dialogs: while it is in the running scene it takes single
+// touches ahead of every menu (priority -129) and swallows all of them, so nothing below it
+// reacts. A touch start is offered to the dialog's buttons in list order until one accepts it;
+// that button alone then gets the touch's moves, end or cancel. A touch no button takes is
+// still swallowed, as is every touch of a dialog without buttons.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Layer.h"
+
+#include <vector>
+
+// Touch priority of modal dialogs: one ahead of the engine's menus.
+constexpr int kModalDialogTouchPriority = -129;
+
+class ModalDialog : public sugar::Layer {
+public:
+    bool init();
+
+    // Appends a button to the list touches are offered to (in order). The button must take
+    // touches one by one (a control button); anything else is logged and left out.
+    void addButton(sugar::Node* button);
+    // Empties the list (a touch in progress is dropped from its button without an end).
+    void clearButtons();
+    const std::vector<sugar::RefPtr<sugar::Node>>& buttons() const { return buttons_; }
+
+    bool onTouchBegan(sugar::Touch* touch) override;
+    void onTouchMoved(sugar::Touch* touch) override;
+    void onTouchEnded(sugar::Touch* touch) override;
+    void onTouchCancelled(sugar::Touch* touch) override;
+
+    void onExit() override;
+
+private:
+    sugar::TouchDelegate* delegateOf(sugar::Node* button) const;
+    // The button holding this touch, or null.
+    sugar::TouchDelegate* holder(sugar::Touch* touch) const;
+    // Hands the end (or cancel) of the held touch to its button and forgets the button.
+    void letGo(sugar::Touch* touch, bool ended);
+
+    std::vector<sugar::RefPtr<sugar::Node>> buttons_;
+    sugar::RefPtr<sugar::Node> activeButton_; // the button that took the current touch
+    int activeTouchId_ = -1;
+};

@@ -1,0 +1,42 @@
+#include "Classes/ScreenUtils.h"
+
+#include "Classes/CoinsDisplay.h"
+#include "Classes/GameData.h"
+#include "engine/base/Clock.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+
+void playSound(const std::string& path) {
+    if (!GameData::getInstance()->isSoundOn()) return;
+    sugar::AudioEngine::getInstance()->playEffect(path);
+}
+
+void playMusic(const std::string& path, bool loop) {
+    if (!GameData::getInstance()->isMusicOn()) return;
+    sugar::AudioEngine::getInstance()->playBackgroundMusic(path, loop);
+}
+
+std::vector<std::string> splitString(const std::string& text, char delimiter) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(delimiter, start);
+        if (end == std::string::npos) end = text.size();
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+int64_t currentTimeMillis() {
+    int64_t micros = sugar::wallClock().nowMicros();
+    return micros / 1000000 * 1000 + micros % 1000000 / 1000;
+}
+
+void updateLayerCoinsShow() {
+    sugar::Scene* scene = sugar::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildrenCount() == 0) return;
+    if (auto* display = dynamic_cast<CoinsDisplay*>(scene->getChildren().front()))
+        display->updateCoins();
+}

@@ -1,0 +1,29 @@
+// Small helpers every screen and dialog of the game calls: sound and music that honour the
+// player's switches, text splitting, the millisecond clock, and the coins refresh.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The click every button handler plays first.
+constexpr const char* kButtonClickSound = "sounds/button_click.wav";
+
+// Plays a sound effect, only while the "sound" switch is on.
+void playSound(const std::string& path);
+
+// Starts the background track in place of the current one, only while the "music" switch is
+// on. With the switch off the current track (if any) is left alone.
+void playMusic(const std::string& path, bool loop = true);
+
+// Splits the text at every `delimiter`, in order. An empty text gives an empty list, and a
+// trailing delimiter adds no empty element ("a,,b," gives "a", "", "b").
+std::vector<std::string> splitString(const std::string& text, char delimiter);
+
+// Wall-clock time in milliseconds (seconds * 1000 + microseconds / 1000), from the game's
+// settable clock.
+int64_t currentTimeMillis();
+
+// Asks the screen on top to show the coin balance again: the running scene's first child, when
+// it is a screen with a coins display. Anything else on top (the main menu) is left alone.
+void updateLayerCoinsShow();
