@@ -1,0 +1,38 @@
+// Sets what a layout file says about one node on the node a loader made for it.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/layout/LayoutDocument.h"
+
+#include <functional>
+#include <string>
+
+namespace sugar {
+
+class Node;
+
+class LayoutNodeBuilder {
+public:
+    // How problems are reported: the line in the layout file and what is wrong.
+    using Report = std::function<void(int line, const std::string& message)>;
+
+    // Whether `node` is of the kind the element builds (a <sprite> needs a Sprite).
+    static bool matchesKind(LayoutKind kind, Node* node);
+    // The class names a kind's nodes must derive from, for messages ("Sprite").
+    static const char* kindClass(LayoutKind kind) { return layoutKindClass(kind); }
+
+    // Sets the node's own properties: first those of its kind (a sprite's frame gives it its
+    // size), then the common ones, with positions and sizes resolved against `parentSize`.
+    // The z order is left to the caller, which adds the node to its parent.
+    static void apply(const LayoutNode& desc, Node* node, const Size& parentSize,
+                      const Report& report);
+
+    // Sets only the common properties (used for an <include> over the included root).
+    static void applyCommon(const LayoutNode& desc, Node* node, const Size& parentSize);
+
+    // Loads a picture by sprite-frame name, or else as an image file, onto a sprite; false when
+    // neither exists.
+    static bool setPicture(class Sprite* sprite, const std::string& name);
+};
+
+} // namespace sugar

@@ -1,0 +1,50 @@
+// One line per member in a screen's member assignment:
+//
+//     bool PauseLayer::assignMember(Ref* target, const char* name, Node* node) {
+//         if (target != this) return false;
+//         return sugar::bindMember(name, "layerButtons", node, layerButtons_) ||
+//                sugar::bindMember(name, "lbSound", node, lbSound_) ||
+//                sugar::bindMember(name, "lbMusic", node, lbMusic_);
+//     }
+//
+// A node of the kind the member expects is stored with a reference taken (the old one
+// released). A node of another kind logs the assertion line with the layout file and line,
+// stores null and still answers true, so loading goes on and the screen can test for null.
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <cstring>
+#include <typeinfo>
+
+namespace sugar {
+
+class Node;
+
+// Logs the assertion line for a member whose node is not the kind the code expects.
+void reportWrongMemberKind(const char* member, Node* node, const std::type_info& expected);
+
+// When `memberName` is `wanted`: stores `node` as a T in `slot` (null when it is not one)
+// and returns true. Otherwise leaves `slot` alone and returns false.
+template <class T>
+bool bindMember(const char* memberName, const char* wanted, Node* node, RefPtr<T>& slot) {
+    if (!memberName || std::strcmp(memberName, wanted) != 0) return false;
+    T* typed = dynamic_cast<T*>(node);
+    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T));
+    slot = typed;
+    return true;
+}
+
+// The same for a plain pointer member that the class releases itself when it goes.
+template <class T>
+bool bindMember(const char* memberName, const char* wanted, Node* node, T*& slot) {
+    if (!memberName || std::strcmp(memberName, wanted) != 0) return false;
+    T* typed = dynamic_cast<T*>(node);
+    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T));
+    if (typed) typed->retain();
+    if (slot) slot->release();
+    slot = typed;
+    return true;
+}
+
+} // namespace sugar
