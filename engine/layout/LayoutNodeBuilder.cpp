@@ -34,6 +34,18 @@ bool LayoutNodeBuilder::setPicture(Sprite* sprite, const std::string& name) {
     return true;
 }
 
+bool LayoutNodeBuilder::attachMenuHandler(Node* node, MenuHandler handler) {
+    (void)node;
+    (void)handler;
+    return false;
+}
+
+bool LayoutNodeBuilder::attachControlHandler(Node* node, ControlHandler handler) {
+    (void)node;
+    (void)handler;
+    return false;
+}
+
 void LayoutNodeBuilder::apply(const LayoutNode& desc, Node* node, const Size& parentSize,
                               const Report& report) {
     if (desc.kind == LayoutKind::Sprite) {

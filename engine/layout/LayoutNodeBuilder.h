@@ -3,6 +3,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/layout/LayoutDocument.h"
+#include "engine/layout/SelectorResolver.h"
 
 #include <functional>
 #include <string>
@@ -29,6 +30,11 @@ public:
 
     // Sets only the common properties (used for an <include> over the included root).
     static void applyCommon(const LayoutNode& desc, Node* node, const Size& parentSize);
+
+    // Gives a built menu item its handler, or a built button its touch-up-inside handler; false
+    // when the node takes no such handler.
+    static bool attachMenuHandler(Node* node, MenuHandler handler);
+    static bool attachControlHandler(Node* node, ControlHandler handler);
 
     // Loads a picture by sprite-frame name, or else as an image file, onto a sprite; false when
     // neither exists.

@@ -6,6 +6,7 @@
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/layout/NodeLoadedListener.h"
+#include "engine/layout/SelectorResolver.h"
 #include "engine/layout/TimelineListener.h"
 #include "engine/layout/XmlDiagnostics.h"
 #include "engine/platform/Director.h"
@@ -33,13 +34,16 @@ std::string demangle(const std::type_info& type) {
 
 } // namespace
 
-void reportWrongMemberKind(const char* member, Node* node, const std::type_info& expected) {
+void reportWrongMemberKind(const char* member, Node* node, const std::type_info& expected,
+                           const std::source_location& where) {
     const LayoutReader::MemberSite* site = LayoutReader::currentMemberSite();
-    std::string message = std::string("layout member '") + member + "' is a <" +
-                          (site ? layoutKindElement(site->kind) : "?") + "> (" + node->kind() +
-                          "), not a " + demangle(expected) + "; it is left null";
-    assertFailed(site ? site->file.c_str() : "(layout)", site ? site->line : 0,
-                 "dynamic_cast<expected*>(node)", message);
+    std::string message = std::string("layout member '") + member + "' is a " + node->kind();
+    if (site)
+        message += " (<" + std::string(layoutKindElement(site->kind)) + "> at " + site->file + ":" +
+                   std::to_string(site->line) + ")";
+    message += ", not a " + demangle(expected) + "; it is left null";
+    assertFailed(where.file_name(), static_cast<int>(where.line()), "dynamic_cast<T*>(node)",
+                 message);
 }
 
 // One read of one file (an include makes a nested one).
@@ -69,6 +73,7 @@ public:
         for (TimelinePlayer* nested : nestedPlayers_) player_->adopt(nested);
 
         assignMembers(root);
+        bindSelectors(root);
         if (auto* listener = dynamic_cast<TimelineListener*>(root.get()))
             player_->setListener(listener);
         if (auto* loaded = dynamic_cast<NodeLoadedListener*>(root.get()))
@@ -85,7 +90,8 @@ private:
         Node* node;
         Size parentSize;
     };
-    struct PendingMember {
+    // A node that names a member or a selector of the root.
+    struct NamedNode {
         std::string name;
         Node* node;
         int line;
@@ -115,6 +121,10 @@ private:
         }
         if (!desc.tracks.empty()) tracks_.push_back({&desc, node, parentSize});
         if (!desc.member.empty()) members_.push_back({desc.member, node, desc.line, desc.kind});
+        if (desc.kind == LayoutKind::ImageItem || desc.kind == LayoutKind::Button) {
+            if (const LayoutValue* selector = desc.find("selector"))
+                selectors_.push_back({selector->asText(), node, desc.line, desc.kind});
+        }
         const Size own = node->getContentSize();
         for (const LayoutNode& child : desc.children) build(child, own, node);
         return node;
@@ -177,7 +187,7 @@ private:
 
     void assignMembers(Node* root) {
         auto* assigner = dynamic_cast<MemberAssigner*>(root);
-        for (const PendingMember& m : members_) {
+        for (const NamedNode& m : members_) {
             if (!assigner) {
                 error(m.line, "member '" + m.name + "' is named but the root (" + root->kind() +
                                   ") takes no members");
@@ -193,6 +203,28 @@ private:
         }
     }
 
+    void bindSelectors(Node* root) {
+        auto* resolver = dynamic_cast<SelectorResolver*>(root);
+        for (const NamedNode& s : selectors_) {
+            if (!resolver) {
+                error(s.line, "selector '" + s.name + "' is named but the root (" + root->kind() +
+                                  ") resolves no selectors");
+                continue;
+            }
+            bool attached = false;
+            if (s.kind == LayoutKind::ImageItem) {
+                if (MenuHandler handler = resolver->onResolveMenuItemSelector(root, s.name.c_str()))
+                    attached = LayoutNodeBuilder::attachMenuHandler(s.node, std::move(handler));
+            } else if (ControlHandler handler =
+                           resolver->onResolveControlSelector(root, s.name.c_str())) {
+                attached = LayoutNodeBuilder::attachControlHandler(s.node, std::move(handler));
+            }
+            if (!attached)
+                error(s.line, "selector '" + s.name + "' is not one the root (" + root->kind() +
+                                  ") knows for a <" + layoutKindElement(s.kind) + ">");
+        }
+    }
+
 public:
     // Reads the text of a mapped layout file; false (with an error at `line` of this file)
     // when it is missing.
@@ -202,8 +234,10 @@ public:
         if (!files->isFileExist(file)) {
             std::string what = "layout file \"" + file + "\" not found";
             if (asked != file) what += " (asked for as \"" + asked + "\")";
-            if (line > 0) error(line, what);
-            else XmlDiagnostics::report(reader_.errors_, "layout", asked, 0, what);
+            if (line > 0)
+                error(line, what);
+            else
+                XmlDiagnostics::report(reader_.errors_, "layout", asked, 0, what);
             return false;
         }
         text = files->readText(file);
@@ -217,7 +251,8 @@ private:
     RefPtr<TimelinePlayer> player_;
     NodeLoader* rootLoader_ = nullptr;
     std::vector<PendingTracks> tracks_;
-    std::vector<PendingMember> members_;
+    std::vector<NamedNode> members_;
+    std::vector<NamedNode> selectors_;
     std::vector<RefPtr<TimelinePlayer>> nestedPlayers_;
 };
 
@@ -242,7 +277,9 @@ std::string LayoutReader::fileForName(const std::string& name) {
     return name;
 }
 
-const LayoutReader::MemberSite* LayoutReader::currentMemberSite() { return gMemberSite; }
+const LayoutReader::MemberSite* LayoutReader::currentMemberSite() {
+    return gMemberSite;
+}
 
 Node* LayoutReader::readFile(const std::string& name) {
     return readFile(name, Director::getInstance()->getVisibleSize());

@@ -8,13 +8,15 @@
 //     }
 //
 // A node of the kind the member expects is stored with a reference taken (the old one
-// released). A node of another kind logs the assertion line with the layout file and line,
-// stores null and still answers true, so loading goes on and the screen can test for null.
+// released). A node of another kind logs the assertion line (the screen's source file and line
+// of the binding, and where the node stands in its layout file), stores null and still answers
+// true, so loading goes on and the screen can test for null.
 #pragma once
 
 #include "engine/base/Ref.h"
 
 #include <cstring>
+#include <source_location>
 #include <typeinfo>
 
 namespace sugar {
@@ -22,25 +24,28 @@ namespace sugar {
 class Node;
 
 // Logs the assertion line for a member whose node is not the kind the code expects.
-void reportWrongMemberKind(const char* member, Node* node, const std::type_info& expected);
+void reportWrongMemberKind(const char* member, Node* node, const std::type_info& expected,
+                           const std::source_location& where);
 
 // When `memberName` is `wanted`: stores `node` as a T in `slot` (null when it is not one)
 // and returns true. Otherwise leaves `slot` alone and returns false.
 template <class T>
-bool bindMember(const char* memberName, const char* wanted, Node* node, RefPtr<T>& slot) {
+bool bindMember(const char* memberName, const char* wanted, Node* node, RefPtr<T>& slot,
+                const std::source_location where = std::source_location::current()) {
     if (!memberName || std::strcmp(memberName, wanted) != 0) return false;
     T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T));
+    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T), where);
     slot = typed;
     return true;
 }
 
 // The same for a plain pointer member that the class releases itself when it goes.
 template <class T>
-bool bindMember(const char* memberName, const char* wanted, Node* node, T*& slot) {
+bool bindMember(const char* memberName, const char* wanted, Node* node, T*& slot,
+                const std::source_location where = std::source_location::current()) {
     if (!memberName || std::strcmp(memberName, wanted) != 0) return false;
     T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T));
+    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T), where);
     if (typed) typed->retain();
     if (slot) slot->release();
     slot = typed;

@@ -8,7 +8,8 @@
 //
 //     class PauseLayerLoader : public sugar::NodeLoaderFor<PauseLayer> {
 //     public:
-//         static PauseLayerLoader* loader() { return sugar::createAutoreleased<PauseLayerLoader>(); }
+//         static PauseLayerLoader* loader() { return sugar::createAutoreleased<PauseLayerLoader>();
+//         }
 //     };
 #pragma once
 

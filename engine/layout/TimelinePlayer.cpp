@@ -82,8 +82,7 @@ void TimelinePlayer::setAtKey(Node* node, TrackProperty property, const LayoutVa
                 if (Texture2D* texture = TextureCache::getInstance()->addImage(value.asText()))
                     sprite->setTexture(texture);
                 else
-                    SUGAR_LOGE("timeline: no sprite frame or image \"%s\"",
-                               value.asText().c_str());
+                    SUGAR_LOGE("timeline: no sprite frame or image \"%s\"", value.asText().c_str());
             }
         }
         break;
@@ -92,8 +91,8 @@ void TimelinePlayer::setAtKey(Node* node, TrackProperty property, const LayoutVa
 
 Action* TimelinePlayer::actionFor(const Binding& b) {
     const auto& keys = b.track.keys;
-    const bool eased = b.track.property != TrackProperty::Visible &&
-                       b.track.property != TrackProperty::Frame;
+    const bool eased =
+        b.track.property != TrackProperty::Visible && b.track.property != TrackProperty::Frame;
     std::vector<FiniteTimeAction*> steps;
     if (keys.front().time > 0) steps.push_back(DelayTime::create(keys.front().time));
     for (size_t i = 1; i < keys.size(); ++i) {
@@ -104,9 +103,8 @@ Action* TimelinePlayer::actionFor(const Binding& b) {
             Node* node = b.node;
             TrackProperty property = b.track.property;
             Size parentSize = b.parentSize;
-            steps.push_back(CallFunc::create([node, property, v, parentSize] {
-                setAtKey(node, property, v, parentSize);
-            }));
+            steps.push_back(CallFunc::create(
+                [node, property, v, parentSize] { setAtKey(node, property, v, parentSize); }));
             continue;
         }
         FiniteTimeAction* to = nullptr;
@@ -156,9 +154,9 @@ bool TimelinePlayer::play(const std::string& name) {
     // The finishing step holds the player, so a timeline plays to its end even when nobody
     // else keeps the player.
     RefPtr<TimelinePlayer> self(this);
-    Action* end = Sequence::create(
-        {DelayTime::create(timeline->duration),
-         CallFunc::create([self, generation] { self->finished(generation); })});
+    Action* end =
+        Sequence::create({DelayTime::create(timeline->duration),
+                          CallFunc::create([self, generation] { self->finished(generation); })});
     end->setTag(kActionTag);
     root_->runAction(end);
     return true;
