@@ -104,50 +104,78 @@ private:
     }
 };
 
-void writeValue(tinyxml2::XMLPrinter& out, const Value& v) {
+// Text as XML character data. A carriage return is written as a reference because a reader
+// turns a raw one into a line feed.
+void writeEscaped(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+void writeElement(std::string& out, int depth, const char* name, const std::string& text) {
+    out.append(depth * 4, ' ');
+    out += '<';
+    out += name;
+    out += '>';
+    writeEscaped(out, text);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+void writeValue(std::string& out, int depth, const Value& v) {
     switch (v.type()) {
     case Value::Type::Null:
-        out.OpenElement("string");
-        out.CloseElement();
+        writeElement(out, depth, "string", "");
         break;
     case Value::Type::Bool:
-        out.OpenElement(v.asBool() ? "true" : "false");
-        out.CloseElement();
+        out.append(depth * 4, ' ');
+        out += v.asBool() ? "<true/>\n" : "<false/>\n";
         break;
     case Value::Type::Integer:
-        out.OpenElement("integer");
-        out.PushText(v.asString().c_str()); // exact for 64-bit values
-        out.CloseElement();
+        writeElement(out, depth, "integer", v.asString()); // exact for 64-bit values
         break;
     case Value::Type::Real: {
         char buf[64];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v.asDouble());
-        *end = '\0';
-        out.OpenElement("real");
-        out.PushText(buf);
-        out.CloseElement();
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.asDouble());
+        writeElement(out, depth, "real", std::string(buf, end));
         break;
     }
     case Value::Type::String:
-        out.OpenElement("string");
-        out.PushText(v.asString().c_str());
-        out.CloseElement();
+        writeElement(out, depth, "string", v.asString());
         break;
     case Value::Type::Vector:
-        out.OpenElement("array");
-        for (const Value& item : v.asVector()) writeValue(out, item);
-        out.CloseElement();
-        break;
-    case Value::Type::Map:
-        out.OpenElement("dict");
-        for (const auto& [key, item] : v.asMap()) {
-            out.OpenElement("key");
-            out.PushText(key.c_str());
-            out.CloseElement();
-            writeValue(out, item);
+    case Value::Type::Map: {
+        bool isMap = v.type() == Value::Type::Map;
+        out.append(depth * 4, ' ');
+        out += isMap ? "<dict>\n" : "<array>\n";
+        if (isMap) {
+            for (const auto& [key, item] : v.asMap()) {
+                writeElement(out, depth + 1, "key", key);
+                writeValue(out, depth + 1, item);
+            }
+        } else {
+            for (const Value& item : v.asVector()) writeValue(out, depth + 1, item);
         }
-        out.CloseElement();
+        out.append(depth * 4, ' ');
+        out += isMap ? "</dict>\n" : "</array>\n";
         break;
+    }
     }
 }
 
@@ -193,13 +221,10 @@ Value PlistReader::parsePlist(const std::string& xml, const std::string& nameFor
 }
 
 std::string PlistReader::writePlist(const Value& value) {
-    tinyxml2::XMLPrinter out;
-    out.PushHeader(false, true);
-    out.OpenElement("plist");
-    out.PushAttribute("version", "1.0");
-    writeValue(out, value);
-    out.CloseElement();
-    return out.CStr();
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    writeValue(out, 0, value);
+    out += "</plist>\n";
+    return out;
 }
 
 } // namespace sugar

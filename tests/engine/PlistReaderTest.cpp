@@ -135,6 +135,8 @@ TEST(Plist, WriterOutputReadsBackTheSame) {
     m["off"] = false;
     m["list"] = sugar::ValueVector{Value(1), Value("x"), Value(sugar::ValueMap{})};
     m["unicode"] = "糖果";
+    m["line\rbreaks"] = "a\r\nb\rc\n"; // a raw carriage return would read back as a line feed
+    m["spaces"] = "   ";
     Value original(m);
     std::string xml = PlistReader::writePlist(original);
     std::string error;
@@ -145,6 +147,8 @@ TEST(Plist, WriterOutputReadsBackTheSame) {
     EXPECT_EQ(back["count"].asString(), "-9007199254740993");
     EXPECT_EQ(back["ratio"].asDouble(), 0.1);
     EXPECT_EQ(back["unicode"].asString(), "糖果");
+    EXPECT_EQ(back["line\rbreaks"].asString(), "a\r\nb\rc\n");
+    EXPECT_EQ(back["spaces"].asString(), "   ");
 }
 
 } // namespace
