@@ -105,8 +105,13 @@ private:
 };
 
 // Text as XML character data. A carriage return is written as a reference because a reader
-// turns a raw one into a line feed.
+// turns a raw one into a line feed, and so is all of a text made only of blanks, which a reader
+// drops as layout between elements.
 void writeEscaped(std::string& out, const std::string& text) {
+    if (!text.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        for (char c : text) out += "&#" + std::to_string(static_cast<int>(c)) + ';';
+        return;
+    }
     for (char c : text) {
         switch (c) {
         case '&':

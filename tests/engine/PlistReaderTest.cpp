@@ -137,6 +137,7 @@ TEST(Plist, WriterOutputReadsBackTheSame) {
     m["unicode"] = "糖果";
     m["line\rbreaks"] = "a\r\nb\rc\n"; // a raw carriage return would read back as a line feed
     m["spaces"] = "   ";
+    m["blank lines"] = "\n\t\n";
     Value original(m);
     std::string xml = PlistReader::writePlist(original);
     std::string error;
@@ -149,6 +150,7 @@ TEST(Plist, WriterOutputReadsBackTheSame) {
     EXPECT_EQ(back["unicode"].asString(), "糖果");
     EXPECT_EQ(back["line\rbreaks"].asString(), "a\r\nb\rc\n");
     EXPECT_EQ(back["spaces"].asString(), "   ");
+    EXPECT_EQ(back["blank lines"].asString(), "\n\t\n");
 }
 
 } // namespace
