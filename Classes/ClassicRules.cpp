@@ -1,0 +1,71 @@
+#include "Classes/ClassicRules.h"
+
+#include "Classes/GameData.h"
+#include "engine/platform/UserDefault.h"
+
+#include <algorithm>
+#include <cstdio>
+
+int groupScore(int n) {
+    return 5 * n * n;
+}
+
+int gemScoreInGroup(int n) {
+    return 5 * n;
+}
+
+int getStageTarget(int stage) {
+    static constexpr int kTargets[] = {1000, 3000, 6000, 8000, 10000, 13000, 15000, 17000, 20000};
+    if (stage < 0) return kTargets[0];
+    if (stage <= 8) return kTargets[stage];
+    return 4000 * stage - 12000;
+}
+
+int leftGemBonus(int left) {
+    return std::max(0, 2000 - 20 * left * left);
+}
+
+bool isStagePassed(int stage, int score, int bonus) {
+    return score + bonus >= getStageTarget(stage);
+}
+
+std::string missionName(int stage) {
+    char name[32];
+    std::snprintf(name, sizeof name, "mission%03d", stage);
+    return name;
+}
+
+const char* praiseFrameForGroup(int n) {
+    if (n >= 11) return "text/jingdai.png";
+    if (n >= 9) return "text/god.png";
+    if (n >= 5) return "text/beautiful.png";
+    return nullptr;
+}
+
+int candyBowlCapacity(int coins) {
+    return (coins / 5 + 1) * 200;
+}
+
+int candyBowlPercent(int candy, int coins) {
+    return candy * 100 / ((coins / 5) * 200 + 200);
+}
+
+bool addCandyToBowl() {
+    GameData* data = GameData::getInstance();
+    data->addCollectCandyCount(1);
+    if (data->getCollectCandyCount() < candyBowlCapacity(data->getPropCount())) return false;
+    data->addPropCount(1);
+    data->setCollectCandyCount(0);
+    return true;
+}
+
+bool storeHighScore(int score) {
+    GameData* data = GameData::getInstance();
+    sugar::UserDefault* store = sugar::UserDefault::getInstance();
+    if (data->getHighScore() == 0) store->setBoolForKey(kNewHighScoreAwardedKey, true);
+    data->setHighScore(score);
+    if (store->getBoolForKey(kNewHighScoreAwardedKey, false)) return false;
+    store->setBoolForKey(kNewHighScoreAwardedKey, true);
+    data->addPropCount(kHighScoreAward);
+    return true;
+}
