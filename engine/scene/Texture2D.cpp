@@ -117,6 +117,7 @@ SDL_Texture* Texture2D::sdlTexture() {
     if (!r) return nullptr;
     if (texture_ && generation_ == r->generation()) return texture_;
     texture_ = nullptr;
+    if (failedGeneration_ == r->generation()) return nullptr; // logged once, not every frame
     return upload() ? texture_ : nullptr;
 }
 
@@ -128,7 +129,10 @@ bool Texture2D::upload() {
                                      width_, height_);
     } else {
         if (!pixels_ && !path_.empty()) pixels_ = loadArgb(path_);
-        if (!pixels_) return false;
+        if (!pixels_) {
+            failedGeneration_ = r->generation();
+            return false;
+        }
         texture_ = SDL_CreateTextureFromSurface(r->sdl(), pixels_);
         if (!keepPixels_) {
             SDL_FreeSurface(pixels_);
@@ -136,6 +140,7 @@ bool Texture2D::upload() {
         }
     }
     if (!texture_) {
+        failedGeneration_ = r->generation();
         SUGAR_LOGE("Texture: cannot make the texture %s: %s",
                    path_.empty() ? "(from memory)" : path_.c_str(), SDL_GetError());
         return false;

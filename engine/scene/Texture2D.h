@@ -55,7 +55,8 @@ private:
     SDL_Surface* pixels_ = nullptr; // kept pixels, or a file image waiting for a renderer
     bool keepPixels_ = false;
     SDL_Texture* texture_ = nullptr;
-    uint64_t generation_ = 0; // of the renderer that made texture_
+    uint64_t generation_ = 0;       // of the renderer that made texture_
+    uint64_t failedGeneration_ = 0; // of a renderer this texture could not be made for
     int width_ = 0, height_ = 0;
     bool renderTarget_ = false;
 };

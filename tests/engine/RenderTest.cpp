@@ -1,0 +1,164 @@
+#include "HeadlessTest.h"
+#include "ServicesTestSupport.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace sugar::test {
+namespace {
+
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+
+// A 20 x 20 pixel image (10 x 10 points) in four quadrants: red top left, green top right,
+// blue bottom left, white bottom right. Which colour lands where shows the orientation.
+Image quadrants() {
+    Image image;
+    image.resize(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            Color4B c = y < 10 ? (x < 10 ? kRed : kGreen) : (x < 10 ? kBlue : kWhite);
+            uint8_t* p = &image.bytes()[size_t(4 * (y * 20 + x))];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return image;
+}
+
+Texture2D* quadrantTexture() {
+    Image image = quadrants();
+    return Texture2D::createWithPixels(image.bytes().data(), 20, 20);
+}
+
+// The colours at the centres of the four quadrants of a 10-point square around (x, y):
+// top left, top right, bottom left, bottom right.
+std::vector<Color4B> corners(const Image& image, float x, float y) {
+    return {at(image, x - 2.5f, y + 2.5f), at(image, x + 2.5f, y + 2.5f),
+            at(image, x - 2.5f, y - 2.5f), at(image, x + 2.5f, y - 2.5f)};
+}
+
+using RenderTest = HeadlessTest;
+
+TEST_F(RenderTest, ASpriteLandsWhereItsTransformSays) {
+    struct Case {
+        const char* what;
+        float rotation, scale;
+        bool flipX;
+        std::vector<Color4B> expected;
+    };
+    const Case cases[] = {
+        {"upright", 0, 1, false, {kRed, kGreen, kBlue, kWhite}},
+        {"a quarter turn clockwise", 90, 1, false, {kBlue, kRed, kWhite, kGreen}},
+        {"flipped", 0, 1, true, {kGreen, kRed, kWhite, kBlue}},
+        {"smaller: the outer ring is background", 0, 0.4f, false, {kBlack, kBlack, kBlack, kBlack}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        director()->reset();
+        Scene* scene = Scene::create();
+        director()->runWithScene(scene);
+        Sprite* s = Sprite::createWithTexture(quadrantTexture());
+        EXPECT_EQ(s->getContentSize(), Size(10, 10));
+        s->setPosition(50, 100);
+        s->setRotation(c.rotation);
+        s->setScale(c.scale);
+        s->setFlipX(c.flipX);
+        scene->addChild(s);
+        Image image = picture();
+        ASSERT_EQ(image.width(), 640);
+        ASSERT_EQ(image.height(), 960);
+        auto got = corners(image, 50, 100);
+        for (size_t i = 0; i < 4; ++i) EXPECT_PRED2(near, got[i], c.expected[i]) << "corner " << i;
+        EXPECT_PRED2(near, at(image, 40, 100), kBlack); // nothing drawn outside
+    }
+}
+
+TEST_F(RenderTest, OpacityColourAndZOrderShowInThePixels) {
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    Node* group = Node::create();
+    scene->addChild(group);
+    Sprite* under = Sprite::createWithTexture(quadrantTexture());
+    Sprite* over = Sprite::createWithTexture(quadrantTexture());
+    under->setPosition(100, 100);
+    over->setPosition(105, 100); // covers the right half of `under`
+    over->setColor({0, 255, 255});
+    group->addChild(over, 1);
+    group->addChild(under, 0); // added later, drawn below by its z-order
+    Image image = picture();
+    EXPECT_PRED2(near, at(image, 97.5f, 102.5f), kRed);
+    EXPECT_PRED2(near, at(image, 102.5f, 102.5f), (Color4B{0, 0, 0, 255})); // red tinted away
+    EXPECT_PRED2(near, at(image, 107.5f, 97.5f), (Color4B{0, 255, 255, 255}));
+
+    group->setOpacity(128); // cascades: half over the black background
+    image = picture();
+    EXPECT_PRED2(near, at(image, 97.5f, 102.5f), (Color4B{128, 0, 0, 255}));
+    EXPECT_PRED2(near, at(image, 107.5f, 97.5f), (Color4B{0, 128, 128, 255}));
+}
+
+TEST_F(RenderTest, AColourLayerFillsTheVisibleScreen) {
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    scene->addChild(LayerColor::create({0, 0, 255, 255}));
+    Image image = picture();
+    for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 959}, {639, 959}, {320, 480}})
+        EXPECT_PRED2(near, image.pixel(x, y), kBlue) << x << "," << y;
+}
+
+TEST_F(RenderTest, ScreenshotsAreFramesOfTheWindowSizeAndDrawOnlyWhenAsked) {
+    testsupport::ScratchDir dir;
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    Sprite* s = Sprite::createWithTexture(quadrantTexture());
+    s->setPosition(160, 240);
+    scene->addChild(s);
+    int drawn = 0;
+    headless->renderer()->resetDrawCalls();
+    frames(10); // no picture wanted: nothing drawn
+    drawn = headless->renderer()->drawCalls();
+    EXPECT_EQ(drawn, 0);
+
+    ASSERT_TRUE(headless->resize(640, 1136)); // a taller screen: more visible points
+    EXPECT_EQ(director()->getVisibleSize(), Size(320, 568));
+    std::string path = dir.path() + "/shot.png";
+    ASSERT_TRUE(director()->saveScreenshot(path));
+    Image shot;
+    ASSERT_TRUE(shot.load(path));
+    EXPECT_EQ(shot.width(), 640);
+    EXPECT_EQ(shot.height(), 1136);
+    EXPECT_PRED2(near, shot.pixel(2 * 160 - 5, 1136 - 2 * 240 - 5), kRed);
+    EXPECT_FALSE(director()->saveScreenshot(dir.path() + "/no/such/dir/shot.png"));
+}
+
+TEST_F(RenderTest, TexturesComeBackAfterTheSurfaceIsLost) {
+    testsupport::ScratchDir dir;
+    dir.useAsResourceRoot();
+    ASSERT_TRUE(quadrants().savePng(dir.path() + "/quad.png"));
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    Sprite* s = Sprite::create("quad.png");
+    s->setPosition(50, 100);
+    scene->addChild(s);
+    EXPECT_PRED2(near, corners(picture(), 50, 100)[1], kGreen);
+
+    // A new surface and renderer: the old copies are gone with it.
+    ASSERT_TRUE(headless->resize(640, 960));
+    TextureCache::getInstance()->reloadAllTextures();
+    EXPECT_EQ(corners(picture(), 50, 100), (std::vector<Color4B>{kRed, kGreen, kBlue, kWhite}));
+
+    // The file went away meanwhile: logged, the sprite draws nothing, the game goes on.
+    std::filesystem::remove(dir.path() + "/quad.png");
+    ASSERT_TRUE(headless->resize(640, 960));
+    TextureCache::getInstance()->reloadAllTextures();
+    EXPECT_TRUE(loggedContaining("quad.png"));
+    EXPECT_PRED2(near, corners(picture(), 50, 100)[0], kBlack);
+    TextureCache::getInstance()->removeAllTextures();
+}
+
+} // namespace
+} // namespace sugar::test
