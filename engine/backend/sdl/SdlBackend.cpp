@@ -6,6 +6,7 @@
 #include "engine/input/TextInputDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/TextureCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -36,6 +37,13 @@ bool SdlBackend::init(int widthPixels, int heightPixels) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    if (!createRenderer()) return false;
+    SDL_StopTextInput(); // on only while a text field holds the keyboard
+    nextFrame_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool SdlBackend::createRenderer() {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!sdlRenderer_) {
@@ -47,9 +55,33 @@ bool SdlBackend::init(int widthPixels, int heightPixels) {
         return false;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
-    SDL_StopTextInput(); // on only while a text field holds the keyboard
-    nextFrame_ = SDL_GetPerformanceCounter();
     return true;
+}
+
+void SdlBackend::recreateRenderer() {
+    // The device took every texture with it; the new renderer's generation tells each
+    // texture to make its copy again.
+    SUGAR_LOGW("SDL backend: the graphics device was lost; making the renderer again");
+    renderer_.reset();
+    SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    if (!createRenderer()) {
+        quit_ = true;
+        return;
+    }
+    followWindowSize();
+    if (onSurfaceRecreated_)
+        onSurfaceRecreated_();
+    else
+        TextureCache::getInstance()->reloadAllTextures();
+}
+
+void SdlBackend::enterBackground() {
+    if (mouseDown_) {
+        mouseDown_ = false;
+        Director::getInstance()->getInputRouter()->cancelAllTouches();
+    }
+    Application::notifyEnterBackground();
 }
 
 Size SdlBackend::framePixelSize() const {
@@ -137,19 +169,24 @@ void SdlBackend::handle(const SDL_Event& e) {
     case SDL_APP_WILLENTERFOREGROUND:
         Application::notifyEnterForeground();
         break;
+    case SDL_RENDER_DEVICE_RESET:
+        recreateRenderer();
+        break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            if (mouseDown_) {
-                mouseDown_ = false;
-                input->cancelAllTouches();
-            }
-            Application::notifyEnterBackground();
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (backgroundOnFocusLoss_) enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             Application::notifyEnterForeground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (backgroundOnFocusLoss_) Application::notifyEnterForeground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             followWindowSize();

@@ -1,13 +1,15 @@
 // The window backend: a resizable SDL window drawn with the OpenGL renderer (vsync off; frames
 // are paced at the animation interval here). The mouse is touch 0; Escape and the Back button
-// are Back, Backspace edits text or is Back, Return goes to the text receiver; minimising or
-// hiding the window sends the application to the background and restoring brings it back;
-// resizing keeps the fixed-width view.
+// are Back, Backspace edits text or is Back, Return goes to the text receiver; minimising,
+// hiding or leaving the window (focus lost) sends the application to the background, and
+// restoring or coming back to it brings it to the foreground; resizing keeps the fixed-width
+// view. When the graphics device is lost the renderer is made again and the textures with it.
 #pragma once
 
 #include "engine/backend/Backend.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,7 +25,10 @@ public:
     explicit SdlBackend(std::string title = "Wundo");
     ~SdlBackend() override;
 
-    // Opens the window (640 x 960 is the usual size).
+    // The window size the game is made for: the design size at content scale 2.
+    static constexpr int kDefaultWidth = 640, kDefaultHeight = 960;
+
+    // Opens the window (kDefaultWidth x kDefaultHeight is the usual size).
     bool init(int widthPixels, int heightPixels) override;
     Renderer* renderer() override { return renderer_.get(); }
     Size framePixelSize() const override;
@@ -34,7 +39,20 @@ public:
     bool quitRequested() const override { return quit_; }
     void requestQuit() override { quit_ = true; }
 
+    // Whether leaving the window counts as going to the background (on by default; minimising
+    // always does).
+    void setBackgroundOnFocusLoss(bool on) { backgroundOnFocusLoss_ = on; }
+    // Called once the renderer was made again after a lost device, in place of the default
+    // (TextureCache::reloadAllTextures), so the host side can redo its own start-up for a new
+    // surface.
+    void setSurfaceRecreatedHandler(std::function<void()> handler) {
+        onSurfaceRecreated_ = std::move(handler);
+    }
+
 private:
+    bool createRenderer();
+    void recreateRenderer();
+    void enterBackground();
     void handle(const SDL_Event& event);
     void followWindowSize();
     void syncTextInput();
@@ -47,6 +65,8 @@ private:
     bool quit_ = false;
     bool mouseDown_ = false;
     bool textInputOn_ = false;
+    bool backgroundOnFocusLoss_ = true;
+    std::function<void()> onSurfaceRecreated_;
     uint64_t nextFrame_ = 0; // performance-counter ticks
 };
 

@@ -1,0 +1,149 @@
+// The window backend's input and lifecycle, fed with SDL events on the dummy video driver.
+#include "EngineTest.h"
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Layer.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace sugar::test {
+namespace {
+
+struct Journal {
+    std::vector<std::string> lines;
+};
+
+class App : public Application {
+public:
+    explicit App(Journal& j) : j_(j) {}
+    bool didFinishLaunching() override { return true; }
+    void didEnterBackground() override { j_.lines.push_back("background"); }
+    void willEnterForeground() override { j_.lines.push_back("foreground"); }
+
+private:
+    Journal& j_;
+};
+
+class Board : public Layer {
+public:
+    Journal* j = nullptr;
+    bool init() {
+        Layer::init();
+        setTouchMode(TouchMode::OneByOne);
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(Touch* t) override {
+        note("down", t);
+        return true;
+    }
+    void onTouchMoved(Touch* t) override { note("move", t); }
+    void onTouchEnded(Touch* t) override { note("up", t); }
+    void onTouchCancelled(Touch* t) override { note("cancel", t); }
+    void keyBackClicked() override { j->lines.push_back("back"); }
+
+private:
+    void note(const char* what, Touch* t) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %.0f %.0f", what, t->getLocation().x,
+                      t->getLocation().y);
+        j->lines.push_back(line);
+    }
+};
+
+class SdlBackendTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        auto backend = std::make_unique<SdlBackend>("test");
+        ASSERT_TRUE(backend->init(SdlBackend::kDefaultWidth, SdlBackend::kDefaultHeight));
+        sdl = backend.get();
+        sdl->pollEvents(); // what SDL queued for earlier windows of this process
+        Application::notifyEnterForeground();
+        director()->setBackend(std::move(backend));
+        director()->reset();
+        board = createAutoreleased<Board>();
+        board->j = &journal;
+        runScene()->addChild(board);
+    }
+    void TearDown() override {
+        director()->setBackend(nullptr);
+        EngineTest::TearDown();
+    }
+    void push(SDL_Event e) {
+        SDL_PushEvent(&e);
+        sdl->pollEvents();
+    }
+    void mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+    void key(SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        push(e);
+    }
+    void window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        push(e);
+    }
+
+    SdlBackend* sdl = nullptr;
+    Board* board = nullptr;
+    Journal journal;
+};
+
+TEST_F(SdlBackendTest, TheMouseIsOneTouchInDesignPoints) {
+    EXPECT_EQ(director()->getFrameSize(), Size(640, 960));
+    mouse(SDL_MOUSEMOTION, 10, 10); // no button down: nothing
+    mouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+    mouse(SDL_MOUSEMOTION, 320, 480);
+    mouse(SDL_MOUSEBUTTONUP, 640, 960);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"down 0 480", "move 160 240", "up 320 0"}));
+}
+
+TEST_F(SdlBackendTest, EscapeAndBackspaceAreBack) {
+    key(SDLK_ESCAPE);
+    key(SDLK_BACKSPACE);
+    key(SDLK_a);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"back", "back"}));
+}
+
+TEST_F(SdlBackendTest, MinimisingOrLeavingTheWindowIsTheBackground) {
+    App app(journal);
+    mouse(SDL_MOUSEBUTTONDOWN, 0, 0);
+    window(SDL_WINDOWEVENT_MINIMIZED); // a touch held down is cancelled first
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    sdl->setBackgroundOnFocusLoss(false);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"down 0 480", "cancel 0 480", "background",
+                                                       "foreground", "background", "foreground"}));
+    EXPECT_FALSE(Application::isInBackground());
+}
+
+} // namespace
+} // namespace sugar::test
