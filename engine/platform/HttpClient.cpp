@@ -43,6 +43,14 @@ HttpClient::HttpClient() {
 
 HttpClient::~HttpClient() {
     shutdown();
+    // The main queue will not run again: the cancelled replies are dropped here, so that the
+    // requests and the screens waiting on them are freed rather than left behind.
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Ready& r : ready_) {
+        if (r.target) r.target->release();
+        r.request->release();
+    }
+    ready_.clear();
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -152,17 +160,26 @@ void HttpClient::finish(std::unique_ptr<Transfer> transfer, HttpResponse::Result
     if (!result.error.empty())
         SUGAR_LOGW("http: %s failed: %s", transfer->url.substr(0, transfer->url.find('?')).c_str(),
                    result.error.c_str());
-    MainQueue::post(
-        [this, request = transfer->request, target = transfer->target,
-         result = std::move(result)]() mutable { deliver(request, target, std::move(result)); });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready_.push_back({transfer->request, transfer->target, std::move(result)});
+    }
+    MainQueue::post([this] { deliverOne(); });
 }
 
-void HttpClient::deliver(HttpRequest* request, Ref* target, HttpResponse::Result result) {
-    auto* response = new HttpResponse(request, std::move(result));
-    if (request->callback()) request->callback()(this, response);
+void HttpClient::deliverOne() {
+    Ready r;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ready_.empty()) return;
+        r = std::move(ready_.front());
+        ready_.pop_front();
+    }
+    auto* response = new HttpResponse(r.request, std::move(r.result));
+    if (r.request->callback()) r.request->callback()(this, response);
     response->release();
-    if (target) target->release();
-    request->release();
+    if (r.target) r.target->release();
+    r.request->release();
     --pending_;
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,7 +22,9 @@ namespace sugar {
 
 class HttpClient {
 public:
-    // The one instance; its destructor at exit cancels what is under way and joins the worker.
+    // The one instance. Its destructor at exit cancels what is under way, joins the worker and
+    // lets go of the requests and targets whose replies were never handled, without calling
+    // back: the game is gone by then.
     static HttpClient* getInstance();
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -54,7 +57,14 @@ private:
     void startWorker(); // caller holds mutex_
     void run(void* multi);
     void finish(std::unique_ptr<Transfer> transfer, HttpResponse::Result result);
-    void deliver(HttpRequest* request, Ref* target, HttpResponse::Result result);
+    void deliverOne();
+
+    // A reply waiting for the main thread; it holds the references send() took.
+    struct Ready {
+        HttpRequest* request = nullptr;
+        Ref* target = nullptr;
+        HttpResponse::Result result;
+    };
 
     std::atomic<std::chrono::milliseconds> connectTimeout_{std::chrono::seconds(10)};
     std::atomic<std::chrono::milliseconds> totalTimeout_{std::chrono::seconds(20)};
@@ -62,6 +72,7 @@ private:
 
     std::mutex mutex_;
     std::vector<std::unique_ptr<Transfer>> incoming_;
+    std::deque<Ready> ready_; // one main-queue task is posted for each
     bool stopping_ = false;
     void* multi_ = nullptr; // the worker's CURLM
     std::thread worker_;

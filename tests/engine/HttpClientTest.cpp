@@ -2,15 +2,19 @@
 #include "ServicesTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainQueue.h"
+#include "engine/platform/Director.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -255,6 +259,66 @@ TEST_F(HttpTest, ShutdownCancelsWhatIsUnderWayAndSendingWorksAfterwards) {
     get(url("/ok?i=2"), after);
     ASSERT_TRUE(drainUntilIdle());
     EXPECT_EQ(after.body, "hello 2");
+}
+
+TEST_F(HttpTest, ReplyIsHandledByTheNextFrame) {
+    auto* director = sugar::Director::getInstance();
+    director->reset();
+    Reply reply;
+    get(url("/ok?i=3"), reply);
+    // Bounded wait for the worker: the reply has reached the main thread's queue.
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (sugar::MainQueue::pending() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_GT(sugar::MainQueue::pending(), 0);
+    EXPECT_FALSE(reply.arrived) << "handled before any frame ran";
+    director->stepFrame();
+    EXPECT_TRUE(reply.arrived);
+    EXPECT_EQ(reply.body, "hello 3");
+    EXPECT_EQ(client->pendingCount(), 0);
+    director->reset();
+}
+
+// The game quits (returns from main) while a request hangs: the process ends at once, the
+// screen waiting on the reply is freed, and no callback runs into the half torn-down game.
+TEST_F(HttpTest, QuittingWithARequestUnderWayEndsCleanly) {
+    client->shutdown(); // the child must start its own worker: threads do not survive fork()
+    ASSERT_TRUE(drainUntilIdle());
+    SilentPort silent(true);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        ::alarm(30); // a hang at exit ends in SIGALRM
+        struct Watched : sugar::Ref {
+            explicit Watched(int fd) : fd(fd) {}
+            ~Watched() override { (void)!::write(fd, "freed ", 6); }
+            int fd;
+        };
+        client->setTotalTimeout(std::chrono::hours(1));
+        auto* screen = new Watched(pipeFds[1]);
+        HttpRequest* request = HttpRequest::create();
+        request->setUrl(silent.url("/checkin.php"));
+        int fd = pipeFds[1];
+        request->setResponseCallback(
+            screen, [fd](HttpClient*, HttpResponse*) { (void)!::write(fd, "called ", 7); });
+        client->send(request);
+        screen->release();
+        sugar::AutoreleasePool::current().drain();
+        std::exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string heard;
+    char buf[64];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) heard.append(buf, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(heard, "freed ");
 }
 
 TEST_F(HttpTest, EscapedQueryValueArrivesAsTyped) {
