@@ -35,15 +35,14 @@ std::string demangle(const std::type_info& type) {
 } // namespace
 
 void reportWrongMemberKind(const char* member, Node* node, const std::type_info& expected,
-                           const std::source_location& where) {
+                           const char* file, int line) {
     const LayoutReader::MemberSite* site = LayoutReader::currentMemberSite();
     std::string message = std::string("layout member '") + member + "' is a " + node->kind();
     if (site)
         message += " (<" + std::string(layoutKindElement(site->kind)) + "> at " + site->file + ":" +
                    std::to_string(site->line) + ")";
     message += ", not a " + demangle(expected) + "; it is left null";
-    assertFailed(where.file_name(), static_cast<int>(where.line()), "dynamic_cast<T*>(node)",
-                 message);
+    assertFailed(file, line, "dynamic_cast<T*>(node)", message);
 }
 
 // One read of one file (an include makes a nested one).

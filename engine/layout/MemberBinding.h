@@ -16,25 +16,26 @@
 #include "engine/base/Ref.h"
 
 #include <cstring>
-#include <source_location>
 #include <typeinfo>
 
 namespace sugar {
 
 class Node;
 
-// Logs the assertion line for a member whose node is not the kind the code expects.
+// Logs the assertion line for a member whose node is not the kind the code expects; `file` and
+// `line` are where the binding is written (filled in by the compiler at the call, which works
+// with every compiler we build with, clang 14 included).
 void reportWrongMemberKind(const char* member, Node* node, const std::type_info& expected,
-                           const std::source_location& where);
+                           const char* file, int line);
 
 // When `memberName` is `wanted`: stores `node` as a T in `slot` (null when it is not one)
 // and returns true. Otherwise leaves `slot` alone and returns false.
 template <class T>
 bool bindMember(const char* memberName, const char* wanted, Node* node, RefPtr<T>& slot,
-                const std::source_location where = std::source_location::current()) {
+                const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     if (!memberName || std::strcmp(memberName, wanted) != 0) return false;
     T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T), where);
+    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T), file, line);
     slot = typed;
     return true;
 }
@@ -42,10 +43,10 @@ bool bindMember(const char* memberName, const char* wanted, Node* node, RefPtr<T
 // The same for a plain pointer member that the class releases itself when it goes.
 template <class T>
 bool bindMember(const char* memberName, const char* wanted, Node* node, T*& slot,
-                const std::source_location where = std::source_location::current()) {
+                const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     if (!memberName || std::strcmp(memberName, wanted) != 0) return false;
     T* typed = dynamic_cast<T*>(node);
-    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T), where);
+    if (node && !typed) reportWrongMemberKind(wanted, node, typeid(T), file, line);
     if (typed) typed->retain();
     if (slot) slot->release();
     slot = typed;
