@@ -1,0 +1,32 @@
+// The application object: the launch sequence that sets up analytics, the community service,
+// the view, the resource look-up and the frame rate before the first scene runs, and what the
+// game does when it goes to the background and comes back.
+#pragma once
+
+#include "engine/platform/Application.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class AppDelegate : public sugar::Application {
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The launch sequence, in order: analytics sessions, the community rewards callback, the
+    // view (320 x 480, fixed width), search paths, content scale, the file look-up table, the
+    // frame interval and the first scene.
+    bool didFinishLaunching() override;
+    // Stops the frame loop, pauses the audio and the analytics session, and asks the host for
+    // a lives reminder when lives are missing and reminders are on.
+    void didEnterBackground() override;
+    // A new analytics session, the frame loop again, the music (if switched on) and effects.
+    void willEnterForeground() override;
+
+    // The resource search paths for a device language.
+    static std::vector<std::string> searchPaths(bool chinese);
+    // The seconds until the lives reminder should ring, or none when no reminder is due:
+    // 7500 - 1500 x lives for 4 lives or fewer with reminders on.
+    static std::optional<int> alarmDelaySeconds(int lives, bool notify);
+};
