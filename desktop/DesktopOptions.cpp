@@ -16,6 +16,24 @@ bool parseSize(const std::string& text, int& w, int& h) {
            h >= 16 && w <= 8192 && h <= 8192;
 }
 
+// "1:20,2:30": type id and value pairs.
+bool parseRewards(const std::string& text, std::vector<std::pair<std::string, unsigned>>& out) {
+    out.clear();
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = text.find(',', begin);
+        const std::string item = text.substr(begin, end == std::string::npos ? end : end - begin);
+        size_t colon = item.find(':');
+        unsigned value = 0;
+        if (colon == 0 || colon == std::string::npos || !parseNumber(item.substr(colon + 1), value))
+            return false;
+        out.emplace_back(item.substr(0, colon), value);
+        if (end == std::string::npos) break;
+        begin = end + 1;
+    }
+    return !out.empty();
+}
+
 } // namespace
 
 std::string usageText() {
@@ -30,6 +48,8 @@ std::string usageText() {
            "  --config FILE       online configuration JSON for the analytics plug-in\n"
            "  --service URL       base address of the online service\n"
            "  --community         enable the community service\n"
+           "  --rewards T:V,...   the community service hands over these rewards at start\n"
+           "                      (type id T, value V; type 1 is coins)\n"
            "  --resources DIR     the game's Resources folder\n"
            "  --clock SECONDS     start the wall clock at this Unix time\n"
            "  --help              this text\n"
@@ -73,6 +93,7 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
              return true;
          }},
         {"--size", [&o](const std::string& v) { return parseSize(v, o.width, o.height); }},
+        {"--rewards", [&o](const std::string& v) { return parseRewards(v, o.rewards); }},
         {"--clock",
          [&o](const std::string& v) {
              int64_t n = 0;

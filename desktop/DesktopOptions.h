@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace desktop {
@@ -18,8 +19,10 @@ struct DesktopOptions {
     std::string config;            // online configuration JSON for the analytics plug-in
     std::string service;           // online service base address
     bool community = false;        // the community service stand-in is enabled
-    std::string resources;         // empty: the compiled-in default
-    std::optional<int64_t> clock;  // fixed start of the wall clock (Unix seconds)
+    // Reward items (type id, value) the community service hands over once the game runs.
+    std::vector<std::pair<std::string, unsigned>> rewards;
+    std::string resources;        // empty: the compiled-in default
+    std::optional<int64_t> clock; // fixed start of the wall clock (Unix seconds)
     bool help = false;
 };
 

@@ -1,7 +1,11 @@
-// wundo: the game on the desktop. See docs/script.md for the scripted mode.
+// wundo: the game on the desktop, in a window or headless under a script (docs/script.md).
+#include "desktop/DesktopGame.h"
 #include "desktop/DesktopOptions.h"
+#include "desktop/ScriptRunner.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -10,9 +14,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wundo: %s\n%s", parsed.error.c_str(), desktop::usageText().c_str());
         return 2;
     }
-    if (parsed.options.help) {
+    const desktop::DesktopOptions& options = parsed.options;
+    if (options.help) {
         std::fputs(desktop::usageText().c_str(), stdout);
         return 0;
     }
-    return 0;
+
+    std::ifstream file;
+    if (!options.script.empty() && options.script != "-") {
+        file.open(options.script);
+        if (!file) {
+            std::fprintf(stderr, "wundo: cannot read the script %s\n", options.script.c_str());
+            return 1;
+        }
+    }
+
+    desktop::DesktopGame game(options);
+    std::string error;
+    if (int status = game.start(error)) {
+        std::fprintf(stderr, "wundo: %s\n", error.c_str());
+        return status;
+    }
+    if (options.script.empty()) return game.runWindow();
+    desktop::ScriptRunner runner(game);
+    return runner.run(options.script == "-" ? std::cin : file);
 }

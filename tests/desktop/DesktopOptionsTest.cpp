@@ -6,10 +6,17 @@ namespace desktop {
 namespace {
 
 TEST(DesktopOptions, ReadsEveryOption) {
-    OptionsParse p = parseOptions({"--headless", "--script", "-", "--data-dir", "/tmp/d",
-                                   "--lang=zh", "--seed", "42", "--size", "320x480", "--config",
-                                   "c.json", "--service", "http://127.0.0.1:8080/", "--community",
-                                   "--resources", "/r", "--clock", "1700000000"});
+    OptionsParse p = parseOptions({"--headless",  "--script",
+                                   "-",           "--data-dir",
+                                   "/tmp/d",      "--lang=zh",
+                                   "--seed",      "42",
+                                   "--size",      "320x480",
+                                   "--config",    "c.json",
+                                   "--service",   "http://127.0.0.1:8080/",
+                                   "--community", "--rewards",
+                                   "1:20,7:3",    "--resources",
+                                   "/r",          "--clock",
+                                   "1700000000"});
     ASSERT_EQ(p.error, "");
     const DesktopOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -22,6 +29,7 @@ TEST(DesktopOptions, ReadsEveryOption) {
     EXPECT_EQ(o.config, "c.json");
     EXPECT_EQ(o.service, "http://127.0.0.1:8080/");
     EXPECT_TRUE(o.community);
+    EXPECT_EQ(o.rewards, (std::vector<std::pair<std::string, unsigned>>{{"1", 20}, {"7", 3}}));
     EXPECT_EQ(o.resources, "/r");
     EXPECT_EQ(o.clock, 1700000000);
 }
@@ -42,9 +50,10 @@ TEST(DesktopOptions, DefaultsFollowTheDataHome) {
 
 TEST(DesktopOptions, RefusesBadInput) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--lang", "fr"},   {"--size", "640"},   {"--size", "0x0"}, {"--size", "axb"},
-        {"--seed", "-1"},   {"--clock", "soon"}, {"--script"},      {"--fly"},
-        {"--headless=yes"}, {"--data-dir", ""},
+        {"--lang", "fr"},    {"--size", "640"},     {"--size", "0x0"},     {"--size", "axb"},
+        {"--seed", "-1"},    {"--clock", "soon"},   {"--script"},          {"--fly"},
+        {"--headless=yes"},  {"--data-dir", ""},    {"--rewards", "1"},    {"--rewards", "1:x"},
+        {"--rewards", ":5"}, {"--rewards", "1:2,"}, {"--rewards", "1:-3"},
     };
     for (const auto& args : bad) {
         OptionsParse p = parseOptions(args);

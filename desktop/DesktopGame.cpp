@@ -1,0 +1,272 @@
+#include "desktop/DesktopGame.h"
+
+#include "desktop/DesktopHost.h"
+#include "desktop/NodePath.h"
+#include "desktop/StateDump.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainQueue.h"
+#include "engine/base/Random.h"
+#include "engine/input/InputRouter.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/RecordingAudioBackend.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
+#include "host/Analytics.h"
+#include "host/AppSettings.h"
+#include "host/EngineSetup.h"
+#include "host/HostBridge.h"
+#include "host/HostEntry.h"
+#include "host/JsonLinesAnalyticsSink.h"
+#include "host/KTPlayC.h"
+#include "host/OnlineConfig.h"
+#include "host/RecordingAnalyticsSink.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kIdleLimit = std::chrono::seconds(30);
+
+// The log file of the data folder gets every line the game logs.
+FILE* gLogFile = nullptr;
+
+void openLog(const std::string& path) {
+    gLogFile = std::fopen(path.c_str(), "a");
+    if (!gLogFile) {
+        SUGAR_LOGW("desktop: cannot write the log file %s", path.c_str());
+        return;
+    }
+    sugar::setLogSink([](sugar::LogLevel, const std::string& line) {
+        std::fprintf(gLogFile, "%s\n", line.c_str());
+        std::fflush(gLogFile);
+    });
+}
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+} // namespace
+
+DesktopGame::DesktopGame(DesktopOptions options)
+    : options_(std::move(options)), host_(std::make_unique<DesktopHost>()),
+      analytics_(std::make_shared<RecordingAnalyticsSink>()) {}
+
+DesktopGame::~DesktopGame() {
+    HostBridge::setOutlet(nullptr);
+    HostEntry::shutdown();
+    resetAnalytics();
+    KTPlayC::reset();
+    sugar::Director::getInstance()->reset();
+    sugar::UserDefault::getInstance()->close();
+    sugar::Director::getInstance()->setBackend(nullptr);
+    sugar::setLogSink(nullptr);
+    if (gLogFile) std::fclose(gLogFile);
+    gLogFile = nullptr;
+}
+
+int DesktopGame::start(std::string& error) {
+    if (!options_.headless && !haveDisplay()) {
+        error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                "  Run without a window: wundo --headless --script FILE (or --script - for "
+                "commands on standard input).";
+        return 3;
+    }
+    if (options_.headless && options_.script.empty()) {
+        error = "--headless needs a script: --script FILE, or --script - for standard input";
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(options_.dataDir, ec);
+    if (!fs::is_directory(options_.dataDir, ec)) {
+        error = "cannot make the data folder " + options_.dataDir;
+        return 1;
+    }
+    const std::string data = fs::absolute(options_.dataDir).lexically_normal().string();
+    openLog(data + "/wundo.log");
+
+    if (options_.seed) sugar::seedRandom(*options_.seed);
+    if (options_.clock) setClock(*options_.clock);
+
+    if (!options_.lang.empty()) sugar::Device::setLanguage(options_.lang);
+    EngineSetup setup;
+    if (!options_.resources.empty())
+        setup.resources = fs::absolute(options_.resources).lexically_normal().string();
+    setup.dataDir = data;
+    // Headless runs make no sound; what would have played shows in the dump.
+    if (options_.headless) setup.audio = std::make_unique<sugar::RecordingAudioBackend>();
+    if (!setup.apply(error)) return 1;
+
+    installLocalAnalytics(
+        {analytics_, std::make_shared<JsonLinesAnalyticsSink>(data + "/analytics.jsonl")},
+        OnlineConfig::fromFile(options_.config));
+    if (!options_.service.empty()) AppSettings::setServiceBaseUrl(options_.service);
+    HostBridge::setOutlet([this](const std::string& json) { host_->receive(json); });
+    KTPlayC::setEnabled(options_.community);
+
+    std::unique_ptr<sugar::Backend> backend;
+    if (options_.headless)
+        backend = std::make_unique<sugar::HeadlessBackend>();
+    else
+        backend = std::make_unique<sugar::SdlBackend>("Wundo");
+    if (!backend->init(options_.width, options_.height)) {
+        error = options_.headless ? "cannot set up the headless screen (see the log)"
+                                  : "cannot open the window (see the log); try --headless";
+        return 1;
+    }
+    sugar::Director* director = sugar::Director::getInstance();
+    director->setBackend(std::move(backend));
+    HostEntry::rendererInit(options_.width, options_.height);
+    if (!options_.rewards.empty()) dispatchRewards(options_.rewards);
+    return 0;
+}
+
+void DesktopGame::stepFrames(long n) {
+    sugar::Director* director = sugar::Director::getInstance();
+    for (long i = 0; i < n && !ended(); ++i) {
+        // In the background the loop stands still, but the host's answers still arrive.
+        if (!director->isAnimating()) sugar::MainQueue::drain();
+        director->stepFrame();
+        advanceClock(1);
+    }
+}
+
+void DesktopGame::advanceClock(long frames) {
+    if (!clock_) return;
+    clockRemainder_ += frames * 1000000LL;
+    clock_->advanceMicros(clockRemainder_ / 60);
+    clockRemainder_ %= 60;
+}
+
+void DesktopGame::setClock(long long seconds) {
+    if (!clock_) {
+        clock_ = std::make_shared<sugar::ManualClock>(seconds);
+        sugar::setWallClock(clock_);
+    }
+    clock_->setSeconds(seconds);
+    clockRemainder_ = 0;
+}
+
+void DesktopGame::touchDown(sugar::Vec2 at) {
+    sugar::Director::getInstance()->getInputRouter()->touchDown(0, at);
+}
+
+void DesktopGame::touchMove(sugar::Vec2 at) {
+    sugar::Director::getInstance()->getInputRouter()->touchMove(0, at);
+}
+
+void DesktopGame::touchUp(sugar::Vec2 at) {
+    sugar::Director::getInstance()->getInputRouter()->touchUp(0, at);
+}
+
+bool DesktopGame::nodeCentre(const std::string& path, sugar::Vec2& at, std::string& error) {
+    sugar::Node* node =
+        findNodeByPath(sugar::Director::getInstance()->getRunningScene(), path, error);
+    if (!node) return false;
+    const sugar::Rect box =
+        node->nodeToWorldTransform().apply(sugar::Rect(sugar::Vec2(), node->getContentSize()));
+    at = box.center();
+    return true;
+}
+
+void DesktopGame::backKey() {
+    sugar::Director::getInstance()->getInputRouter()->backKey();
+}
+
+void DesktopGame::typeText(const std::string& utf8) {
+    sugar::Director::getInstance()->getInputRouter()->text(utf8);
+}
+
+void DesktopGame::idle() {
+    sugar::HttpClient* http = sugar::HttpClient::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + kIdleLimit;
+    // Replies are delivered through the main queue; the world does not move meanwhile, so the
+    // run plays the same however fast the network is.
+    while (http->pendingCount() > 0) {
+        sugar::MainQueue::drain();
+        if (http->pendingCount() == 0) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            SUGAR_LOGW("idle: %d HTTP request(s) still under way after 30 s; going on",
+                       http->pendingCount());
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stepFrames(1);
+}
+
+void DesktopGame::enterBackground() {
+    HostEntry::enterBackground();
+}
+
+void DesktopGame::enterForeground() {
+    HostEntry::enterForeground();
+}
+
+bool DesktopGame::inBackground() const {
+    return sugar::Application::isInBackground();
+}
+
+bool DesktopGame::screenshot(const std::string& path) {
+    return sugar::Director::getInstance()->saveScreenshot(path);
+}
+
+std::string DesktopGame::dump() {
+    sugar::Director* director = sugar::Director::getInstance();
+    DumpState state;
+    state.frame = director->getTotalFrames();
+    state.seconds = director->getElapsedSeconds();
+    state.clock = sugar::wallClock().nowSeconds();
+    state.background = inBackground();
+    for (const auto& entry : sugar::UserDefault::getInstance()->entries())
+        state.settings[entry.key] = entry.value;
+
+    sugar::AudioEngine* audio = sugar::AudioEngine::getInstance();
+    state.musicTrack = audio->currentMusic();
+    state.musicState = sugar::musicStateName(audio->musicState());
+    state.musicLoop = audio->isMusicLooping();
+    if (auto* recorder = dynamic_cast<sugar::RecordingAudioBackend*>(audio->backend()))
+        state.effects = recorder->takeEffectsPlayed();
+    state.hostMessages = host_->messages();
+    state.analytics = analytics_->jsonLines();
+    return dumpJson(director->getRunningScene(), state);
+}
+
+void DesktopGame::dispatchRewards(const std::vector<std::pair<std::string, unsigned>>& items) {
+    std::vector<KTRewardItem> rewards;
+    for (const auto& [typeId, value] : items) rewards.push_back({"script", typeId, value});
+    KTPlayC::dispatchRewards(rewards);
+    // The service hands rewards over on the main thread; from here they arrive at once.
+}
+
+void DesktopGame::hostCallback(const std::string& name, const std::string& params) {
+    HostBridge::receive(DesktopHost::callbackMessage(name, params));
+}
+
+bool DesktopGame::ended() const {
+    sugar::Backend* backend = sugar::Director::getInstance()->getBackend();
+    return backend && backend->quitRequested();
+}
+
+int DesktopGame::runWindow() {
+    return sugar::Director::getInstance()->runMainLoop();
+}
+
+} // namespace desktop

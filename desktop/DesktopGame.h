@@ -1,0 +1,78 @@
+// The game as the desktop program runs it: the engine set up over a window or headless, the
+// game started through the host entry points, and the operations scripts and the window use.
+#pragma once
+
+#include "desktop/DesktopOptions.h"
+#include "engine/base/Geometry.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class RecordingAnalyticsSink;
+
+namespace sugar {
+class ManualClock;
+}
+
+namespace desktop {
+
+class DesktopHost;
+
+class DesktopGame {
+public:
+    explicit DesktopGame(DesktopOptions options);
+    ~DesktopGame();
+
+    // Sets up the data folder, the stores, the services and the backend, and starts the game.
+    // Returns 0, or the exit status with `error` set (3: no display).
+    int start(std::string& error);
+
+    // Runs n frames (nothing while in the background).
+    void stepFrames(long n);
+    // One touch (id 0) in design points.
+    void touchDown(sugar::Vec2 at);
+    void touchMove(sugar::Vec2 at);
+    void touchUp(sugar::Vec2 at);
+    // The centre of the node a path names, in design points; false with `error` when none.
+    bool nodeCentre(const std::string& path, sugar::Vec2& at, std::string& error);
+    void backKey();
+    // Text for the active text field.
+    void typeText(const std::string& utf8);
+    // Waits (at most 30 s of real time) until no HTTP request is under way and every reply has
+    // been delivered, then runs one frame.
+    void idle();
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const;
+    // Saves the screen as a PNG.
+    bool screenshot(const std::string& path);
+    // The dump (docs/dump.md).
+    std::string dump();
+    // The community service hands over reward items (type id, value).
+    void dispatchRewards(const std::vector<std::pair<std::string, unsigned>>& items);
+    // The host calls the game back; `params` is put into the message as written.
+    void hostCallback(const std::string& name, const std::string& params);
+    // Sets the wall clock (Unix seconds); from then on it moves with the frames.
+    void setClock(long long seconds);
+    // Whether the game ended itself (Back on the main menu).
+    bool ended() const;
+
+    // The host's end of the bridge: the messages the game sent.
+    const DesktopHost& host() const { return *host_; }
+
+    // The window's loop: runs until the window closes or the game ends. Returns the status.
+    int runWindow();
+
+private:
+    void advanceClock(long frames);
+
+    DesktopOptions options_;
+    std::unique_ptr<DesktopHost> host_;
+    std::shared_ptr<RecordingAnalyticsSink> analytics_; // every analytics call, for the dump
+    std::shared_ptr<sugar::ManualClock> clock_;         // null: the system clock
+    long long clockRemainder_ = 0; // microseconds x 60 not yet added to the clock
+};
+
+} // namespace desktop

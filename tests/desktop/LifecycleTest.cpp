@@ -1,0 +1,259 @@
+// The application's launch and lifecycle as the desktop host drives them: search paths per
+// language, a re-created surface, the lives reminder on going to the background, the music on
+// coming back, and the coins that reach the game from outside.
+#include "Classes/GameData.h"
+#include "Classes/passmode/PassGameData.h"
+#include "desktop/DesktopGame.h"
+#include "desktop/DesktopHost.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/NotificationCenter.h"
+#include "engine/platform/RecordingAudioBackend.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "host/AppDelegate.h"
+#include "host/HostBridge.h"
+#include "host/HostEntry.h"
+#include "host/ShareCallback.h"
+
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_ = fs::temp_directory_path() / ("wundo-lifecycle-" + std::to_string(getpid()));
+        fs::remove_all(data_);
+        desktop::DesktopOptions options;
+        options.headless = true;
+        options.script = "-";
+        options.dataDir = data_.string();
+        options.lang = "en";
+        options.clock = 1'700'000'000;
+        game_ = std::make_unique<desktop::DesktopGame>(options);
+        std::string error;
+        ASSERT_EQ(game_->start(error), 0) << error;
+        game_->stepFrames(2);
+    }
+    void TearDown() override {
+        game_.reset();
+        sugar::Device::setLanguage("");
+        fs::remove_all(data_);
+    }
+
+    int coins() const { return GameData::getInstance()->getPropCount(); }
+
+    // The "delaySeconds" of every "startAlarm" sent since message number `from`.
+    std::vector<std::string> alarmsSince(size_t from) const {
+        std::vector<std::string> out;
+        const auto& messages = game_->host().messages();
+        for (size_t i = from; i < messages.size(); ++i) {
+            json_t* m = json_loads(messages[i].c_str(), 0, nullptr);
+            const char* name = json_string_value(json_object_get(m, "calling_method_name"));
+            if (name && std::string(name) == "startAlarm") {
+                json_t* params = json_object_get(m, "calling_method_params");
+                const char* delay = json_string_value(json_object_get(params, "delaySeconds"));
+                out.push_back(delay ? delay : "(none)");
+            }
+            json_decref(m);
+        }
+        return out;
+    }
+
+    fs::path data_;
+    std::unique_ptr<desktop::DesktopGame> game_;
+};
+
+TEST_F(Lifecycle, SearchPathsFollowTheDeviceLanguage) {
+    struct Case {
+        const char* lang;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"en", {"./", "share/Localized_en"}},
+        {"zh", {"./", "share/Localized_zh", "share/Localized_en"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        sugar::Device::setLanguage(c.lang);
+        AppDelegate app;
+        ASSERT_TRUE(app.didFinishLaunching());
+        EXPECT_EQ(sugar::FileUtils::getInstance()->searchPaths(), c.paths);
+        EXPECT_FLOAT_EQ(sugar::Director::getInstance()->getContentScaleFactor(), 2.0f);
+        EXPECT_DOUBLE_EQ(sugar::Director::getInstance()->getAnimationInterval(), 1.0 / 60);
+        EXPECT_TRUE(sugar::Director::getInstance()->getRunningScene());
+    }
+}
+
+TEST_F(Lifecycle, ARecreatedSurfaceReloadsButKeepsTheGame) {
+    sugar::Director* director = sugar::Director::getInstance();
+    sugar::Scene* scene = director->getRunningScene();
+    ASSERT_TRUE(scene);
+    AppDelegate* app = HostEntry::application();
+    const int created = HostEntry::applicationsCreated();
+    int foregroundEvents = 0;
+    sugar::RefPtr<sugar::Node> observer(sugar::Node::create());
+    sugar::NotificationCenter::getInstance()->addObserver(
+        observer.get(), "event_come_to_foreground", [&](sugar::Ref*) { ++foregroundEvents; });
+
+    HostEntry::rendererInit(640, 960);
+    game_->stepFrames(3);
+
+    EXPECT_EQ(foregroundEvents, 1);
+    EXPECT_EQ(HostEntry::applicationsCreated(), created);
+    EXPECT_EQ(HostEntry::application(), app);
+    EXPECT_EQ(director->getRunningScene(), scene);
+    sugar::NotificationCenter::getInstance()->removeAllObservers(observer.get());
+}
+
+TEST_F(Lifecycle, GoingToTheBackgroundAsksForTheLivesReminder) {
+    struct Case {
+        int lives;
+        bool notify;
+        std::optional<std::string> delay;
+    };
+    const Case cases[] = {
+        {0, true, "7500"},       {3, true, "3000"},        {4, true, "1500"},
+        {5, true, std::nullopt}, {0, false, std::nullopt}, {4, false, std::nullopt},
+    };
+    passmode::PassGameData* progress = passmode::PassGameData::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lives) + (c.notify ? " lives, reminders on" : " lives, off"));
+        progress->setLifeCount(c.lives);
+        progress->setNotify(c.notify);
+        const size_t before = game_->host().messages().size();
+        game_->enterBackground();
+        // A second report while in the background asks for nothing more.
+        game_->enterBackground();
+        const std::vector<std::string> alarms = alarmsSince(before);
+        if (c.delay)
+            EXPECT_EQ(alarms, std::vector<std::string>{*c.delay});
+        else
+            EXPECT_TRUE(alarms.empty());
+        game_->enterForeground();
+    }
+}
+
+TEST_F(Lifecycle, TheBackgroundStopsTheFrameLoopAndTheSound) {
+    sugar::Director* director = sugar::Director::getInstance();
+    sugar::AudioEngine* audio = sugar::AudioEngine::getInstance();
+    auto* recorder = dynamic_cast<sugar::RecordingAudioBackend*>(audio->backend());
+    ASSERT_TRUE(recorder);
+    audio->playBackgroundMusic("sounds/bg1.mp3");
+    const uint64_t frames = director->getTotalFrames();
+
+    game_->enterBackground();
+    game_->stepFrames(30);
+    EXPECT_EQ(director->getTotalFrames(), frames);
+    EXPECT_EQ(audio->musicState(), sugar::MusicState::Paused);
+    EXPECT_TRUE(recorder->effectsPaused());
+
+    game_->enterForeground();
+    game_->stepFrames(1);
+    EXPECT_EQ(director->getTotalFrames(), frames + 1);
+}
+
+TEST_F(Lifecycle, MusicComesBackOnlyWhenSwitchedOn) {
+    sugar::AudioEngine* audio = sugar::AudioEngine::getInstance();
+    auto* recorder = dynamic_cast<sugar::RecordingAudioBackend*>(audio->backend());
+    ASSERT_TRUE(recorder);
+    struct Case {
+        bool musicOn;
+        sugar::MusicState after;
+    };
+    const Case cases[] = {{true, sugar::MusicState::Playing}, {false, sugar::MusicState::Paused}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.musicOn ? "music on" : "music off");
+        audio->playBackgroundMusic("sounds/bg1.mp3");
+        GameData::getInstance()->setMusicOn(c.musicOn);
+        game_->enterBackground();
+        game_->enterForeground();
+        EXPECT_EQ(audio->musicState(), c.after);
+        EXPECT_FALSE(recorder->effectsPaused()); // effects come back either way
+    }
+}
+
+TEST_F(Lifecycle, ARecommendedAppPaysOncePerKey) {
+    const int start = coins();
+    HostEntry::awardApkCoins("org.example.first", 50);
+    HostEntry::awardApkCoins("org.example.first", 50);
+    EXPECT_EQ(coins(), start + 50);
+    HostEntry::awardApkCoins("org.example.second", 30);
+    EXPECT_EQ(coins(), start + 80);
+    sugar::UserDefault* store = sugar::UserDefault::getInstance();
+    EXPECT_TRUE(store->getBoolForKey("org.example.first", false));
+    EXPECT_TRUE(store->getBoolForKey("org.example.second", false));
+
+    // Offer-wall coins come every time.
+    HostEntry::addCoins(7);
+    HostEntry::addCoins(7);
+    EXPECT_EQ(coins(), start + 94);
+
+    // Each payment is reported once, with its reason.
+    json_t* dump = json_loads(game_->dump().c_str(), 0, nullptr);
+    ASSERT_TRUE(dump);
+    int apps = 0, offers = 0;
+    size_t i;
+    json_t* call;
+    json_array_foreach(json_object_get(dump, "analytics"), i, call) {
+        const char* name = json_string_value(json_object_get(call, "call"));
+        if (!name || std::string(name) != "onReward") continue;
+        const char* reason = json_string_value(json_array_get(json_object_get(call, "args"), 1));
+        const std::string why = reason ? reason : "";
+        apps += why == "下载推荐";
+        offers += why == "积分墙";
+    }
+    json_decref(dump);
+    EXPECT_EQ(apps, 2);
+    EXPECT_EQ(offers, 2);
+}
+
+TEST_F(Lifecycle, CommunityRewardsCreditOnlyCoins) {
+    const int start = coins();
+    game_->dispatchRewards({{"1", 20}, {"2", 30}, {"coins", 5}});
+    EXPECT_EQ(coins(), start + 20);
+    game_->dispatchRewards({});
+    EXPECT_EQ(coins(), start + 20);
+    // A value the balance cannot hold fills it to the top instead of wrapping below zero.
+    game_->dispatchRewards({{"1", 4'000'000'000u}});
+    EXPECT_EQ(coins(), INT_MAX);
+}
+
+// Remembers what the share listeners and the "onShared" callback heard.
+class ShareWatcher : public ShareCallback {
+public:
+    void onUmShared(int code, const std::string&) override { codes.push_back(code); }
+    std::vector<int> codes;
+};
+
+TEST_F(Lifecycle, TheDesktopHostAnswersAShare) {
+    ShareWatcher watcher;
+    int answered = 0;
+    sugar::Node* target = sugar::Node::create();
+    sugar::Director::getInstance()->getRunningScene()->addChild(target);
+    HostBridge::registerCallback(
+        "test", "onShared", [&](sugar::Node*, const sugar::ValueMap*) { ++answered; }, target);
+
+    HostBridge::send("startShare",
+                     {{"to_be_called", "onShared"}, {"content", "hi"}, {"imagePath", ""}});
+    EXPECT_TRUE(watcher.codes.empty()); // the host answers later, as a real one would
+    game_->stepFrames(2);
+    EXPECT_EQ(watcher.codes, std::vector<int>{200});
+    EXPECT_EQ(answered, 1);
+    HostBridge::unregisterGroup("test");
+}
+
+} // namespace

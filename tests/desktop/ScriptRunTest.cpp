@@ -1,0 +1,142 @@
+// Whole runs of the desktop program on scripts: what a dump shows, how script errors end a run,
+// screenshots, and commands arriving on standard input.
+#include "tests/desktop/WundoRun.h"
+
+#include "engine/backend/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct JsonRef {
+    json_t* json;
+    ~JsonRef() { json_decref(json); }
+};
+
+long long integer(const json_t* object, const char* key) {
+    const json_t* v = json_object_get(object, key);
+    EXPECT_TRUE(json_is_number(v)) << key;
+    return static_cast<long long>(json_number_value(v));
+}
+
+TEST(ScriptRun, DumpShowsTheSceneTheStoresAndTheOutsideWorld) {
+    WundoRun run = WundoRun::run("# the demo scene, settled\n"
+                                 "frames 30\n"
+                                 "rewards 1 20 2 30\n"
+                                 "frames 1\n"
+                                 "dump first.json\n"
+                                 "background\n"
+                                 "frames 10\n"
+                                 "foreground\n"
+                                 "frames 1\n"
+                                 "dump second.json\n",
+                                 {"--size", "640x1136", "--seed", "7"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    JsonRef first{run.dump("first.json")};
+    ASSERT_TRUE(first.json);
+
+    EXPECT_EQ(integer(first.json, "frame"), 31);
+    const json_t* scene = json_object_get(first.json, "scene");
+    ASSERT_TRUE(json_is_object(scene));
+    EXPECT_STREQ(json_string_value(json_object_get(scene, "kind")), "Scene");
+    EXPECT_STREQ(json_string_value(json_object_get(scene, "class")), "EngineDemoScene");
+    // 640 x 1136 pixels show the full 320-point width and 568 points of height.
+    EXPECT_EQ(integer(scene, "w"), 320);
+    EXPECT_EQ(integer(scene, "h"), 568);
+
+    const json_t* backdrop = findNode(scene, "name", "backdrop");
+    ASSERT_TRUE(backdrop);
+    EXPECT_STREQ(json_string_value(json_object_get(backdrop, "kind")), "LayerColor");
+
+    const json_t* gem = findNode(scene, "frame", "syms/2.png");
+    ASSERT_TRUE(gem);
+    EXPECT_STREQ(json_string_value(json_object_get(gem, "kind")), "Sprite");
+    EXPECT_EQ(integer(gem, "tag"), 2);
+    EXPECT_TRUE(json_is_true(json_object_get(gem, "visible")));
+    EXPECT_EQ(integer(gem, "opacity"), 255);
+    EXPECT_TRUE(json_is_array(json_object_get(gem, "children")));
+    // The third of five gems stands at the middle of the width; its box is around its anchor.
+    EXPECT_NEAR(json_number_value(json_object_get(gem, "x")), 160, 0.01);
+    const double left = json_number_value(json_object_get(gem, "left"));
+    const double w = json_number_value(json_object_get(gem, "w"));
+    EXPECT_GT(w, 0);
+    EXPECT_LT(left, 160);
+    EXPECT_GT(left + w, 160);
+
+    // The community reward of type "1" is coins; the other type is not.
+    const json_t* settings = json_object_get(first.json, "settings");
+    EXPECT_EQ(integer(settings, "prop"), 10 + 20);
+    const json_t* music = json_object_get(first.json, "music");
+    EXPECT_TRUE(json_is_string(json_object_get(music, "track")));
+    EXPECT_TRUE(json_is_string(json_object_get(music, "state")));
+    EXPECT_TRUE(json_is_array(json_object_get(first.json, "effects")));
+    EXPECT_TRUE(json_is_array(json_object_get(first.json, "hostMessages")));
+    EXPECT_TRUE(json_is_array(json_object_get(first.json, "analytics")));
+
+    // The frame loop stands still in the background.
+    JsonRef second{run.dump("second.json")};
+    ASSERT_TRUE(second.json);
+    EXPECT_EQ(integer(second.json, "frame"), 32);
+    EXPECT_TRUE(json_is_false(json_object_get(second.json, "background")));
+}
+
+TEST(ScriptRun, AScriptErrorNamesItsLineAndStopsTheRun) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"frames 1\nfly away\ndump after.json\n", "script line 2: unknown command 'fly'"},
+        {"tap 12\ndump after.json\n", "script line 1: 'tap' needs two numbers"},
+        {"\n# comment\nframes 1\ntap-node nothing/#3\ndump after.json\n",
+         "script line 4: no node 'nothing'"},
+        {"frames 1\nscreenshot /nonexistent-folder/shot.png\ndump after.json\n",
+         "script line 2: cannot save the screenshot"},
+        {"frames -2\ndump after.json\n", "script line 1:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        WundoRun run = WundoRun::run(c.script);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(run.folder + "/after.json"));
+    }
+}
+
+TEST(ScriptRun, TapNodeFindsNodesByNameAndTag) {
+    WundoRun run = WundoRun::run("frames 1\ntap-node #4\ntap-node gem\ntap-node backdrop\nquit\n"
+                                 "fly away\n");
+    EXPECT_EQ(run.status, 0) << run.err; // quit ends the run before the bad line
+}
+
+TEST(ScriptRun, ScreenshotHasTheWindowSizeAndShowsTheScene) {
+    WundoRun run = WundoRun::run("frames 2\nscreenshot shot.png\n", {"--size", "320x480"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    sugar::Image image;
+    ASSERT_TRUE(image.load(run.folder + "/shot.png"));
+    EXPECT_EQ(image.width(), 320);
+    EXPECT_EQ(image.height(), 480);
+    // A corner shows the backdrop, not black.
+    const sugar::Color4B corner = image.pixel(2, 2);
+    EXPECT_GT(corner.r, 200);
+    EXPECT_GT(corner.g, 150);
+}
+
+TEST(ScriptRun, CommandsFromStandardInputAndDumpsToStandardOutput) {
+    WundoRun run = WundoRun::run("frames 3\nidle\ndump -\n", {}, WundoRun::Mode::Stdin);
+    ASSERT_EQ(run.status, 0) << run.err;
+    json_error_t error;
+    JsonRef dump{json_loads(run.out.c_str(), 0, &error)};
+    ASSERT_TRUE(dump.json) << error.text << "\n" << run.out;
+    EXPECT_EQ(integer(dump.json, "frame"), 4); // idle ends with one frame
+}
+
+TEST(ScriptRun, WithoutADisplayTheProgramPointsAtHeadless) {
+    WundoRun run = WundoRun::run("frames 1\n", {}, WundoRun::Mode::NoDisplay);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+}
+
+} // namespace
