@@ -221,6 +221,28 @@ TEST_F(HostBridgeTest, NestedParametersReachTheCallbackAsValues) {
     EXPECT_EQ(got["sub"]["k"].asString(), "v");
 }
 
+// A layer of the kind that registers its own member functions.
+class RatingLayer : public sugar::Node {
+public:
+    void onRated(sugar::Node* node, const sugar::ValueMap* data) {
+        calledOn = node;
+        hadData = data != nullptr;
+    }
+    sugar::Node* calledOn = nullptr;
+    bool hadData = true;
+};
+
+TEST_F(HostBridgeTest, AMemberFunctionRunsOnItsOwnLayer) {
+    sugar::Scene* scene = runScene();
+    auto* layer = static_cast<RatingLayer*>((new RatingLayer())->autorelease());
+    scene->addChild(layer);
+    HostBridge::registerCallback("rating", "onRated", &RatingLayer::onRated, layer);
+    HostBridge::receive(R"({"calling_method_name":"onRated"})");
+    EXPECT_EQ(layer->calledOn, layer);
+    EXPECT_FALSE(layer->hadData);
+    HostBridge::unregisterGroup("rating");
+}
+
 // A share listener that notes each finished share.
 class Listener : public ShareCallback {
 public:
