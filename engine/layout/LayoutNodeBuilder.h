@@ -36,8 +36,8 @@ public:
     static bool attachMenuHandler(Node* node, MenuHandler handler);
     static bool attachControlHandler(Node* node, ControlHandler handler);
 
-    // Loads a picture by sprite-frame name, or else as an image file, onto a sprite; false when
-    // neither exists.
+    // Shows a picture by sprite-frame name, or else as an image file, on a sprite; false (the
+    // sprite logs it) when neither exists.
     static bool setPicture(class Sprite* sprite, const std::string& name);
 };
 

@@ -25,6 +25,11 @@ namespace {
 
 const LayoutReader::MemberSite* gMemberSite = nullptr;
 
+// The root's class for messages: the game's class name when it has one.
+std::string classOf(const Node* root) {
+    return *root->className() ? root->className() : root->kind();
+}
+
 std::string demangle(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(
@@ -139,7 +144,7 @@ private:
                                  layoutKindElement(desc.kind) + "> left out");
             return nullptr;
         }
-        RefPtr<Node> node = loader->createNode();
+        RefPtr<Node> node = loader->createNodeFor(desc);
         if (!node) {
             error(desc.line, "the loader of class \"" + className + "\" made no node");
             return nullptr;
@@ -188,7 +193,7 @@ private:
         auto* assigner = dynamic_cast<MemberAssigner*>(root);
         for (const NamedNode& m : members_) {
             if (!assigner) {
-                error(m.line, "member '" + m.name + "' is named but the root (" + root->kind() +
+                error(m.line, "member '" + m.name + "' is named but the root (" + classOf(root) +
                                   ") takes no members");
                 continue;
             }
@@ -206,7 +211,7 @@ private:
         auto* resolver = dynamic_cast<SelectorResolver*>(root);
         for (const NamedNode& s : selectors_) {
             if (!resolver) {
-                error(s.line, "selector '" + s.name + "' is named but the root (" + root->kind() +
+                error(s.line, "selector '" + s.name + "' is named but the root (" + classOf(root) +
                                   ") resolves no selectors");
                 continue;
             }
@@ -219,7 +224,7 @@ private:
                 attached = LayoutNodeBuilder::attachControlHandler(s.node, std::move(handler));
             }
             if (!attached)
-                error(s.line, "selector '" + s.name + "' is not one the root (" + root->kind() +
+                error(s.line, "selector '" + s.name + "' is not one the root (" + classOf(root) +
                                   ") knows for a <" + layoutKindElement(s.kind) + ">");
         }
     }

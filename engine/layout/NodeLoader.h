@@ -20,6 +20,7 @@
 namespace sugar {
 
 class Node;
+struct LayoutNode;
 
 class NodeLoader : public Ref {
 public:
@@ -28,6 +29,12 @@ public:
     // A fresh node of this loader's class (autoreleased, as `create()` gives it), or null when
     // it could not be made.
     virtual Node* createNode() = 0;
+    // The node for one element of a layout file: createNode() unless the loader builds from
+    // the element's properties at once (the built-in label loaders do, to lay text out once).
+    virtual Node* createNodeFor(const LayoutNode& desc) {
+        (void)desc;
+        return createNode();
+    }
 
     // A loader whose nodes come from a function.
     static NodeLoader* fromFunction(std::function<Node*()> make);

@@ -12,7 +12,6 @@
 #include "engine/layout/TimelineListener.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TextureCache.h"
 
 namespace sugar {
 
@@ -77,14 +76,8 @@ void TimelinePlayer::setAtKey(Node* node, TrackProperty property, const LayoutVa
         node->setVisible(value.asBool());
         break;
     case TrackProperty::Frame:
-        if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-            if (!sprite->setSpriteFrame(value.asText())) {
-                if (Texture2D* texture = TextureCache::getInstance()->addImage(value.asText()))
-                    sprite->setTexture(texture);
-                else
-                    SUGAR_LOGE("timeline: no sprite frame or image \"%s\"", value.asText().c_str());
-            }
-        }
+        // A frame of a loaded sheet, else the image of that name; the sprite logs neither.
+        if (auto* sprite = dynamic_cast<Sprite*>(node)) sprite->setSpriteFrame(value.asText());
         break;
     }
 }

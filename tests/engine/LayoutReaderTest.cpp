@@ -9,9 +9,14 @@
 #include "engine/layout/SelectorResolver.h"
 #include "engine/layout/TimelineListener.h"
 #include "engine/layout/TimelinePlayer.h"
+#include "engine/scene/BitmapLabel.h"
+#include "engine/scene/FontRegistry.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SystemLabel.h"
+#include "engine/ui/ImageMenuItem.h"
+#include "engine/ui/Menu.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,9 +38,14 @@ public:
     bool assignMember(Ref* target, const char* name, Node* node) override {
         if (target != this) return false;
         return bindMember(name, "panel", node, panel) || bindMember(name, "bg", node, bg) ||
-               bindMember(name, "mask", node, mask) || bindMember(name, "header", node, header);
+               bindMember(name, "mask", node, mask) || bindMember(name, "header", node, header) ||
+               bindMember(name, "lbTitle", node, lbTitle) ||
+               bindMember(name, "lbScore", node, lbScore) || bindMember(name, "menu", node, menu);
     }
-    MenuHandler onResolveMenuItemSelector(Ref*, const char*) override { return {}; }
+    MenuHandler onResolveMenuItemSelector(Ref* target, const char* name) override {
+        if (target != this || std::string(name) != "onMenuClicked") return {};
+        return [this](Ref* sender) { clicked.push_back(static_cast<Node*>(sender)->getTag()); };
+    }
     ControlHandler onResolveControlSelector(Ref*, const char*) override { return {}; }
     void onNodeLoaded(Node*, NodeLoader* loader) override {
         loadedWithPanel = panel != nullptr;
@@ -47,6 +57,10 @@ public:
     RefPtr<Node> panel, header;
     RefPtr<Sprite> bg;
     RefPtr<LayerColor> mask;
+    RefPtr<SystemLabel> lbTitle;
+    RefPtr<BitmapLabel> lbScore;
+    RefPtr<Menu> menu;
+    std::vector<int> clicked;
     bool loadedWithPanel = false;
     int loadedCount = 0;
     NodeLoader* loadedBy = nullptr;
@@ -351,6 +365,51 @@ TEST_F(LayoutReaderTest, JumpingTracksChangeAtTheirKeys) {
         EXPECT_EQ(dialog->bg->getFrameName(), s.frame);
         EXPECT_EQ(dialog->bg->isVisible(), s.visible);
     }
+}
+
+TEST_F(LayoutReaderTest, LabelsAndMenusTakeTheirProperties) {
+    std::filesystem::create_directory_symlink(std::string(WUNDO_RESOURCES) + "/fonts",
+                                              dir.path() + "/fonts");
+    layout("TestDialog", R"(
+  <layer class="TestDialog">
+    <systemLabel member="lbTitle" text="pause_title" font="Helvetica" fontSize="18" width="200"
+                 align="center" color="#ffcc00" position="50%,top-30"/>
+    <bitmapLabel member="lbScore" text="120" font="fonts/button.fnt" align="right"/>
+    <menu member="menu" enabled="false">
+      <imageItem tag="7" normal="images/cells.png" selector="onMenuClicked" position="20,20"/>
+      <imageItem tag="8" normal="images/cells.png" selected="images/none.png"
+                 selector="onNothing"/>
+    </menu>
+  </layer>)");
+    auto* dialog = dynamic_cast<TestDialog*>(read("TestDialog"));
+    FontRegistry::getInstance()->closeAll();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->lbTitle, nullptr);
+    EXPECT_EQ(dialog->lbTitle->getString(), "pause_title");
+    EXPECT_EQ(dialog->lbTitle->getFontSize(), 18);
+    EXPECT_EQ(dialog->lbTitle->getDimensions(), (Size{200, 0}));
+    EXPECT_EQ(dialog->lbTitle->getHorizontalAlignment(), TextHAlignment::Center);
+    EXPECT_EQ(dialog->lbTitle->getColor(), (Color3B{255, 204, 0}));
+    EXPECT_NE(dialog->lbTitle->getTexture(), nullptr);
+    EXPECT_TRUE(dialog->lbTitle->getPosition().fuzzyEquals({160, 450}, 1e-3f));
+    ASSERT_NE(dialog->lbScore, nullptr);
+    EXPECT_EQ(dialog->lbScore->getGlyphCount(), 3u);
+    EXPECT_EQ(dialog->lbScore->getAlignment(), TextHAlignment::Right);
+
+    ASSERT_NE(dialog->menu, nullptr);
+    EXPECT_FALSE(dialog->menu->isEnabled());
+    ASSERT_EQ(dialog->menu->getChildrenCount(), 2u);
+    auto* first = dynamic_cast<ImageMenuItem*>(dialog->menu->getChildren()[0]);
+    auto* second = dynamic_cast<ImageMenuItem*>(dialog->menu->getChildren()[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->getContentSize(), (Size{70, 17.5f}));
+    EXPECT_EQ(second->getSelectedImage(), nullptr);
+    EXPECT_TRUE(errorContaining("no sprite frame or image \"images/none.png\" for 'selected'"));
+    // Selectors are resolved by name on the root; a name it does not know is reported.
+    first->activate();
+    second->activate();
+    EXPECT_EQ(dialog->clicked, std::vector<int>{7});
+    EXPECT_TRUE(errorContaining("TestDialog.xml:10: selector 'onNothing' is not one the root"));
 }
 
 TEST_F(LayoutReaderTest, TheRootOutlivesItsReader) {
