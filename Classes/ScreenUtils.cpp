@@ -5,6 +5,8 @@
 #include "engine/base/Clock.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/Localization.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 
 void playSound(const std::string& path) {
@@ -39,4 +41,12 @@ void updateLayerCoinsShow() {
     if (!scene || scene->getChildrenCount() == 0) return;
     if (auto* display = dynamic_cast<CoinsDisplay*>(scene->getChildren().front()))
         display->updateCoins();
+}
+
+const std::string& localizedText(const std::string& key) {
+    return sugar::Localization::getInstance()->get(key);
+}
+
+void setLocalizedText(sugar::Label* label, const std::string& key) {
+    if (label) label->setString(localizedText(key));
 }

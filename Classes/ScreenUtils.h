@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace sugar {
+class Label;
+}
+
 // The click every button handler plays first.
 constexpr const char* kButtonClickSound = "sounds/button_click.wav";
 
@@ -27,3 +31,8 @@ int64_t currentTimeMillis();
 // Asks the screen on top to show the coin balance again: the running scene's first child, when
 // it is a screen with a coins display. Anything else on top (the main menu) is left alone.
 void updateLayerCoinsShow();
+
+// The player's text for a key in the device's language (the key itself when it has none).
+const std::string& localizedText(const std::string& key);
+// Shows the text of the key on the label; a missing label (a layout without it) is skipped.
+void setLocalizedText(sugar::Label* label, const std::string& key);

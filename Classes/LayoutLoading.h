@@ -1,0 +1,25 @@
+// How every screen and dialog loads its layout file: a fresh loader library that knows the
+// engine's kinds and the screen's own class, a new reader, and the built root handed back
+// unattached.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/layout/TimelinePlayer.h"
+
+#include <string>
+
+namespace sugar {
+class Node;
+class Scene;
+} // namespace sugar
+
+// Reads the layout `file` ("MainScene.ccbi") with `loader` registered under `className`.
+// Returns the root (autoreleased, not attached) or null when the file gives no tree (the reader
+// has logged why). With `player`, the file's timeline player is handed out too.
+sugar::Node* readScreenLayout(const std::string& className, sugar::NodeLoader* loader,
+                              const std::string& file,
+                              sugar::RefPtr<sugar::TimelinePlayer>* player = nullptr);
+
+// A new scene holding the layer (a null layer gives an empty scene, so the game goes on).
+sugar::Scene* sceneWithLayer(sugar::Node* layer);

@@ -1,0 +1,148 @@
+#include "Classes/MainScene.h"
+
+#include "Classes/GameData.h"
+#include "Classes/LayoutLoading.h"
+#include "Classes/ScreenUtils.h"
+#include "engine/base/Log.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kLayoutFile = "MainScene.ccbi";
+constexpr const char* kMenuMusic = "sounds/bg1.mp3";
+constexpr const char* kStarsFile = "particles/bg-stars.plist";
+constexpr const char* kCheckinOpenerKey = "MainScene.checkin";
+
+} // namespace
+
+MainScene* MainScene::create() {
+    return sugar::createAutoreleased<MainScene>();
+}
+
+bool MainScene::init() {
+    return sugar::Layer::init();
+}
+
+MainScene::~MainScene() = default;
+
+MainScene* MainScene::getLayer() {
+    sugar::Node* root = readScreenLayout("MainScene", MainSceneLoader::loader(), kLayoutFile);
+    auto* menu = dynamic_cast<MainScene*>(root);
+    if (root && !menu) SUGAR_LOGE("MainScene: the root of %s is not a MainScene", kLayoutFile);
+    return menu;
+}
+
+sugar::Scene* MainScene::scene() {
+    return sceneWithLayer(getLayer());
+}
+
+bool MainScene::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    using sugar::bindMember;
+    return bindMember(name, "lblHighScore", node, lblHighScore_) ||
+           bindMember(name, "lbFeedback", node, lbFeedback_) ||
+           bindMember(name, "lbMore", node, lbMore_) || bindMember(name, "lbHelp", node, lbHelp_) ||
+           bindMember(name, "lbNewGame", node, lbNewGame_) ||
+           bindMember(name, "lbAdventure", node, lbAdventure_) ||
+           bindMember(name, "lbCode", node, lbCode_) ||
+           bindMember(name, "layerHelp", node, layerHelp_) ||
+           bindMember(name, "lbHelpTitle", node, lbHelpTitle_) ||
+           bindMember(name, "lbHelpContent", node, lbHelpContent_) ||
+           bindMember(name, "btnHelpOk", node, btnHelpOk_) ||
+           bindMember(name, "menu", node, menu_) ||
+           bindMember(name, "menuBottom", node, menuBottom_) ||
+           bindMember(name, "nodeCenter", node, nodeCenter_);
+}
+
+sugar::MenuHandler MainScene::onResolveMenuItemSelector(sugar::Ref* target, const char* name) {
+    if (target != this || std::string(name) != "onMenuClicked") return nullptr;
+    return [this](sugar::Ref* sender) { onMenuClicked(sender); };
+}
+
+sugar::ControlHandler MainScene::onResolveControlSelector(sugar::Ref* target, const char* name) {
+    if (target != this || std::string(name) != "onHelpConfirm") return nullptr;
+    return [this](sugar::Ref* sender, unsigned event) { onHelpConfirm(sender, event); };
+}
+
+void MainScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    setKeypadEnabled(true);
+
+    if (lblHighScore_) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%s: %d", localizedText("main_high_score").c_str(),
+                      GameData::getInstance()->getHighScore());
+        lblHighScore_->setString(line);
+    }
+    setLocalizedText(lbFeedback_, "main_feedback");
+    setLocalizedText(lbMore_, "main_more");
+    setLocalizedText(lbHelp_, "main_help");
+    setLocalizedText(lbNewGame_, "main_new_game");
+    setLocalizedText(lbAdventure_, "main_adventure");
+    setLocalizedText(lbCode_, "main_code");
+    setLocalizedText(lbHelpTitle_, "help_title");
+    setLocalizedText(lbHelpContent_, "help_content");
+
+    setBottomMenuVisible(false);
+    playMusic(kMenuMusic);
+
+    if (nodeCenter_) {
+        float height = sugar::Director::getInstance()->getVisibleSize().height;
+        nodeCenter_->setScale(std::min(1.0f, height / 480.0f));
+    }
+}
+
+void MainScene::setBottomMenuVisible(bool visible) {
+    bottomMenuVisible_ = visible;
+    if (!menuBottom_) return;
+    auto show = [&](int tag, bool allowed) {
+        if (sugar::Node* item = menuBottom_->getChildByTag(tag))
+            item->setVisible(visible && allowed);
+    };
+    show(kTagFeedback, true);
+    show(kTagMoreGames, showRateItem_);
+    show(kTagCode, showCodeItem_);
+}
+
+void MainScene::showHelp(bool shown) {
+    if (layerHelp_) layerHelp_->setVisible(shown);
+    if (menu_) menu_->setEnabled(!shown);
+    if (menuBottom_) menuBottom_->setEnabled(!shown);
+}
+
+void MainScene::onHelpConfirm(sugar::Ref*, unsigned) {
+    playSound(kButtonClickSound);
+    showHelp(false);
+}
+
+void MainScene::onMenuClicked(sugar::Ref* sender) {
+    playSound(kButtonClickSound);
+    auto* item = dynamic_cast<sugar::Node*>(sender);
+    int tag = item ? item->getTag() : sugar::kInvalidTag;
+    switch (tag) {
+    case kTagMoreMenu:
+        setBottomMenuVisible(!bottomMenuVisible_);
+        break;
+    case kTagHelp:
+        showHelp(true);
+        break;
+    default:
+        SUGAR_LOGI("MainScene: menu item %d does nothing yet", tag);
+        break;
+    }
+}
+
+void MainScene::onEnter() {
+    sugar::Layer::onEnter();
+}
+
+void MainScene::openCheckinIfConfigured() {}
+
+void MainScene::keyBackClicked() {}

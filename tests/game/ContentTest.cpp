@@ -1,0 +1,175 @@
+// Every piece of content a layout or the game's code names must exist, in both languages, so a
+// missing picture, sound, font or text fails here and not in front of a player.
+#include "engine/base/Value.h"
+#include "engine/layout/LayoutParser.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/PlistReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kResources = WUNDO_RESOURCES;
+const char* const kLanguages[] = {"en", "zh"};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Content names under a folder of Resources/ with the suffix, relative to Resources/.
+std::vector<std::string> contentFiles(const std::string& folder, const std::string& suffix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(kResources / folder))
+        if (entry.is_regular_file() && entry.path().string().ends_with(suffix))
+            names.push_back(fs::relative(entry.path(), kResources).generic_string());
+    return names;
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* files = sugar::FileUtils::getInstance();
+        files->setResourceRoot(kResources.string());
+        files->setSearchPaths({});
+        ASSERT_TRUE(files->loadFilenameLookup("fileLookup.plist"));
+        for (const char* lang : kLanguages) {
+            ASSERT_TRUE(sugar::Localization::getInstance()->load(lang));
+            auto keys = sugar::Localization::getInstance()->keys();
+            texts[lang] = std::set<std::string>(keys.begin(), keys.end());
+        }
+        // Every frame of every sheet at the top of the content folder.
+        for (const auto& entry : fs::directory_iterator(kResources)) {
+            if (entry.path().extension() != ".plist" ||
+                entry.path().filename() == "fileLookup.plist")
+                continue;
+            sugar::Value sheet = sugar::PlistReader::readPlist(entry.path().filename().string());
+            auto found = sheet.asMap().find("frames");
+            if (found == sheet.asMap().end()) continue;
+            for (const auto& [name, frame] : found->second.asMap()) frames.insert(name);
+        }
+    }
+    void TearDown() override { sugar::Localization::getInstance()->load("en"); }
+
+    // A picture, font, sound or other file the game asks for by name: a loaded sheet's frame,
+    // or a file at the root or in the language's own folder.
+    bool exists(const std::string& name, const std::string& lang) const {
+        if (frames.count(name)) return true;
+        return fs::is_regular_file(kResources / name) ||
+               fs::is_regular_file(kResources / ("share/Localized_" + lang) / name);
+    }
+    void checkName(const std::string& name, const std::string& where) {
+        for (const char* lang : kLanguages)
+            if (!exists(name, lang))
+                problems.push_back(where + ": no \"" + name + "\" (" + lang + ")");
+    }
+    void checkKey(const std::string& key, const std::string& where) {
+        for (const char* lang : kLanguages)
+            if (!texts[lang].count(key))
+                problems.push_back(where + ": text key \"" + key + "\" missing in " + lang);
+    }
+
+    void checkNode(const sugar::LayoutNode& node, const std::string& file) {
+        const std::string where = file + ":" + std::to_string(node.line);
+        static const std::regex keyLike("[a-z][a-z0-9_]*");
+        for (const auto& [property, value] : node.properties) {
+            const std::string& text = value.asText();
+            if (text.empty()) continue;
+            bool isLabelText = property == "text" && (node.kind == sugar::LayoutKind::SystemLabel ||
+                                                      node.kind == sugar::LayoutKind::BitmapLabel);
+            bool isTitle = property.starts_with("title") && !property.starts_with("titleColor") &&
+                           !property.starts_with("titleFont");
+            if (isLabelText || isTitle) {
+                // Labels and titles hold keys the screens look up; plain numbers are left as they
+                // are.
+                if (std::regex_match(text, keyLike)) checkKey(text, where);
+            } else if (property == "file" && node.kind == sugar::LayoutKind::Include) {
+                checkName(sugar::LayoutReader::fileForName(text), where);
+            } else if (property == "frame" || property == "normal" || property == "selected" ||
+                       property == "disabled" || property.starts_with("background") ||
+                       property.starts_with("titleFont") || property == "file" ||
+                       (property == "font" && node.kind == sugar::LayoutKind::BitmapLabel)) {
+                checkName(text, where);
+            }
+        }
+        for (const auto& track : node.tracks)
+            if (track.property == sugar::TrackProperty::Frame)
+                for (const auto& key : track.keys) checkName(key.value.asText(), where);
+        for (const auto& child : node.children) checkNode(child, file);
+    }
+
+    std::map<std::string, std::set<std::string>> texts;
+    std::set<std::string> frames;
+    std::vector<std::string> problems;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    return all;
+}
+
+TEST_F(ContentTest, BothLanguagesHaveTheSameKeys) {
+    for (const auto& key : texts["en"])
+        if (!texts["zh"].count(key)) problems.push_back("only in en: " + key);
+    for (const auto& key : texts["zh"])
+        if (!texts["en"].count(key)) problems.push_back("only in zh: " + key);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+TEST_F(ContentTest, EveryLayoutReadsCleanAndNamesOnlyContentThatExists) {
+    std::vector<std::string> layouts = contentFiles("layouts", ".xml");
+    ASSERT_FALSE(layouts.empty());
+    for (const std::string& file : layouts) {
+        auto result = sugar::LayoutParser::parse(readFile(kResources / file), file);
+        for (const auto& error : result.errors) problems.push_back(error);
+        if (!result.document) continue;
+        for (const auto& sheet : result.document->sheets) checkName(sheet, file);
+        checkNode(result.document->root, file);
+    }
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+TEST_F(ContentTest, EveryFileAndTextTheCodeNamesExists) {
+    // Content names and text keys written as literals in the game's sources.
+    static const std::regex fileLiteral(
+        R"re("((?:images|sounds|particles|fonts|text|share|syms)/[^"%]+\.(?:png|jpg|wav|mp3|plist|fnt|json|xml|tmx))")re");
+    static const std::regex layoutLiteral(R"re("([A-Za-z/]+\.ccbi)")re");
+    static const std::regex keyLiteral(
+        R"re((?:localizedText|setLocalizedText)\([^")]*"([a-z0-9_]+)")re");
+    int named = 0;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(WUNDO_SOURCE_DIR) / "Classes")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string source = readFile(entry.path());
+        const std::string where = fs::relative(entry.path(), WUNDO_SOURCE_DIR).generic_string();
+        for (std::sregex_iterator m(source.begin(), source.end(), fileLiteral), end; m != end;
+             ++m, ++named)
+            checkName((*m)[1], where);
+        for (std::sregex_iterator m(source.begin(), source.end(), layoutLiteral), end; m != end;
+             ++m, ++named)
+            checkName(sugar::LayoutReader::fileForName((*m)[1]), where);
+        for (std::sregex_iterator m(source.begin(), source.end(), keyLiteral), end; m != end;
+             ++m, ++named)
+            checkKey((*m)[1], where);
+    }
+    EXPECT_GT(named, 0);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+} // namespace
