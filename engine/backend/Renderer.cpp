@@ -83,14 +83,26 @@ void Renderer::fillRect(const AffineTransform& world, const Rect& local, const C
     drawQuad(nullptr, q);
 }
 
+void Renderer::setBlendMode(BlendMode mode) {
+    if (mode == blend_) return;
+    flush();
+    blend_ = mode;
+    SDL_SetRenderDrawBlendMode(renderer_, mode == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                                                      : SDL_BLENDMODE_BLEND);
+}
+
 void Renderer::flush() {
     if (batchIndices_.empty()) return;
     static_assert(sizeof(Color4B) == sizeof(SDL_Color));
+    // Textures keep normal blending; an additive batch switches its texture for the one call.
+    bool additive = blend_ == BlendMode::Additive && batchTexture_;
+    if (additive) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_ADD);
     SDL_RenderGeometryRaw(renderer_, batchTexture_, batchXY_.data(), 2 * sizeof(float),
                           reinterpret_cast<const SDL_Color*>(batchColors_.data()),
                           sizeof(SDL_Color), batchUV_.data(), 2 * sizeof(float),
                           static_cast<int>(batchColors_.size()), batchIndices_.data(),
                           static_cast<int>(batchIndices_.size()), sizeof(int));
+    if (additive) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
     ++drawCalls_;
     batchXY_.clear();
     batchColors_.clear();

@@ -28,6 +28,10 @@ struct Vertex {
     Vec2 uv;
 };
 
+// How drawn pixels combine with what is there: normal alpha blending, or additive (source
+// alpha, one) for glows and sparks.
+enum class BlendMode { Normal, Additive };
+
 class Renderer {
 public:
     // Draws through the SDL renderer (not owned). The newest renderer becomes the current one.
@@ -68,6 +72,10 @@ public:
     // The pixels of the current target; false (logged) on failure.
     bool readPixels(Image& out);
 
+    // The blending of the draws that follow (a change sends the batch drawn so far).
+    void setBlendMode(BlendMode mode);
+    BlendMode getBlendMode() const { return blend_; }
+
     // Sends the batched triangles now.
     void flush();
     // Draw calls sent since the last reset (for the benchmarks).
@@ -96,6 +104,7 @@ private:
     std::vector<float> batchUV_;
     std::vector<int> batchIndices_;
     int drawCalls_ = 0;
+    BlendMode blend_ = BlendMode::Normal;
 };
 
 } // namespace sugar

@@ -43,4 +43,17 @@ void TexturePicture::draw(Renderer& renderer, const AffineTransform& world, cons
     renderer.drawQuad(texture_, q);
 }
 
+void TexturePicture::drawCorners(Renderer& renderer, const Vec2 worldCorners[4],
+                                 const Color4B& color) const {
+    if (!texture_ || color.a == 0) return;
+    float w = region_.size.width, h = region_.size.height;
+    Vertex q[4] = {
+        {worldCorners[0], color, uvAt(0, h)},
+        {worldCorners[1], color, uvAt(w, h)},
+        {worldCorners[2], color, uvAt(0, 0)},
+        {worldCorners[3], color, uvAt(w, 0)},
+    };
+    renderer.drawQuad(texture_, q);
+}
+
 } // namespace sugar

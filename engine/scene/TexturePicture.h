@@ -36,6 +36,10 @@ public:
     void draw(Renderer& renderer, const AffineTransform& world, const Rect& local, const Rect& part,
               const Color4B& color) const;
 
+    // Draws the whole picture over a quad given by its world corners (bottom-left,
+    // bottom-right, top-left, top-right of the upright picture).
+    void drawCorners(Renderer& renderer, const Vec2 worldCorners[4], const Color4B& color) const;
+
 private:
     // Texture coordinates of an upright picture point (pixels, origin top left).
     Vec2 uvAt(float x, float y) const;
