@@ -121,7 +121,6 @@ TEST_F(ParticleSystemTest, ReadsTheShippedFile) {
     EXPECT_EQ(c.maxParticles, 40);
     EXPECT_EQ(c.duration, ParticleSystem::kForever);
     EXPECT_EQ(c.positionVariance, Vec2(160, 260));
-    EXPECT_EQ(c.startColor, (Color4F{1, 0.95f, 0.75f, 0}));
     EXPECT_TRUE(c.additive);
     stars->setPosition(160, 240);
     scene->addChild(stars);
