@@ -3,9 +3,13 @@
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/SystemLabel.h"
+#include "engine/ui/ControlButton.h"
 #include "engine/ui/ImageMenuItem.h"
 #include "engine/ui/Menu.h"
 
@@ -32,6 +36,10 @@ bool LayoutNodeBuilder::matchesKind(LayoutKind kind, Node* node) {
         return dynamic_cast<Menu*>(node) != nullptr;
     case LayoutKind::ImageItem:
         return dynamic_cast<ImageMenuItem*>(node) != nullptr;
+    case LayoutKind::NineSlice:
+        return dynamic_cast<NineSliceSprite*>(node) != nullptr;
+    case LayoutKind::Button:
+        return dynamic_cast<ControlButton*>(node) != nullptr;
     default:
         return false; // kinds this build has no node class for
     }
@@ -49,9 +57,10 @@ bool LayoutNodeBuilder::attachMenuHandler(Node* node, MenuHandler handler) {
 }
 
 bool LayoutNodeBuilder::attachControlHandler(Node* node, ControlHandler handler) {
-    (void)node;
-    (void)handler;
-    return false;
+    auto* button = dynamic_cast<ControlButton*>(node);
+    if (!button) return false;
+    button->addHandler(ControlEventTouchUpInside, handler);
+    return true;
 }
 
 namespace {
@@ -111,6 +120,64 @@ void applyImageItem(const LayoutNode& desc, ImageMenuItem* item,
     if (const LayoutValue* v = desc.find("enabled")) item->setEnabled(v->asBool());
 }
 
+// The layout's "left,top,right,bottom" margins as the centre part of a picture of that size.
+Rect centreOf(const LayoutInsets& m, const Size& picture) {
+    return Rect(m[0], m[1], std::max(0.0f, picture.width - m[0] - m[2]),
+                std::max(0.0f, picture.height - m[1] - m[3]));
+}
+
+void applyNineSlice(const LayoutNode& desc, NineSliceSprite* slice,
+                    const LayoutNodeBuilder::Report& report) {
+    if (const LayoutValue* frame = desc.find("frame")) {
+        if (frame->asText() != slice->getFrameName()) {
+            SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame->asText());
+            if (f) {
+                slice->setSpriteFrame(f);
+                slice->setContentSize(slice->getOriginalSize());
+            }
+        }
+        if (slice->getFrameName().empty())
+            report(desc.line, "no sprite frame or image \"" + frame->asText() + "\"");
+    }
+    if (const LayoutValue* v = desc.find("insets"))
+        slice->setInsets(centreOf(v->asInsets(), slice->getOriginalSize()));
+}
+
+// The states in the order of the attribute suffixes: "", "Highlighted", "Disabled", "Selected".
+constexpr std::pair<const char*, ControlState> kStates[] = {
+    {"", ControlState::Normal},
+    {"Highlighted", ControlState::Highlighted},
+    {"Disabled", ControlState::Disabled},
+    {"Selected", ControlState::Selected},
+};
+
+void applyButton(const LayoutNode& desc, ControlButton* button,
+                 const LayoutNodeBuilder::Report& report) {
+    if (const LayoutValue* v = desc.find("font")) button->setTitleTTF(v->asText());
+    if (const LayoutValue* v = desc.find("fontSize")) button->setTitleTTFSize(v->asFloat());
+    const LayoutValue* insets = desc.find("insets");
+    for (const auto& [suffix, state] : kStates) {
+        const std::string s = suffix;
+        if (const LayoutValue* v = desc.find("title" + s))
+            button->setTitleForState(v->asText(), state);
+        if (const LayoutValue* v = desc.find("titleColor" + s))
+            button->setTitleColorForState(v->asColor(), state);
+        if (const LayoutValue* v = desc.find("titleFont" + s))
+            button->setTitleBitmapFontForState(v->asText(), state);
+        if (const LayoutValue* v = desc.find("background" + s)) {
+            SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(v->asText());
+            if (!frame) {
+                report(desc.line, "no sprite frame or image \"" + v->asText() +
+                                      "\" for 'background" + s + "'");
+                continue;
+            }
+            Rect centre = insets ? centreOf(insets->asInsets(), frame->getOriginalSize()) : Rect();
+            button->setBackgroundSpriteFrameForState(frame, state, centre);
+        }
+    }
+    if (const LayoutValue* v = desc.find("enabled")) button->setEnabled(v->asBool());
+}
+
 } // namespace
 
 void LayoutNodeBuilder::apply(const LayoutNode& desc, Node* node, const Size& parentSize,
@@ -131,6 +198,12 @@ void LayoutNodeBuilder::apply(const LayoutNode& desc, Node* node, const Size& pa
         break;
     case LayoutKind::ImageItem:
         applyImageItem(desc, static_cast<ImageMenuItem*>(node), report);
+        break;
+    case LayoutKind::NineSlice:
+        applyNineSlice(desc, static_cast<NineSliceSprite*>(node), report);
+        break;
+    case LayoutKind::Button:
+        applyButton(desc, static_cast<ControlButton*>(node), report);
         break;
     default:
         break;

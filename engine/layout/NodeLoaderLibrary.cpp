@@ -5,9 +5,11 @@
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SystemLabel.h"
+#include "engine/ui/ControlButton.h"
 #include "engine/ui/ImageMenuItem.h"
 #include "engine/ui/Menu.h"
 
@@ -61,6 +63,15 @@ public:
     }
 };
 
+class NineSliceLoader : public NodeLoader {
+public:
+    Node* createNode() override { return NineSliceSprite::createWithSpriteFrame(nullptr); }
+    Node* createNodeFor(const LayoutNode& desc) override {
+        const std::string& frame = textOf(desc, "frame");
+        return frame.empty() ? createNode() : NineSliceSprite::create(frame);
+    }
+};
+
 } // namespace
 
 NodeLoaderLibrary* NodeLoaderLibrary::create() {
@@ -84,6 +95,8 @@ bool NodeLoaderLibrary::init(bool withDefaults) {
     registerLoader("BitmapLabel", createAutoreleased<BitmapLabelLoader>());
     registerLoader("Menu", NodeLoaderFor<Menu>::loader());
     registerLoader("ImageMenuItem", createAutoreleased<ImageItemLoader>());
+    registerLoader("NineSliceSprite", createAutoreleased<NineSliceLoader>());
+    registerLoader("ControlButton", NodeLoaderFor<ControlButton>::loader());
     return true;
 }
 

@@ -1,16 +1,14 @@
 // How a layout file's root gives the handlers its menu items and buttons call.
 #pragma once
 
-#include <functional>
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/MenuItem.h"
 
 namespace sugar {
 
-class Ref;
-
 // Called with the menu item that was activated.
-using MenuHandler = std::function<void(Ref* sender)>;
-// Called with the control and the event (a ControlEvent bit) that happened to it.
-using ControlHandler = std::function<void(Ref* sender, unsigned event)>;
+using MenuHandler = MenuCallback;
+// ControlHandler (ControlButton.h) is called with the control and the event bit.
 
 class SelectorResolver {
 public:

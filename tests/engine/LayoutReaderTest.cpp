@@ -13,8 +13,10 @@
 #include "engine/scene/FontRegistry.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SystemLabel.h"
+#include "engine/ui/ControlButton.h"
 #include "engine/ui/ImageMenuItem.h"
 #include "engine/ui/Menu.h"
 
@@ -46,7 +48,12 @@ public:
         if (target != this || std::string(name) != "onMenuClicked") return {};
         return [this](Ref* sender) { clicked.push_back(static_cast<Node*>(sender)->getTag()); };
     }
-    ControlHandler onResolveControlSelector(Ref*, const char*) override { return {}; }
+    ControlHandler onResolveControlSelector(Ref* target, const char* name) override {
+        if (target != this || std::string(name) != "onButtonClicked") return {};
+        return [this](Ref* sender, unsigned event) {
+            pressed.push_back({static_cast<Node*>(sender)->getTag(), event});
+        };
+    }
     void onNodeLoaded(Node*, NodeLoader* loader) override {
         loadedWithPanel = panel != nullptr;
         loadedCount++;
@@ -61,6 +68,7 @@ public:
     RefPtr<BitmapLabel> lbScore;
     RefPtr<Menu> menu;
     std::vector<int> clicked;
+    std::vector<std::pair<int, unsigned>> pressed;
     bool loadedWithPanel = false;
     int loadedCount = 0;
     NodeLoader* loadedBy = nullptr;
@@ -410,6 +418,55 @@ TEST_F(LayoutReaderTest, LabelsAndMenusTakeTheirProperties) {
     second->activate();
     EXPECT_EQ(dialog->clicked, std::vector<int>{7});
     EXPECT_TRUE(errorContaining("TestDialog.xml:10: selector 'onNothing' is not one the root"));
+}
+
+TEST_F(LayoutReaderTest, ButtonsAndNineSlicesTakeTheirProperties) {
+    std::filesystem::create_directory_symlink(std::string(WUNDO_RESOURCES) + "/fonts",
+                                              dir.path() + "/fonts");
+    layout("TestDialog", R"(
+  <layer class="TestDialog">
+    <nineSlice frame="images/cells.png" insets="10,4,10,4" size="200,60" position="50%,50%"/>
+    <node member="panel">
+      <button tag="1" title="dialog_ok" titleHighlighted="pressed" titleColor="#ffffff"
+              titleColorDisabled="#808080" background="images/cells.png" insets="10,4,10,4"
+              backgroundHighlighted="images/missing.png" fontSize="16" size="120,40"
+              selector="onButtonClicked"/>
+      <button tag="2" title="dialog_cancel" titleFont="fonts/button.fnt" enabled="false"
+              selector="onButtonClicked"/>
+    </node>
+  </layer>)");
+    auto* dialog = dynamic_cast<TestDialog*>(read("TestDialog"));
+    FontRegistry::getInstance()->closeAll();
+    ASSERT_NE(dialog, nullptr);
+    auto* slice = dynamic_cast<NineSliceSprite*>(dialog->getChildren()[0]);
+    ASSERT_NE(slice, nullptr);
+    EXPECT_EQ(slice->getFrameName(), "images/cells.png");
+    EXPECT_EQ(slice->getContentSize(), (Size{200, 60}));
+    EXPECT_EQ(slice->getInsets(), Rect(10, 4, 50, 9.5f));
+
+    ASSERT_EQ(dialog->panel->getChildrenCount(), 2u);
+    auto* ok = dynamic_cast<ControlButton*>(dialog->panel->getChildren()[0]);
+    auto* cancel = dynamic_cast<ControlButton*>(dialog->panel->getChildren()[1]);
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_EQ(ok->getTitleForState(ControlState::Normal), "dialog_ok");
+    EXPECT_EQ(ok->getTitleForState(ControlState::Highlighted), "pressed");
+    EXPECT_EQ(ok->getTitleForState(ControlState::Disabled), "dialog_ok");
+    EXPECT_EQ(ok->getTitleColorForState(ControlState::Disabled), (Color3B{128, 128, 128}));
+    EXPECT_EQ(ok->getTitleTTFSize(), 16);
+    EXPECT_EQ(ok->getPreferredSize(), (Size{120, 40}));
+    ASSERT_NE(ok->getBackgroundSpriteForState(ControlState::Normal), nullptr);
+    EXPECT_EQ(ok->getBackgroundSpriteForState(ControlState::Normal)->getInsets(),
+              Rect(10, 4, 50, 9.5f));
+    EXPECT_TRUE(errorContaining("\"images/missing.png\" for 'backgroundHighlighted'"));
+    EXPECT_EQ(cancel->getTitleBitmapFontForState(ControlState::Normal), "fonts/button.fnt");
+    EXPECT_FALSE(cancel->isEnabled());
+
+    // The handler hears touch-up-inside only.
+    ok->sendActionsForControlEvents(ControlEventTouchDown | ControlEventTouchUpInside);
+    cancel->sendActionsForControlEvents(ControlEventTouchUpInside);
+    EXPECT_EQ(dialog->pressed,
+              (std::vector<std::pair<int, unsigned>>{{1, ControlEventTouchUpInside},
+                                                     {2, ControlEventTouchUpInside}}));
 }
 
 TEST_F(LayoutReaderTest, TheRootOutlivesItsReader) {
