@@ -124,8 +124,15 @@ int DesktopGame::start(std::string& error) {
     std::unique_ptr<sugar::Backend> backend;
     if (options_.headless)
         backend = std::make_unique<sugar::HeadlessBackend>();
-    else
-        backend = std::make_unique<sugar::SdlBackend>("Wundo");
+    else {
+        auto window = std::make_unique<sugar::SdlBackend>("Wundo");
+        // A lost graphics device is the desktop's re-created surface.
+        window->setSurfaceRecreatedHandler([] {
+            const sugar::Size px = sugar::Director::getInstance()->getFrameSize();
+            HostEntry::rendererInit(static_cast<int>(px.width), static_cast<int>(px.height));
+        });
+        backend = std::move(window);
+    }
     if (!backend->init(options_.width, options_.height)) {
         error = options_.headless ? "cannot set up the headless screen (see the log)"
                                   : "cannot open the window (see the log); try --headless";

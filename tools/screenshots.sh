@@ -4,18 +4,19 @@
 # in a fresh data folder with a fixed seed and clock. A script's `screenshot NAME.png` lands in
 # OUT_DIR/<size>-<lang>/NAME.png.
 #
-# Usage: tools/screenshots.sh [--window] BUILD_DIR [OUT_DIR]   (default OUT_DIR: BUILD_DIR/screenshots)
+# Usage: tools/screenshots.sh BUILD_DIR [OUT_DIR] [--window]   (default OUT_DIR: BUILD_DIR/screenshots)
+#   (./dev shot [OUT_DIR] [--window] builds first and passes its build folder)
 #   --window  draw through the real window backend inside a virtual X server (xvfb-run)
 #             instead of the headless backend.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 window=0
-if [ "${1:-}" = "--window" ]; then
-  window=1
-  shift
-fi
-build=$(cd "${1:?usage: screenshots.sh [--window] BUILD_DIR [OUT_DIR]}" && pwd)
-out=${2:-$build/screenshots}
+args=()
+for a in "$@"; do
+  if [ "$a" = "--window" ]; then window=1; else args+=("$a"); fi
+done
+build=$(cd "${args[0]:?usage: screenshots.sh BUILD_DIR [OUT_DIR] [--window]}" && pwd)
+out=${args[1]:-$build/screenshots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 game="$build/desktop/wundo"

@@ -19,13 +19,19 @@
 #include "host/HostEntry.h"
 #include "host/ShareCallback.h"
 
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/HttpRequest.h"
+#include "engine/platform/HttpResponse.h"
+
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <jansson.h>
 
 #include <climits>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -254,6 +260,38 @@ TEST_F(Lifecycle, TheDesktopHostAnswersAShare) {
     EXPECT_EQ(watcher.codes, std::vector<int>{200});
     EXPECT_EQ(answered, 1);
     HostBridge::unregisterGroup("test");
+}
+
+// `idle` gives the game every reply it is waiting for, and then one frame.
+using Idle = Lifecycle;
+
+TEST_F(Idle, WaitsUntilEveryReplyIsDelivered) {
+    httplib::Server server;
+    server.Get("/checkin.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("1700000000", "text/plain");
+    });
+    server.set_keep_alive_max_count(1); // no connection left open to hold up stop()
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 3; ++i) {
+        sugar::HttpRequest* request = sugar::HttpRequest::create();
+        request->setUrl("http://127.0.0.1:" + std::to_string(port) + "/checkin.php");
+        request->setResponseCallback(nullptr, [&](sugar::HttpClient*, sugar::HttpResponse* r) {
+            bodies.push_back(r->body());
+        });
+        sugar::HttpClient::getInstance()->send(request);
+    }
+    const uint64_t frames = sugar::Director::getInstance()->getTotalFrames();
+    game_->idle();
+
+    EXPECT_EQ(bodies, std::vector<std::string>(3, "1700000000"));
+    EXPECT_EQ(sugar::HttpClient::getInstance()->pendingCount(), 0);
+    EXPECT_EQ(sugar::Director::getInstance()->getTotalFrames(), frames + 1);
+    server.stop();
+    serving.join();
 }
 
 } // namespace
