@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "host/Analytics.h"
 #include "host/AppSettings.h"
+#include "host/EngineDemoScene.h"
 #include "host/EngineSetup.h"
 #include "host/HostBridge.h"
 #include "host/HostEntry.h"
@@ -28,6 +29,7 @@
 #include "host/KTPlayC.h"
 #include "host/OnlineConfig.h"
 #include "host/RecordingAnalyticsSink.h"
+#include "host/ScreenHooks.h"
 
 #include <chrono>
 #include <cstdio>
@@ -56,6 +58,8 @@ void openLog(const std::string& path) {
         std::fflush(gLogFile);
     });
 }
+
+sugar::Scene* demoScene() { return EngineDemoScene::scene(); }
 
 bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -120,6 +124,7 @@ int DesktopGame::start(std::string& error) {
     if (!options_.service.empty()) AppSettings::setServiceBaseUrl(options_.service);
     HostBridge::setOutlet([this](const std::string& json) { host_->receive(json); });
     KTPlayC::setEnabled(options_.community);
+    setFirstSceneFactory(options_.demo ? demoScene : nullptr);
 
     std::unique_ptr<sugar::Backend> backend;
     if (options_.headless)

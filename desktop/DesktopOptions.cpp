@@ -50,6 +50,7 @@ std::string usageText() {
            "  --community         enable the community service\n"
            "  --rewards T:V,...   the community service hands over these rewards at start\n"
            "                      (type id T, value V; type 1 is coins)\n"
+           "  --demo              open the engine demo scene instead of the game\n"
            "  --resources DIR     the game's Resources folder\n"
            "  --clock SECONDS     start the wall clock at this Unix time\n"
            "  --help              this text\n"
@@ -111,7 +112,8 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
             name = name.substr(0, eq);
             inlineValue = true;
         }
-        if (name == "--headless" || name == "--community" || name == "--help" || name == "-h") {
+        if (name == "--headless" || name == "--community" || name == "--demo" || name == "--help" ||
+            name == "-h") {
             if (inlineValue) {
                 out.error = name + " takes no value";
                 return out;
@@ -120,6 +122,8 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
                 o.headless = true;
             else if (name == "--community")
                 o.community = true;
+            else if (name == "--demo")
+                o.demo = true;
             else
                 o.help = true;
             continue;

@@ -19,6 +19,7 @@ struct DesktopOptions {
     std::string config;            // online configuration JSON for the analytics plug-in
     std::string service;           // online service base address
     bool community = false;        // the community service stand-in is enabled
+    bool demo = false;             // open the engine demo scene instead of the game
     // Reward items (type id, value) the community service hands over once the game runs.
     std::vector<std::pair<std::string, unsigned>> rewards;
     std::string resources;        // empty: the compiled-in default

@@ -8,3 +8,7 @@ class Scene;
 
 // The scene the game opens on.
 sugar::Scene* firstScene();
+
+// Makes the game open on another scene (the desktop's --demo); null goes back to the game's own.
+using SceneFactory = sugar::Scene* (*)();
+void setFirstSceneFactory(SceneFactory factory);

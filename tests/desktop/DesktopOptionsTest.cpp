@@ -6,17 +6,18 @@ namespace desktop {
 namespace {
 
 TEST(DesktopOptions, ReadsEveryOption) {
-    OptionsParse p = parseOptions({"--headless",  "--script",
-                                   "-",           "--data-dir",
-                                   "/tmp/d",      "--lang=zh",
-                                   "--seed",      "42",
-                                   "--size",      "320x480",
-                                   "--config",    "c.json",
-                                   "--service",   "http://127.0.0.1:8080/",
-                                   "--community", "--rewards",
-                                   "1:20,7:3",    "--resources",
-                                   "/r",          "--clock",
-                                   "1700000000"});
+    const std::vector<std::string> args = {"--headless",  "--script",
+                                           "-",           "--data-dir",
+                                           "/tmp/d",      "--lang=zh",
+                                           "--seed",      "42",
+                                           "--size",      "320x480",
+                                           "--config",    "c.json",
+                                           "--service",   "http://127.0.0.1:8080/",
+                                           "--community", "--demo",
+                                           "--rewards",   "1:20,7:3",
+                                           "--resources", "/r",
+                                           "--clock",     "1700000000"};
+    OptionsParse p = parseOptions(args);
     ASSERT_EQ(p.error, "");
     const DesktopOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -29,6 +30,7 @@ TEST(DesktopOptions, ReadsEveryOption) {
     EXPECT_EQ(o.config, "c.json");
     EXPECT_EQ(o.service, "http://127.0.0.1:8080/");
     EXPECT_TRUE(o.community);
+    EXPECT_TRUE(o.demo);
     EXPECT_EQ(o.rewards, (std::vector<std::pair<std::string, unsigned>>{{"1", 20}, {"7", 3}}));
     EXPECT_EQ(o.resources, "/r");
     EXPECT_EQ(o.clock, 1700000000);

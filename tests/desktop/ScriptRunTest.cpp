@@ -32,7 +32,7 @@ TEST(ScriptRun, DumpShowsTheSceneTheStoresAndTheOutsideWorld) {
                                  "foreground\n"
                                  "frames 1\n"
                                  "dump second.json\n",
-                                 {"--size", "640x1136", "--seed", "7"});
+                                 {"--demo", "--size", "640x1136", "--seed", "7"});
     ASSERT_EQ(run.status, 0) << run.err;
     JsonRef first{run.dump("first.json")};
     ASSERT_TRUE(first.json);
@@ -106,13 +106,14 @@ TEST(ScriptRun, AScriptErrorNamesItsLineAndStopsTheRun) {
 }
 
 TEST(ScriptRun, TapNodeFindsNodesByNameAndTag) {
-    WundoRun run = WundoRun::run("frames 1\ntap-node #4\ntap-node gem\ntap-node backdrop\nquit\n"
-                                 "fly away\n");
+    WundoRun run = WundoRun::run(
+        "frames 1\ntap-node #4\ntap-node gem\ntap-node backdrop\nquit\nfly away\n", {"--demo"});
     EXPECT_EQ(run.status, 0) << run.err; // quit ends the run before the bad line
 }
 
 TEST(ScriptRun, ScreenshotHasTheWindowSizeAndShowsTheScene) {
-    WundoRun run = WundoRun::run("frames 2\nscreenshot shot.png\n", {"--size", "320x480"});
+    WundoRun run =
+        WundoRun::run("frames 2\nscreenshot shot.png\n", {"--demo", "--size", "320x480"});
     ASSERT_EQ(run.status, 0) << run.err;
     sugar::Image image;
     ASSERT_TRUE(image.load(run.folder + "/shot.png"));
