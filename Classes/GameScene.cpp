@@ -1,0 +1,778 @@
+#include "Classes/GameScene.h"
+
+#include "Classes/ClassicRules.h"
+#include "Classes/ClassicSave.h"
+#include "Classes/GameData.h"
+#include "Classes/PauseLayer.h"
+#include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
+#include "engine/actions/Blink.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/EaseBackIn.h"
+#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/backend/Image.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/input/Touch.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Localization.h"
+#include "engine/scene/DigitLabel.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+#include <cstdio>
+#include <cstring>
+
+sugar::RefPtr<sugar::Layer> gScoreLayer;
+float gScale = 1.0f;
+sugar::RefPtr<sugar::Label> gScoreLabel;
+sugar::RefPtr<sugar::TimelinePlayer> gAnimationManager;
+
+namespace {
+
+constexpr const char* kLayoutFile = "GameScene.ccbi";
+constexpr const char* kBoardStepKey = "onUpdate";
+constexpr const char* kScoreDigits = "share/digit_score.png";
+constexpr const char* kLeftCountDigits = "share/digit_left_count.png";
+constexpr const char* kBowlDigits = "share/digit_bowl_count.png";
+constexpr const char* kGaugeFrame = "images/btn_candy_bowl.png";
+constexpr int kDialogZOrder = 100;
+constexpr int kPraiseZOrder = 50;
+
+std::string sharePath;
+
+const std::string& text(const char* key) {
+    return sugar::Localization::getInstance()->get(key);
+}
+
+// A localized text with its one "%d" filled in. The number goes in by replacement, never by
+// handing the content file's text to printf as a format.
+std::string textWithNumber(const char* key, int value) {
+    std::string out = text(key);
+    const size_t at = out.find("%d");
+    if (at == std::string::npos) return out;
+    return out.replace(at, 2, std::to_string(value));
+}
+
+// Events for the analytics services; their plug-ins are not part of this build, so they only
+// reach the debug log.
+void logEvent(const char* event, const std::string& detail = {}) {
+    SUGAR_LOGD("analytics: %s %s", event, detail.c_str());
+}
+
+// Puts a digit label where a placeholder label stands (same parent, position, anchor) and
+// hides the placeholder. Null when the layout has no such placeholder.
+sugar::Label* replaceStub(sugar::Label* stub, const char* atlas, float glyphWidth,
+                          float glyphHeight, char first, const std::string& initial) {
+    if (!stub) return nullptr;
+    sugar::DigitLabel* label =
+        sugar::DigitLabel::create(initial, atlas, glyphWidth, glyphHeight, first);
+    label->setPosition(stub->getPosition());
+    label->setAnchorPoint(stub->getAnchorPoint());
+    stub->setVisible(false);
+    if (sugar::Node* parent = stub->getParent()) parent->addChild(label, stub->getZOrder());
+    return label;
+}
+
+void setText(sugar::Label* label, const std::string& value) {
+    if (label) label->setString(value);
+}
+
+void setNumber(sugar::Label* label, int value) {
+    setText(label, std::to_string(value));
+}
+
+void showNode(sugar::Node* node, bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+// The online configuration comes from the analytics plug-in, which is not part of this build:
+// every value is missing.
+std::string onlineConfigValue(const char* key) {
+    (void)key;
+    return {};
+}
+
+} // namespace
+
+GameScene* GameScene::create() {
+    return sugar::createAutoreleased<GameScene>();
+}
+
+bool GameScene::init() {
+    return sugar::Layer::init();
+}
+
+GameScene::~GameScene() {
+    if (gScoreLabel == scoreLabel_) gScoreLabel = nullptr;
+    if (gAnimationManager == animationManager_) gAnimationManager = nullptr;
+}
+
+GameScene* GameScene::node() {
+    auto* library = sugar::NodeLoaderLibrary::create();
+    library->registerLoader("GameScene", sugar::NodeLoaderFor<GameScene>::loader());
+    library->registerLoader("PauseLayer", sugar::NodeLoaderFor<PauseLayer>::loader());
+    sugar::RefPtr<sugar::LayoutReader> reader = sugar::LayoutReader::create(library);
+    auto* scene = dynamic_cast<GameScene*>(reader->readFile(kLayoutFile));
+    if (!scene) {
+        SUGAR_LOGE("%s did not give a GameScene", kLayoutFile);
+        return nullptr;
+    }
+    scene->setAnimationManager(reader->timelinePlayer());
+    return scene;
+}
+
+sugar::Scene* GameScene::scene(bool isResume) {
+    sugar::Scene* scene = sugar::Scene::create();
+    if (GameScene* layer = node()) {
+        layer->setIsResume(isResume);
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+void GameScene::setSharePicturePath(const std::string& path) {
+    sharePath = path;
+}
+
+std::string GameScene::sharePicturePath() {
+    if (!sharePath.empty()) return sharePath;
+    return sugar::FileUtils::getInstance()->writablePath() + "image-1.jpg";
+}
+
+void GameScene::setAnimationManager(sugar::TimelinePlayer* player) {
+    animationManager_ = player;
+    if (player) player->setListener(this);
+}
+
+bool GameScene::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    using sugar::bindMember;
+    return bindMember(name, "gameLayer", node, gameLayer_) ||
+           bindMember(name, "lblScoreStub", node, lblScoreStub_) ||
+           bindMember(name, "lblHighScoreStub", node, lblHighScoreStub_) ||
+           bindMember(name, "lblStageStub", node, lblStageStub_) ||
+           bindMember(name, "lblTargetStub", node, lblTargetStub_) ||
+           bindMember(name, "lblNewStageLevel", node, lblNewStageLevel_) ||
+           bindMember(name, "lblNewStageTarget", node, lblNewStageTarget_) ||
+           bindMember(name, "layerProp", node, layerProp_) ||
+           bindMember(name, "btnProp", node, btnProp_) ||
+           bindMember(name, "layerContinue", node, layerContinue_) ||
+           bindMember(name, "lbLeftCountStub", node, lbLeftCountStub_) ||
+           bindMember(name, "lbBonusScoreStub", node, lbBonusScoreStub_) ||
+           bindMember(name, "layerFinish", node, layerFinish_) ||
+           bindMember(name, "lbHint", node, lbHint_) ||
+           bindMember(name, "btnPause", node, btnPause_) ||
+           bindMember(name, "btnPropMore", node, btnPropMore_) ||
+           bindMember(name, "lbContinue", node, lbContinue_) ||
+           bindMember(name, "lbHighScoreLabel", node, lbHighScoreLabel_) ||
+           bindMember(name, "lbStageLabel", node, lbStageLabel_) ||
+           bindMember(name, "lbTargetLabel", node, lbTargetLabel_) ||
+           bindMember(name, "lbPropLayerInfo", node, lbPropLayerInfo_) ||
+           bindMember(name, "grayMask", node, grayMask_) ||
+           bindMember(name, "btnShare", node, btnShare_) ||
+           bindMember(name, "lbCandyBowlCountStub", node, lbCandyBowlCountStub_) ||
+           bindMember(name, "nodeTopBottom", node, nodeTopBottom_) ||
+           bindMember(name, "nodeTopTop", node, nodeTopTop_);
+}
+
+sugar::MenuHandler GameScene::onResolveMenuItemSelector(sugar::Ref* target, const char* name) {
+    if (target != this) return {};
+    if (std::strcmp(name, "onPropItemClicked") == 0)
+        return [this](sugar::Ref* sender) { onPropItemClicked(sender); };
+    if (std::strcmp(name, "onPropCancelClicked") == 0)
+        return [this](sugar::Ref* sender) { onPropCancelClicked(sender); };
+    return {};
+}
+
+sugar::ControlHandler GameScene::onResolveControlSelector(sugar::Ref* target, const char* name) {
+    if (target != this) return {};
+    using Handler = void (GameScene::*)(sugar::Ref*, unsigned);
+    static const std::pair<const char*, Handler> kHandlers[] = {
+        {"btnPauseClicked", &GameScene::btnPauseClicked},
+        {"onShareClicked", &GameScene::onShareClicked},
+        {"onPropClicked", &GameScene::onPropClicked},
+        {"onContinueGameButtonClicked", &GameScene::onContinueGameButtonClicked},
+        {"onGetPropClicked", &GameScene::onGetPropClicked},
+        {"onButtonClicked", &GameScene::onButtonClicked},
+    };
+    for (const auto& [selector, handler] : kHandlers)
+        if (std::strcmp(name, selector) == 0)
+            return [this, h = handler](sugar::Ref* sender, unsigned event) {
+                (this->*h)(sender, event);
+            };
+    return {};
+}
+
+void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    playMusic("sounds/bg2.mp3");
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+
+    scoreLabel_ = replaceStub(lblScoreStub_, kScoreDigits, 8, 14, '0', "0");
+    highScoreLabel_ = replaceStub(lblHighScoreStub_, kScoreDigits, 8, 14, '0', "0");
+    stageLabel_ = replaceStub(lblStageStub_, kScoreDigits, 8, 14, '0', "1");
+    targetLabel_ = replaceStub(lblTargetStub_, kScoreDigits, 8, 14, '0', "0");
+    leftCountLabel_ = replaceStub(lbLeftCountStub_, kLeftCountDigits, 13, 20, '0', "11");
+    bonusLabel_ = replaceStub(lbBonusScoreStub_, kLeftCountDigits, 13, 20, '0', "11");
+    coinsLabel_ = replaceStub(lbCandyBowlCountStub_, kBowlDigits, 11, 18, '/', "/0");
+    gScoreLabel = scoreLabel_;
+
+    // The bowl fills from the bottom over the prop button.
+    gauge_ = sugar::Sprite::create(kGaugeFrame);
+    if (btnProp_ && btnProp_->getParent()) {
+        const sugar::Size button = btnProp_->getContentSize();
+        gauge_->setAnchorPoint(sugar::Vec2(0.5f, 0));
+        gauge_->setPosition(btnProp_->getPosition() +
+                            sugar::Vec2(button.width * (0.5f - btnProp_->getAnchorPoint().x),
+                                        -button.height * btnProp_->getAnchorPoint().y));
+        btnProp_->getParent()->addChild(gauge_, btnProp_->getZOrder() + 1);
+    }
+
+    gScore = gHighScore = gCurrentStage = 0;
+    gCurrentWidth = kBoardWidth;
+    gBoardChangedSinceEvaluation = true;
+    showNode(lbHint_, false);
+    setText(lbContinue_, text("game_continue"));
+    setText(lbHighScoreLabel_, text("game_label_high_score"));
+    setText(lbStageLabel_, text("game_label_stage"));
+    setText(lbTargetLabel_, text("game_label_target"));
+    setText(lbPropLayerInfo_, text("game_prop_info"));
+    updateCoins();
+
+    const std::string showRate = onlineConfigValue("showRate");
+    showNode(btnShare_, !showRate.empty() && std::atoi(showRate.c_str()) > 7);
+    // The community service is not part of this build: its button stays hidden.
+    if (nodeTopTop_) showNode(nodeTopTop_->getChildByTag(1), false);
+}
+
+void GameScene::onEnter() {
+    sugar::Layer::onEnter();
+    if (entered_) return;
+    entered_ = true;
+
+    gIsAllGameOver = false;
+    sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("syms.plist");
+
+    const sugar::Size boardSize =
+        gameLayer_ ? gameLayer_->getContentSize()
+                   : sugar::Size(kBoardWidth * kGemSize, kBoardHeight * kGemSize);
+    gGameLayer = sugar::Layer::create();
+    gGameLayer->setContentSize(boardSize);
+    gScoreLayer = sugar::Layer::create();
+    gScoreLayer->setContentSize(boardSize);
+
+    gScale = boardScaleForScreenHeight(sugar::Director::getInstance()->getVisibleSize().height);
+    if (gameLayer_) {
+        // Shrinks towards the bottom middle, so the board stays centred.
+        gameLayer_->setAnchorPoint(sugar::Vec2(0.5f, 0));
+        if (gScale < 1) {
+            gameLayer_->setScale(gScale);
+            if (nodeTopBottom_)
+                nodeTopBottom_->setPosition(nodeTopBottom_->getPosition() -
+                                            sugar::Vec2(0, boardSize.height * (1 - gScale)));
+        }
+        gameLayer_->addChild(gGameLayer);
+        gScoreLayer->setAnchorPoint(gameLayer_->getAnchorPoint());
+        gScoreLayer->setPosition(gameLayer_->getPosition());
+    }
+    gScoreLayer->setScale(gScale);
+    addChild(gScoreLayer, 1);
+
+    const ClassicStart start = loadClassicGame(isResume_);
+    if (start.resume)
+        resumeGame(start.cells);
+    else
+        initStage(gCurrentStage);
+
+    setNumber(highScoreLabel_, gHighScore);
+    setNumber(scoreLabel_, gScore);
+    scheduleBoardStep(0);
+}
+
+void GameScene::scheduleBoardStep(float interval) {
+    schedule([this](float dt) { onUpdate(dt); }, kBoardStepKey, interval);
+}
+
+void GameScene::onTouchesBegan(const std::vector<sugar::Touch*>& touches) {
+    if (!touches.empty()) processClick(touches.front()->getLocation());
+}
+
+void GameScene::keyBackClicked() {
+    // While a stage fills or is over there is nothing to pause.
+    if (pauseEnabled_) btnPauseClicked(btnPause_.get(), 0);
+}
+
+void GameScene::onUpdate(float) {
+    stepBoard(*this);
+}
+
+void GameScene::onBoardFilled() {
+    save();
+    setPauseEnabled(true);
+}
+
+void GameScene::onFirstLandingInFrame() {
+    char name[32];
+    std::snprintf(name, sizeof name, "sounds/tap-%u.wav", sugar::random32() & 3);
+    playSound(name);
+}
+
+void GameScene::onNoMoveLeft() {
+    sugar::AudioEngine::getInstance()->stopAllEffects();
+    unschedule(kBoardStepKey);
+    createGameOver();
+}
+
+void GameScene::processClick(const sugar::Vec2& point) {
+    if (gIsGameOver || !gameLayer_) return;
+    int x = 0, y = 0;
+    if (!cellForTouch(point, gameLayer_->getPosition(), gameLayer_->getContentSize().width, gScale,
+                      x, y))
+        return;
+    if (isPropMode_) {
+        applyBrush(x, y);
+        return;
+    }
+    if (markConnectedGems(x, y) >= 2 && removeConnectedGems(x, y)) {
+        playSound("sounds/syms.wav");
+        showNode(lbHint_, false);
+    }
+}
+
+bool GameScene::removeConnectedGems(int x, int y) {
+    std::vector<RemovedGem> group = takeConnectedGems(x, y);
+    if (group.empty()) return false;
+    const int n = static_cast<int>(group.size());
+    const sugar::Size win = sugar::Director::getInstance()->getVisibleSize();
+    const float layerScale = gScoreLayer ? gScoreLayer->getScale() : 1.0f;
+    const float layerWidth = gScoreLayer ? gScoreLayer->getContentSize().width : 320.0f;
+
+    auto cellCentre = [](int index) {
+        return sugar::Vec2((index % kBoardWidth + 0.5f) * kGemSize,
+                           (index / kBoardWidth + 0.5f) * kGemSize);
+    };
+
+    // The points of every gem fly to the score, one after the other.
+    for (int i = 0; i < n; ++i) {
+        sugar::Label* points =
+            sugar::DigitLabel::create(std::to_string(gemScoreInGroup(n)), kBowlDigits, 11, 18, '/');
+        points->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
+        points->setPosition(cellCentre(group[i].index));
+        points->setScale(0.8f);
+        if (gScoreLayer) gScoreLayer->addChild(points, 2);
+        points->runAction(sugar::Sequence::create({
+            sugar::DelayTime::create(i * 0.1f),
+            sugar::Spawn::create({
+                sugar::EaseBackOut::create(
+                    sugar::MoveTo::create(1, sugar::Vec2((layerWidth - 75) / layerScale, 340))),
+                sugar::EaseBackOut::create(sugar::ScaleTo::create(1, 1.0f)),
+            }),
+            sugar::RemoveSelf::create(),
+        }));
+    }
+
+    addScore(groupScore(n));
+
+    if (const char* praise = praiseFrameForGroup(n)) {
+        sugar::Sprite* picture = sugar::Sprite::create(praise);
+        picture->setPosition(win.width / 2, 200);
+        picture->setScale(0.1f);
+        addChild(picture, kPraiseZOrder);
+        picture->runAction(sugar::Sequence::create({
+            sugar::Spawn::create({
+                sugar::MoveTo::create(0.5f, sugar::Vec2(win.width / 2, win.height * 0.7f)),
+                sugar::ScaleTo::create(1, 1.0f),
+            }),
+            sugar::DelayTime::create(1),
+            sugar::RemoveSelf::create(),
+        }));
+        playSound("sounds/Good.wav");
+    }
+
+    // The gems themselves fly into the candy bowl.
+    for (RemovedGem& gem : group) {
+        if (sugar::Sprite* sprite = gem.sprite.get()) {
+            sprite->stopAllActions();
+            sprite->removeFromParent();
+            sprite->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
+            sprite->setPosition(cellCentre(gem.index));
+            if (gScoreLayer) gScoreLayer->addChild(sprite, 1);
+            sprite->runAction(sugar::Sequence::create({
+                sugar::MoveTo::create(0.5f, sugar::Vec2(160, 355)),
+                sugar::RemoveSelf::create(),
+            }));
+        }
+        if (addCandyToBowl()) playSound("sounds/add_bowl.wav");
+        updateCoins();
+    }
+    return true;
+}
+
+void GameScene::addScore(int n) {
+    gScore += n;
+    setNumber(scoreLabel_, gScore);
+
+    if (gScore >= getStageTarget(gCurrentStage) && !gIsFinishStageShown) {
+        if (animationManager_) animationManager_->play("FinisStage");
+        playSound("sounds/finish-stage.wav");
+        gIsFinishStageShown = true;
+    }
+
+    if (gScore > gHighScore) {
+        gHighScore = gScore;
+        const bool awarded = storeHighScore(gHighScore);
+        setNumber(highScoreLabel_, gHighScore);
+        if (awarded) {
+            updateCoins();
+            logEvent("onReward", "5 破纪录");
+            playSound("sounds/record-breaking.wav");
+            if (animationManager_) animationManager_->play("NewHighScore");
+        }
+    }
+}
+
+void GameScene::showStageLabels(int stage) {
+    setNumber(stageLabel_, stage + 1);
+    setNumber(targetLabel_, getStageTarget(stage));
+    newStageLevelText_ = textWithNumber("game_splash_stage", stage + 2);
+    newStageTargetText_ = textWithNumber("game_splash_target", getStageTarget(stage + 1));
+    setText(lblNewStageLevel_, newStageLevelText_);
+    setText(lblNewStageTarget_, newStageTargetText_);
+}
+
+void GameScene::initStage(int stage) {
+    gGameOverStageAdded = gIsStageInited = gIsGameOver = false;
+    gInitedBoardSprite = gIsFinishStageShown = false;
+    setPauseEnabled(false);
+    gCurrentWidth = kBoardWidth;
+    stageStartScore_ = gScore;
+
+    logEvent("initStage", "level=" + std::to_string(stage));
+    showStageLabels(stage);
+
+    // The last stage's hidden gems go with it.
+    if (gGameLayer) gGameLayer->removeAllChildren();
+    setupBoard();
+    gIsStageInited = true;
+    logEvent("onMissionBegin", missionName(stage));
+}
+
+void GameScene::resumeGame(const std::vector<int>& cells) {
+    gIsStageInited = gIsGameOver = false;
+    // A resumed stage counts from the score it was saved with.
+    stageStartScore_ = gScore;
+    showStageLabels(gCurrentStage);
+    if (gGameLayer) gGameLayer->removeAllChildren();
+    restoreBoard(cells);
+    gIsStageInited = true;
+    gInitedBoardSprite = true;
+    setPauseEnabled(true);
+}
+
+void GameScene::createGameOver() {
+    gIsGameOver = true;
+    setPauseEnabled(false);
+
+    gLeftGems = collectLeftGems();
+    const int left = static_cast<int>(gLeftGems.size());
+    stageBonus_ = leftGemBonus(left);
+    const int stage = gCurrentStage;
+    if (isStagePassed(stage, gScore, stageBonus_)) {
+        logEvent("onMissionCompleted", missionName(stage));
+        ++gCurrentStage;
+        gGameOverStageAdded = true;
+        GameData* data = GameData::getInstance();
+        if (data->getMaxLevel() < gCurrentStage) data->setMaxLevel(gCurrentStage);
+    } else {
+        logEvent("onMissionFailed", missionName(stage) + " fail");
+        storeStageFailed();
+    }
+
+    if (!layerFinish_ || layerFinish_->isVisible()) return;
+    layerFinish_->setVisible(true);
+    layerFinish_->setOpacity(0);
+    layerFinish_->runAction(sugar::Sequence::create({
+        sugar::FadeIn::create(2),
+        sugar::CallFunc::create([this] { onFinishIn(layerFinish_.get()); }),
+    }));
+    setNumber(leftCountLabel_, left);
+    setNumber(bonusLabel_, stageBonus_);
+    for (int index : gLeftGems)
+        if (sugar::Sprite* sprite = gBoardSprites[index].get())
+            sprite->runAction(sugar::Blink::create(1, 3));
+    playSound("sounds/light.wav");
+}
+
+void GameScene::onFinishIn(sugar::Node*) {
+    updateGameOver();
+}
+
+void GameScene::playHideSound() {
+    playSound("sounds/bubbleStick.wav");
+}
+
+void GameScene::updateGameOver() {
+    const int left = static_cast<int>(gLeftGems.size());
+    float lastDelay = 0;
+    for (int i = 0; i < left; ++i) {
+        sugar::Sprite* sprite = gBoardSprites[gLeftGems[i]].get();
+        // The first eight go one by one with a pop each; the rest all together, with one pop.
+        const bool oneByOne = i < 8;
+        const float delay = oneByOne ? i * 0.1f : 0.8f;
+        if (i == 8) playHideSound();
+        lastDelay = delay;
+        if (!sprite) continue;
+        std::vector<sugar::FiniteTimeAction*> steps = {sugar::DelayTime::create(delay),
+                                                       sugar::Hide::create()};
+        if (oneByOne) steps.push_back(sugar::CallFunc::create([this] { playHideSound(); }));
+        sprite->runAction(sugar::Sequence::create(steps));
+    }
+    scheduleOnce([this](float) { onClearResultEnd(); }, "onClearResultEnd", 0.1f * lastDelay);
+}
+
+void GameScene::onClearResultEnd() {
+    const sugar::Size win = sugar::Director::getInstance()->getVisibleSize();
+    const float layerScale = gScoreLayer ? gScoreLayer->getScale() : 1.0f;
+    if (bonusLabel_) {
+        bonusHome_ = bonusLabel_->getPosition();
+        bonusLabel_->runAction(sugar::Sequence::create({
+            sugar::Blink::create(2, 5),
+            sugar::EaseBackOut::create(
+                sugar::MoveTo::create(1, sugar::Vec2(win.width - 60, layerScale * 320 + 75))),
+            sugar::CallFunc::create([this] { onFinalScoreAniFinished(bonusLabel_.get()); }),
+        }));
+    } else {
+        onFinalScoreAniFinished(nullptr);
+    }
+    gLeftGems.clear();
+    gBoardSprites.assign(kNumTotalGems, nullptr);
+}
+
+void GameScene::onFinalScoreAniFinished(sugar::Node*) {
+    showNode(layerFinish_, false);
+    if (bonusLabel_) {
+        bonusLabel_->setPosition(bonusHome_);
+        bonusLabel_->setVisible(true);
+    }
+    addScore(stageBonus_);
+    if (gGameOverStageAdded) {
+        gIsStageInited = false;
+        if (animationManager_) animationManager_->play("Win");
+        playSound("sounds/Cartoon_Win.wav");
+    } else {
+        gIsAllGameOver = true;
+        if (animationManager_) animationManager_->play("GameOver");
+        playSound("sounds/disappointment.wav");
+        storeGameOver();
+    }
+    scheduleBoardStep(1.0f / 60);
+}
+
+void GameScene::onTimelineFinished(const std::string& name) {
+    if (name == "Win") {
+        if (animationManager_) animationManager_->play("NewStage");
+        playSound("sounds/info_swoop_in1.wav");
+    } else if (name == "NewStage") {
+        initStage(gCurrentStage);
+        if (targetLabel_) targetLabel_->runAction(sugar::Blink::create(2, 6));
+    }
+}
+
+void GameScene::onContinueGameButtonClicked(sugar::Ref* sender, unsigned) {
+    auto* button = dynamic_cast<sugar::Node*>(sender);
+    if (!button) return;
+    playSound(kButtonClickSound);
+    if (button->getTag() == 0) {
+        if (GameData::getInstance()->getPropCount() < kContinuePrice) {
+            showNoCoinsDialog();
+            return;
+        }
+        buyContinueReplay(stageStartScore_);
+        logEvent("onPurchase", "continue 1 5");
+        logEvent("onUse", "continue 1");
+        sugar::Director::getInstance()->replaceScene(GameScene::scene(true));
+    } else if (button->getTag() == 1) {
+        storeNewGame();
+        goToMainMenu();
+    }
+}
+
+void GameScene::updateCoins() {
+    GameData* data = GameData::getInstance();
+    const int coins = data->getPropCount();
+    setText(coinsLabel_, "/" + std::to_string(coins));
+    gaugePercent_ = candyBowlPercent(data->getCollectCandyCount(), coins);
+    if (gauge_ && gauge_->getSpriteFrame()) {
+        // Shows the bottom part of the bowl picture.
+        const sugar::Size full = gauge_->getSpriteFrame()->getOriginalSize();
+        const float shown = full.height * std::min(100, std::max(0, gaugePercent_)) / 100.0f;
+        const sugar::Rect frameRect = gauge_->getSpriteFrame()->getRect();
+        gauge_->setTextureRect(sugar::Rect(
+            frameRect.origin.x, frameRect.origin.y + full.height - shown, full.width, shown));
+    }
+}
+
+void GameScene::showToast(const std::string& message) {
+    Toast::show(this, message, Toast::kShortSeconds);
+}
+
+void GameScene::showNoCoinsDialog() {
+    // The no-coins dialog is not part of this build yet.
+    SUGAR_LOGI("no coins: the no-coins dialog is not available");
+}
+
+void GameScene::onDismiss(void*) {
+    updateCoins();
+}
+
+void GameScene::onBack() {
+    save();
+    goToMainMenu();
+}
+
+void GameScene::goToMainMenu() {
+    // The main menu is not part of this build yet; the classic screen stays.
+    SUGAR_LOGI("main menu: not available");
+}
+
+void GameScene::setPauseEnabled(bool enabled) {
+    pauseEnabled_ = enabled;
+    if (btnPause_) btnPause_->setOpacity(enabled ? 255 : 128);
+}
+
+void GameScene::btnPauseClicked(sugar::Ref*, unsigned) {
+    playSound(kButtonClickSound);
+    logEvent("onPauseClicked");
+    if (PauseLayer* pause = PauseLayer::getLayer()) addChild(pause, kDialogZOrder);
+}
+
+void GameScene::onShareClicked(sugar::Ref*, unsigned) {
+    playSound(kButtonClickSound);
+    logEvent("onGameShareClicked");
+    const std::string content = textWithNumber("share_level_content", gScore);
+    const std::string path = sharePicturePath();
+
+    sugar::RefPtr<sugar::Sprite> banner;
+    if (onlineConfigValue("showBanner") == "1") {
+        banner = sugar::Sprite::create("share/banner.png");
+        banner->setPosition(160, 25);
+        if (sugar::Node* parent = getParent()) parent->addChild(banner, kDialogZOrder);
+    }
+    sugar::Image picture;
+    const bool rendered = sugar::Director::getInstance()->renderScene(picture);
+    if (banner) banner->removeFromParent();
+    if (!rendered || !picture.saveJpeg(path)) {
+        SUGAR_LOGE("share: the screen could not be saved to %s", path.c_str());
+        return;
+    }
+    SUGAR_LOGI("startShare: to_be_called=onShared imagePath=%s content=%s", path.c_str(),
+               content.c_str());
+}
+
+void GameScene::onPropClicked(sugar::Ref* sender, unsigned) {
+    playSound(kButtonClickSound);
+    if (panelOpen_) {
+        onPropCancelClicked(sender);
+        return;
+    }
+    if (GameData::getInstance()->getPropCount() <= 0) {
+        showNoCoinsDialog();
+        return;
+    }
+    showNode(grayMask_, true);
+    if (layerProp_) {
+        if (sugar::Node* parent = layerProp_->getParent()) parent->reorderChild(layerProp_, 100);
+        layerProp_->runAction(sugar::EaseBackOut::create(
+            sugar::MoveBy::create(0.4f, sugar::Vec2(0, -layerProp_->getContentSize().height))));
+    }
+    panelOpen_ = true;
+    isPropMode_ = true;
+}
+
+void GameScene::stopItemBlinking() {
+    if (!chosenItem_) return;
+    chosenItem_->stopAllActions();
+    chosenItem_->setOpacity(255);
+    chosenItem_ = nullptr;
+}
+
+void GameScene::onPropItemClicked(sugar::Ref* sender) {
+    playSound(kButtonClickSound);
+    auto* item = dynamic_cast<sugar::Node*>(sender);
+    if (!isPropMode_ || !item) return;
+    stopItemBlinking();
+    selectedColour_ = item->getTag();
+    chosenItem_ = item;
+    item->runAction(sugar::RepeatForever::create(sugar::Sequence::create({
+        sugar::FadeIn::create(0.25f),
+        sugar::DelayTime::create(0.3f),
+        sugar::FadeOut::create(0.25f),
+    })));
+    showNode(grayMask_, false);
+}
+
+void GameScene::closePropPanel() {
+    if (panelOpen_ && layerProp_)
+        layerProp_->runAction(sugar::EaseBackIn::create(
+            sugar::MoveBy::create(0.4f, sugar::Vec2(0, layerProp_->getContentSize().height))));
+    panelOpen_ = false;
+    stopItemBlinking();
+    isPropMode_ = false;
+    selectedColour_ = -1;
+}
+
+void GameScene::onPropCancelClicked(sugar::Ref*) {
+    playSound(kButtonClickSound);
+    if (panelOpen_) closePropPanel();
+    showNode(grayMask_, false);
+}
+
+void GameScene::applyBrush(int x, int y) {
+    const int index = boardIndex(x, y);
+    const int cell = gBoard[index];
+    sugar::Sprite* sprite = gBoardSprites[index].get();
+    if (selectedColour_ < 0 || cell < 0 || !sprite) {
+        showToast(text("game_prop_brush_hint"));
+        return;
+    }
+    sprite->stopAllActions();
+    sprite->setOpacity(255);
+    gBoard[index] = selectedColour_;
+    gBoardChangedSinceEvaluation = true;
+    sprite->setSpriteFrame(gemFrameName(selectedColour_));
+    closePropPanel();
+    GameData::getInstance()->addPropCount(-1);
+    updateCoins();
+    logEvent("onPurchase", "brush 1 1");
+    logEvent("onUse", "brush 1");
+    playSound("sounds/bubbleStick.wav");
+}
+
+void GameScene::onGetPropClicked(sugar::Ref*, unsigned) {
+    playSound(kButtonClickSound);
+    // The free-coins dialog is not part of this build yet.
+    SUGAR_LOGI("free coins: the free-coins dialog is not available");
+}
+
+void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
+    playSound(kButtonClickSound);
+    auto* button = dynamic_cast<sugar::Node*>(sender);
+    if (button && button->getTag() == 1) SUGAR_LOGI("community service: not available");
+}

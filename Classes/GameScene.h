@@ -1,0 +1,172 @@
+// The classic mode's screen: the board between the top bar (stage, target, score, best score,
+// candy bowl, pause, share) and the bottom bar (coins, brush, free coins), the stage-end
+// sequence with its finish panel and banners, and the continue offer.
+//
+// Loaded from "GameScene.ccbi". The board itself is ClassicBoard's module-level state; this
+// class turns touches into taps, animates what the board does and runs the stages.
+#pragma once
+
+#include "Classes/ClassicBoard.h"
+#include "Classes/CoinsDisplay.h"
+#include "Classes/IDialogDissmissListener.h"
+#include "engine/layout/MemberAssigner.h"
+#include "engine/layout/NodeLoadedListener.h"
+#include "engine/layout/SelectorResolver.h"
+#include "engine/layout/TimelineListener.h"
+#include "engine/layout/TimelinePlayer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+#include <string>
+
+// The score layer over the board: flying numbers and popped gems live there.
+extern sugar::RefPtr<sugar::Layer> gScoreLayer;
+// The board's scale: below 1 on screens too short for the whole board.
+extern float gScale;
+extern sugar::RefPtr<sugar::Label> gScoreLabel;
+extern sugar::RefPtr<sugar::TimelinePlayer> gAnimationManager;
+
+class GameScene : public sugar::Layer,
+                  public sugar::MemberAssigner,
+                  public sugar::SelectorResolver,
+                  public sugar::NodeLoadedListener,
+                  public sugar::TimelineListener,
+                  public IDialogDissmissListener,
+                  public CoinsDisplay,
+                  public BoardListener {
+public:
+    static GameScene* create();
+    bool init();
+    ~GameScene() override;
+    const char* className() const override { return "GameScene"; }
+
+    // Loads the screen from its layout with its timeline player set; null when the layout
+    // cannot be read.
+    static GameScene* node();
+    // The screen in a new scene, resuming the saved board when `isResume` is set and there is
+    // one.
+    static sugar::Scene* scene(bool isResume);
+    // Where the share picture is written: a data-folder file unless the host sets another.
+    static void setSharePicturePath(const std::string& path);
+    static std::string sharePicturePath();
+
+    void setIsResume(bool resume) { isResume_ = resume; }
+    void setAnimationManager(sugar::TimelinePlayer* player);
+
+    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
+    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
+                                                 const char* selectorName) override;
+    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
+                                                   const char* selectorName) override;
+    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
+    void onTimelineFinished(const std::string& name) override;
+    void onDismiss(void* data) override;
+
+    void onEnter() override;
+    void onTouchesBegan(const std::vector<sugar::Touch*>& touches) override;
+    void keyBackClicked() override;
+
+    // The board step, every frame.
+    void onUpdate(float dt);
+    // A touch at a point of the scene.
+    void processClick(const sugar::Vec2& point);
+    // Takes the group at (x, y) off the board and scores it; false when it has fewer than two.
+    bool removeConnectedGems(int x, int y);
+    void addScore(int n);
+    void initStage(int stage);
+    // The end of a stage: the finish panel, the left gems, the bonus.
+    void createGameOver();
+    void updateGameOver();
+    void onClearResultEnd();
+    void onFinalScoreAniFinished(sugar::Node* node);
+    void onFinishIn(sugar::Node* node);
+    void playHideSound();
+
+    // Shows the coin balance and the candy-bowl gauge.
+    void updateCoins() override;
+    void showToast(const std::string& text);
+    void showNoCoinsDialog();
+    // Saves the game and goes back to the main menu.
+    void onBack();
+
+    // Buttons and menu items of the layout.
+    void btnPauseClicked(sugar::Ref* sender, unsigned event);
+    void onShareClicked(sugar::Ref* sender, unsigned event);
+    void onPropClicked(sugar::Ref* sender, unsigned event);
+    void onContinueGameButtonClicked(sugar::Ref* sender, unsigned event);
+    void onGetPropClicked(sugar::Ref* sender, unsigned event);
+    void onButtonClicked(sugar::Ref* sender, unsigned event);
+    void onPropItemClicked(sugar::Ref* sender);
+    void onPropCancelClicked(sugar::Ref* sender);
+
+    // BoardListener
+    void onBoardFilled() override;
+    void onFirstLandingInFrame() override;
+    void onNoMoveLeft() override;
+
+    bool isPropMode() const { return isPropMode_; }
+    int selectedColour() const { return selectedColour_; }
+    bool isPauseEnabled() const { return pauseEnabled_; }
+    int stageStartScore() const { return stageStartScore_; }
+    int stageBonus() const { return stageBonus_; }
+    int gaugePercent() const { return gaugePercent_; }
+    sugar::Node* gameLayer() const { return gameLayer_.get(); }
+    sugar::Node* finishLayer() const { return layerFinish_.get(); }
+    sugar::Node* continueLayer() const { return layerContinue_.get(); }
+    sugar::Label* scoreLabel() const { return scoreLabel_.get(); }
+    sugar::Label* highScoreLabel() const { return highScoreLabel_.get(); }
+    sugar::Label* stageLabel() const { return stageLabel_.get(); }
+    sugar::Label* targetLabel() const { return targetLabel_.get(); }
+    sugar::Label* coinsLabel() const { return coinsLabel_.get(); }
+
+private:
+    void setPauseEnabled(bool enabled);
+    void resumeGame(const std::vector<int>& cells);
+    void showStageLabels(int stage);
+    void applyBrush(int x, int y);
+    void closePropPanel();
+    void stopItemBlinking();
+    void scheduleBoardStep(float interval);
+    void goToMainMenu();
+
+    bool isResume_ = false;
+    bool isPropMode_ = false;
+    bool panelOpen_ = false;
+    int selectedColour_ = -1;
+    bool pauseEnabled_ = false;
+    bool entered_ = false;
+    int stageStartScore_ = 0;
+    int stageBonus_ = 0;
+    int gaugePercent_ = 0;
+    sugar::Vec2 bonusHome_;
+    std::string newStageLevelText_, newStageTargetText_;
+
+    // From the layout.
+    sugar::RefPtr<sugar::Layer> gameLayer_;
+    sugar::RefPtr<sugar::Label> lblScoreStub_, lblHighScoreStub_, lblStageStub_, lblTargetStub_;
+    sugar::RefPtr<sugar::Label> lblNewStageLevel_, lblNewStageTarget_;
+    sugar::RefPtr<sugar::Node> layerProp_;
+    sugar::RefPtr<sugar::Node> btnProp_;
+    sugar::RefPtr<sugar::Node> layerContinue_;
+    sugar::RefPtr<sugar::Label> lbLeftCountStub_, lbBonusScoreStub_;
+    sugar::RefPtr<sugar::Node> layerFinish_;
+    sugar::RefPtr<sugar::Label> lbHint_;
+    sugar::RefPtr<sugar::Node> btnPause_;
+    sugar::RefPtr<sugar::Node> btnPropMore_;
+    sugar::RefPtr<sugar::Label> lbContinue_, lbHighScoreLabel_, lbStageLabel_, lbTargetLabel_,
+        lbPropLayerInfo_;
+    sugar::RefPtr<sugar::LayerColor> grayMask_;
+    sugar::RefPtr<sugar::Node> btnShare_;
+    sugar::RefPtr<sugar::Label> lbCandyBowlCountStub_;
+    sugar::RefPtr<sugar::Node> nodeTopBottom_, nodeTopTop_;
+
+    // Made when the layout has loaded.
+    sugar::RefPtr<sugar::Label> scoreLabel_, highScoreLabel_, stageLabel_, targetLabel_;
+    sugar::RefPtr<sugar::Label> leftCountLabel_, bonusLabel_, coinsLabel_;
+    sugar::RefPtr<sugar::Sprite> gauge_;
+    sugar::RefPtr<sugar::Node> chosenItem_;
+    sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
+};

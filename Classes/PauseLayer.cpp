@@ -1,0 +1,132 @@
+#include "Classes/PauseLayer.h"
+
+#include "Classes/GameData.h"
+#include "Classes/GameScene.h"
+#include "Classes/ScreenUtils.h"
+#include "engine/base/Log.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Localization.h"
+#include "engine/scene/Sprite.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kLayoutFile = "PauseLayer.ccbi";
+
+} // namespace
+
+PauseLayer* PauseLayer::create() {
+    return sugar::createAutoreleased<PauseLayer>();
+}
+
+bool PauseLayer::init() {
+    return ModalDialog::init();
+}
+
+PauseLayer* PauseLayer::getLayer() {
+    auto* library = sugar::NodeLoaderLibrary::create();
+    library->registerLoader("PauseLayer", sugar::NodeLoaderFor<PauseLayer>::loader());
+    sugar::RefPtr<sugar::LayoutReader> reader = sugar::LayoutReader::create(library);
+    auto* layer = dynamic_cast<PauseLayer*>(reader->readFile(kLayoutFile));
+    if (!layer) SUGAR_LOGE("%s did not give a PauseLayer", kLayoutFile);
+    return layer;
+}
+
+bool PauseLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    return sugar::bindMember(name, "layerButtons", node, layerButtons_) ||
+           sugar::bindMember(name, "lbSound", node, lbSound_) ||
+           sugar::bindMember(name, "lbMusic", node, lbMusic_);
+}
+
+sugar::MenuHandler PauseLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
+    return {};
+}
+
+sugar::ControlHandler PauseLayer::onResolveControlSelector(sugar::Ref* target, const char* name) {
+    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
+    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
+}
+
+void PauseLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    auto* texts = sugar::Localization::getInstance();
+    if (layerButtons_) {
+        for (sugar::Node* child : layerButtons_->getChildren()) {
+            // The marks and the picture sit among the buttons but take no touches.
+            if (child->getTag() >= kTagSoundOffMark) continue;
+            if (dynamic_cast<sugar::TouchDelegate*>(child)) addButton(child);
+        }
+    }
+    if (lbSound_) lbSound_->setString(texts->get("puase_sound"));
+    if (lbMusic_) lbMusic_->setString(texts->get("puase_music"));
+    updateToggleButtons();
+}
+
+bool PauseLayer::isOnClassicScene() const {
+    return dynamic_cast<GameScene*>(getParent()) != nullptr;
+}
+
+bool PauseLayer::isOnGameScene() const {
+    sugar::Node* parent = getParent();
+    return isOnClassicScene() ||
+           (parent && std::strcmp(parent->className(), kAdventureGameSceneClass) == 0);
+}
+
+void PauseLayer::onEnter() {
+    ModalDialog::onEnter();
+    if (!layerButtons_) return;
+    if (auto* picture =
+            dynamic_cast<sugar::Sprite*>(layerButtons_->getChildByTag(kTagLeavePicture)))
+        picture->setSpriteFrame(isOnClassicScene() ? "text/btn_save.png"
+                                                   : "text/text_option_quit.png");
+}
+
+void PauseLayer::updateToggleButtons() {
+    if (!layerButtons_) return;
+    GameData* data = GameData::getInstance();
+    if (sugar::Node* mark = layerButtons_->getChildByTag(kTagSoundOffMark))
+        mark->setVisible(!data->isSoundOn());
+    if (sugar::Node* mark = layerButtons_->getChildByTag(kTagMusicOffMark))
+        mark->setVisible(!data->isMusicOn());
+}
+
+void PauseLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
+    playSound(kButtonClickSound);
+    auto* button = dynamic_cast<sugar::Node*>(sender);
+    if (!button) return;
+    GameData* data = GameData::getInstance();
+    switch (button->getTag()) {
+    case kTagLeave: {
+        sugar::RefPtr<sugar::Node> parent = getParent();
+        removeFromParent();
+        if (auto* classic = dynamic_cast<GameScene*>(parent.get()))
+            classic->onBack();
+        else if (auto* handler = dynamic_cast<PauseLeaveHandler*>(parent.get()))
+            handler->onBack();
+        else
+            SUGAR_LOGI("main menu: not available");
+        break;
+    }
+    case kTagSound:
+        data->setSoundOn(!data->isSoundOn());
+        updateToggleButtons();
+        break;
+    case kTagMusic:
+        data->setMusicOn(!data->isMusicOn());
+        if (data->isMusicOn())
+            playMusic(isOnGameScene() ? "sounds/bg2.mp3" : "sounds/bg1.mp3");
+        else
+            sugar::AudioEngine::getInstance()->stopBackgroundMusic();
+        updateToggleButtons();
+        break;
+    case kTagClose:
+        removeFromParent();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,63 @@
+// The options dialog over the classic screen, the adventure level map and the adventure game
+// screen: sound and music switches, and a button that leaves the screen below (saving the
+// classic game first). Loaded from "PauseLayer.ccbi".
+#pragma once
+
+#include "Classes/ModalDialog.h"
+#include "engine/layout/MemberAssigner.h"
+#include "engine/layout/NodeLoadedListener.h"
+#include "engine/layout/SelectorResolver.h"
+#include "engine/scene/Label.h"
+
+// A screen the dialog's leave button hands over to (the adventure game screen): it leaves in
+// its own way instead of going straight to the main menu.
+class PauseLeaveHandler {
+public:
+    virtual ~PauseLeaveHandler() = default;
+    virtual void onBack() = 0;
+};
+
+class PauseLayer : public ModalDialog,
+                   public sugar::MemberAssigner,
+                   public sugar::SelectorResolver,
+                   public sugar::NodeLoadedListener {
+public:
+    // Button tags of the layout.
+    enum Tag {
+        kTagLeave = 1,
+        kTagSound = 2,
+        kTagMusic = 3,
+        kTagClose = 7,
+        kTagSoundOffMark = 12,
+        kTagMusicOffMark = 13,
+        kTagLeavePicture = 101,
+    };
+    // The class names of the screens whose music is the game track.
+    static constexpr const char* kAdventureGameSceneClass = "passmode::GameScene";
+
+    static PauseLayer* create();
+    bool init();
+    const char* className() const override { return "PauseLayer"; }
+
+    // Loads the dialog from its layout; null when it cannot be read.
+    static PauseLayer* getLayer();
+
+    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
+    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
+                                                 const char* selectorName) override;
+    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
+                                                   const char* selectorName) override;
+    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
+    void onEnter() override;
+
+    void onButtonClicked(sugar::Ref* sender, unsigned event);
+    // Shows the off marks of the switches that are off.
+    void updateToggleButtons();
+
+private:
+    bool isOnClassicScene() const;
+    bool isOnGameScene() const;
+
+    sugar::RefPtr<sugar::Node> layerButtons_;
+    sugar::RefPtr<sugar::Label> lbSound_, lbMusic_;
+};
