@@ -1,6 +1,6 @@
 #include "host/ScreenHooks.h"
 
-#include "host/EngineDemoScene.h"
+#include "Classes/MainScene.h"
 
 namespace {
 
@@ -14,6 +14,5 @@ void setFirstSceneFactory(SceneFactory factory) {
 
 sugar::Scene* firstScene() {
     if (gFirstSceneFactory) return gFirstSceneFactory();
-    // Until the main menu exists the game opens on the engine's demo scene.
-    return EngineDemoScene::scene();
+    return MainScene::scene();
 }
