@@ -56,6 +56,15 @@ void HostEntry::awardApkCoins(const std::string& apkkey, int apkcoins) {
         return;
     }
     sugar::UserDefault* store = sugar::UserDefault::getInstance();
+    // The app's key is a settings key of its own; one that already holds a number or a text is
+    // one of the game's values (a key "prop" would overwrite the coin balance), not an app's.
+    for (const sugar::UserDefault::Entry& entry : store->entries()) {
+        if (entry.key == apkkey && entry.type != sugar::UserDefault::Type::Boolean) {
+            SUGAR_LOGE("host: awardApkCoins with the key '%s' of a game setting ignored",
+                       apkkey.c_str());
+            return;
+        }
+    }
     if (store->getBoolForKey(apkkey.c_str(), false)) return;
     GameData::getInstance()->addPropCount(apkcoins);
     store->setBoolForKey(apkkey.c_str(), true);

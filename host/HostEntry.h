@@ -21,7 +21,8 @@ public:
     static int applicationsCreated();
 
     // One-time coins for installing a recommended app: the key is remembered in the settings
-    // store, so each app pays once. An empty key is refused (logged).
+    // store, so each app pays once. An empty key, or one that already holds a game value that
+    // is not a flag, is refused (logged).
     static void awardApkCoins(const std::string& apkkey, int apkcoins);
     // Offer-wall coins, credited every time.
     static void addCoins(int coins);

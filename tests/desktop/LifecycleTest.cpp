@@ -203,6 +203,13 @@ TEST_F(Lifecycle, ARecommendedAppPaysOncePerKey) {
     EXPECT_TRUE(store->getBoolForKey("org.example.first", false));
     EXPECT_TRUE(store->getBoolForKey("org.example.second", false));
 
+    // A key without a name, or one that holds a game value, is no app's flag.
+    HostEntry::awardApkCoins("", 40);
+    store->setIntegerForKey("highscore", 1234);
+    HostEntry::awardApkCoins("highscore", 40);
+    EXPECT_EQ(coins(), start + 80);
+    EXPECT_EQ(store->getIntegerForKey("highscore", 0), 1234);
+
     // Offer-wall coins come every time.
     HostEntry::addCoins(7);
     HostEntry::addCoins(7);
