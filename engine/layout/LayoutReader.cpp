@@ -124,7 +124,11 @@ private:
             parent->addChild(node, z ? z->asInt() : node->getZOrder());
         }
         if (!desc.tracks.empty()) tracks_.push_back({&desc, node, parentSize});
-        if (!desc.member.empty()) members_.push_back({desc.member, node, desc.line, desc.kind});
+        if (!desc.member.empty()) {
+            // A member is found by its name too (scripts, dumps), unless the file names it.
+            if (node->getName().empty()) node->setName(desc.member);
+            members_.push_back({desc.member, node, desc.line, desc.kind});
+        }
         if (desc.kind == LayoutKind::ImageItem || desc.kind == LayoutKind::Button) {
             if (const LayoutValue* selector = desc.find("selector"))
                 selectors_.push_back({selector->asText(), node, desc.line, desc.kind});
