@@ -3,13 +3,17 @@
 #include "Classes/GameData.h"
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
+#include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "host/Analytics.h"
+#include "host/HostBridge.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +22,6 @@ namespace {
 
 constexpr const char* kLayoutFile = "MainScene.ccbi";
 constexpr const char* kMenuMusic = "sounds/bg1.mp3";
-constexpr const char* kStarsFile = "particles/bg-stars.plist";
 constexpr const char* kCheckinOpenerKey = "MainScene.checkin";
 
 } // namespace
@@ -89,6 +92,8 @@ void MainScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     setLocalizedText(lbCode_, "main_code");
     setLocalizedText(lbHelpTitle_, "help_title");
     setLocalizedText(lbHelpContent_, "help_content");
+    if (btnHelpOk_)
+        btnHelpOk_->setTitleForState(localizedText("btn_ok"), sugar::ControlState::Normal);
 
     setBottomMenuVisible(false);
     playMusic(kMenuMusic);
@@ -97,6 +102,7 @@ void MainScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
         float height = sugar::Director::getInstance()->getVisibleSize().height;
         nodeCenter_->setScale(std::min(1.0f, height / 480.0f));
     }
+    if (analyticsConfigIsOn("showCode")) showCodeItem_ = true;
 }
 
 void MainScene::setBottomMenuVisible(bool visible) {
@@ -127,6 +133,25 @@ void MainScene::onMenuClicked(sugar::Ref* sender) {
     auto* item = dynamic_cast<sugar::Node*>(sender);
     int tag = item ? item->getTag() : sugar::kInvalidTag;
     switch (tag) {
+    case kTagClassic:
+        analyticsLogEvent("startModeClassic");
+        SUGAR_LOGI("MainScene: the classic mode is not playable yet");
+        break;
+    case kTagFeedback:
+        HostBridge::send("startFeedback");
+        analyticsLogEvent("startFeedback");
+        break;
+    case kTagMoreGames:
+        HostBridge::send("startExchangeAd");
+        analyticsLogEvent("startExchangeAd");
+        break;
+    case kTagCode:
+        SUGAR_LOGI("MainScene: the gift-code dialog is not there yet");
+        break;
+    case kTagAdventure:
+        analyticsLogEvent("startModeAdventure");
+        SUGAR_LOGI("MainScene: the adventure level map is not there yet");
+        break;
     case kTagMoreMenu:
         setBottomMenuVisible(!bottomMenuVisible_);
         break;
@@ -134,15 +159,28 @@ void MainScene::onMenuClicked(sugar::Ref* sender) {
         showHelp(true);
         break;
     default:
-        SUGAR_LOGI("MainScene: menu item %d does nothing yet", tag);
         break;
     }
 }
 
 void MainScene::onEnter() {
     sugar::Layer::onEnter();
+    analyticsCall("updateOnlineConfig");
+    if (analyticsConfigInt("showRate") > 7) {
+        showRateItem_ = true;
+        scheduleOnce([this](float) { openCheckinIfConfigured(); }, kCheckinOpenerKey,
+                     kCheckinDelaySeconds);
+    }
+    if (analyticsConfigIsOn("showChaping")) HostBridge::send("showScreenAd");
 }
 
-void MainScene::openCheckinIfConfigured() {}
+void MainScene::openCheckinIfConfigured() {
+    if (analyticsConfigInt("showRate") < 8) return;
+    SUGAR_LOGI("MainScene: the daily check-in dialog is not there yet");
+}
 
-void MainScene::keyBackClicked() {}
+void MainScene::keyBackClicked() {
+    // The host program sees the request and ends; nothing is left to save on the menu.
+    if (sugar::Backend* backend = sugar::Director::getInstance()->getBackend())
+        backend->requestQuit();
+}

@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 
 namespace sugar {
+class ControlButton;
 class Label;
 class Menu;
 class Scene;
@@ -78,7 +79,7 @@ private:
     sugar::RefPtr<sugar::Label> lbAdventure_, lbCode_;
     sugar::RefPtr<sugar::Layer> layerHelp_;
     sugar::RefPtr<sugar::Label> lbHelpTitle_, lbHelpContent_;
-    sugar::RefPtr<sugar::Node> btnHelpOk_;
+    sugar::RefPtr<sugar::ControlButton> btnHelpOk_;
     sugar::RefPtr<sugar::Menu> menu_, menuBottom_;
     sugar::RefPtr<sugar::Node> nodeCenter_;
 

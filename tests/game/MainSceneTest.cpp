@@ -1,0 +1,234 @@
+#include "Classes/MainScene.h"
+#include "Classes/GameData.h"
+#include "Classes/ScreenUtils.h"
+#include "host/Analytics.h"
+#include "host/HostBridge.h"
+#include "host/RecordingAnalyticsSink.h"
+
+#include "engine/backend/Renderer.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/input/InputRouter.h"
+#include "engine/platform/Localization.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Menu.h"
+#include "tests/game/ScreenFixture.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Where the layout puts the menu's items.
+const sugar::Vec2 kClassic(160, 185), kAdventure(160, 122), kHelp(30, 52), kMoreMenu(290, 52),
+    kFeedback(94, 52), kMoreGames(160, 52), kCode(226, 52);
+
+class MainSceneTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        resetAnalytics();
+        HostBridge::reset();
+        HostBridge::setOutlet([this](const std::string& json) { sent.push_back(json); });
+        recorder = std::make_shared<RecordingAnalyticsSink>();
+        ASSERT_TRUE(sugar::Localization::getInstance()->load("en"));
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        HostBridge::reset();
+        resetAnalytics();
+    }
+
+    // The menu as the game opens it, with this online configuration.
+    MainScene* openMenu(const std::map<std::string, std::string>& config = {}) {
+        OnlineConfig online;
+        for (const auto& [key, value] : config) online.set(key, value);
+        installLocalAnalytics({recorder}, online);
+        loadAnalyticsPlugin();
+        director()->runWithScene(MainScene::scene());
+        frames(1);
+        return menu();
+    }
+    MainScene* menu() {
+        sugar::Scene* scene = director()->getRunningScene();
+        if (!scene || scene->getChildren().empty()) return nullptr;
+        return dynamic_cast<MainScene*>(scene->getChildren().front());
+    }
+    sugar::Node* find(const std::string& name) { return findIn(menu(), name); }
+    static sugar::Node* findIn(sugar::Node* node, const std::string& name) {
+        if (!node) return nullptr;
+        for (sugar::Node* child : node->getChildren()) {
+            if (child->getName() == name) return child;
+            if (sugar::Node* deeper = findIn(child, name)) return deeper;
+        }
+        return nullptr;
+    }
+    void tap(const sugar::Vec2& at) {
+        director()->getInputRouter()->touchDown(0, at);
+        director()->getInputRouter()->touchUp(0, at);
+        frames(1);
+    }
+    // Whether the item of the tag in the secondary menu is on screen.
+    bool bottomItemShown(int tag) {
+        auto* bottom = dynamic_cast<sugar::Menu*>(find("menuBottom"));
+        sugar::Node* item = bottom ? bottom->getChildByTag(tag) : nullptr;
+        return item && item->isVisible();
+    }
+    Strings events() const {
+        Strings ids;
+        for (const auto& call : recorder->callsNamed("logEvent")) ids.push_back(call.args.at(0));
+        return ids;
+    }
+    bool sentMessage(const std::string& name) const {
+        for (const auto& json : sent)
+            if (json.find("\"" + name + "\"") != std::string::npos) return true;
+        return false;
+    }
+
+    std::shared_ptr<RecordingAnalyticsSink> recorder;
+    Strings sent;
+};
+
+TEST_F(MainSceneTest, ShowsTheStoredBestScoreAndItsCaptions) {
+    for (int best : {0, 12345}) {
+        GameData::getInstance()->setHighScore(best);
+        openMenu();
+        auto* label = dynamic_cast<sugar::Label*>(find("lblHighScore"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), "Best: " + std::to_string(best));
+    }
+    EXPECT_EQ(dynamic_cast<sugar::Label*>(find("lbNewGame"))->getString(),
+              localizedText("main_new_game"));
+    EXPECT_EQ(dynamic_cast<sugar::Label*>(find("lbHelpContent"))->getString(),
+              localizedText("help_content"));
+}
+
+TEST_F(MainSceneTest, MenuMusicFollowsTheMusicSwitch) {
+    openMenu();
+    EXPECT_EQ(audio->musicTrack(), "sounds/bg1.mp3");
+    EXPECT_TRUE(audio->musicLooping());
+
+    sugar::AudioEngine::getInstance()->stopBackgroundMusic();
+    GameData::getInstance()->setMusicOn(false);
+    int starts = audio->musicStarts();
+    openMenu();
+    EXPECT_EQ(audio->musicStarts(), starts);
+}
+
+// The online configuration decides the secondary menu's items, the ad and the check-in opener.
+TEST_F(MainSceneTest, OnlineConfigurationCases) {
+    struct Case {
+        std::map<std::string, std::string> config;
+        bool rateItem, codeItem, screenAd;
+    };
+    const Case cases[] = {
+        {{}, false, false, false},
+        {{{"showRate", "7"}, {"showCode", "0"}, {"showChaping", "0"}}, false, false, false},
+        {{{"showRate", "8"}}, true, false, false},
+        {{{"showRate", "junk"}, {"showCode", "1"}}, false, true, false},
+        {{{"showChaping", "1"}, {"showCode", "yes"}}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        sent.clear();
+        openMenu(c.config);
+        std::string which = "case with " + std::to_string(c.config.size()) + " values";
+        // Hidden until the player opens the secondary menu, and the feedback item always there.
+        EXPECT_FALSE(bottomItemShown(MainScene::kTagFeedback)) << which;
+        tap(kMoreMenu);
+        EXPECT_TRUE(bottomItemShown(MainScene::kTagFeedback)) << which;
+        EXPECT_EQ(bottomItemShown(MainScene::kTagMoreGames), c.rateItem) << which;
+        EXPECT_EQ(bottomItemShown(MainScene::kTagCode), c.codeItem) << which;
+        EXPECT_EQ(sentMessage("showScreenAd"), c.screenAd) << which;
+        EXPECT_FALSE(recorder->callsNamed("updateOnlineConfig").empty()) << which;
+        tap(kMoreMenu);
+        EXPECT_FALSE(bottomItemShown(MainScene::kTagFeedback)) << which;
+    }
+}
+
+TEST_F(MainSceneTest, MenuItemsByTag) {
+    openMenu({{"showRate", "9"}, {"showCode", "1"}});
+    tap(kMoreMenu);
+    sent.clear();
+    tap(kFeedback);
+    tap(kMoreGames);
+    EXPECT_TRUE(sentMessage("startFeedback"));
+    EXPECT_TRUE(sentMessage("startExchangeAd"));
+    tap(kClassic);
+    tap(kAdventure);
+    tap(kCode); // its dialog comes with the gift codes
+    EXPECT_EQ(events(), (Strings{"startFeedback", "startExchangeAd", "startModeClassic",
+                                 "startModeAdventure"}));
+    EXPECT_EQ(audio->takeEffectsPlayed().size(), 6u); // every press clicks, the toggle too
+}
+
+TEST_F(MainSceneTest, HelpPanelHoldsTheMenuUntilConfirmed) {
+    openMenu();
+    sugar::Node* help = find("layerHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isVisible());
+
+    tap(kHelp);
+    EXPECT_TRUE(help->isVisible());
+    tap(kClassic); // under the panel: the menu does not take it
+    EXPECT_TRUE(events().empty());
+
+    audio->takeEffectsPlayed();
+    menu()->onHelpConfirm(nullptr, 0);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_EQ(audio->takeEffectsPlayed(), Strings{kButtonClickSound});
+    tap(kClassic);
+    EXPECT_EQ(events(), Strings{"startModeClassic"});
+}
+
+TEST_F(MainSceneTest, WithSoundOffItemsStillActSilently) {
+    GameData::getInstance()->setSoundOn(false);
+    openMenu();
+    tap(kMoreMenu);
+    EXPECT_TRUE(bottomItemShown(MainScene::kTagFeedback));
+    EXPECT_TRUE(audio->takeEffectsPlayed().empty());
+}
+
+TEST_F(MainSceneTest, CoinsRefreshWithTheMenuOnTopChangesNothing) {
+    GameData::getInstance()->setHighScore(40);
+    openMenu();
+    GameData::getInstance()->addPropCount(25);
+    updateLayerCoinsShow();
+    frames(1);
+    EXPECT_EQ(dynamic_cast<sugar::Label*>(find("lblHighScore"))->getString(), "Best: 40");
+    EXPECT_FALSE(find("layerHelp")->isVisible());
+}
+
+TEST_F(MainSceneTest, TitleArtShrinksOnlyOnShortScreens) {
+    struct Case {
+        float framePixelsHigh, scale;
+    };
+    for (Case c : {Case{960, 1.0f}, Case{1136, 1.0f}, Case{800, 400.0f / 480.0f}}) {
+        director()->setFrameSize(640, c.framePixelsHigh);
+        openMenu();
+        ASSERT_NE(find("nodeCenter"), nullptr);
+        EXPECT_FLOAT_EQ(find("nodeCenter")->getScale(), c.scale) << c.framePixelsHigh;
+    }
+}
+
+TEST_F(MainSceneTest, BackEndsTheProgram) {
+    auto backend = std::make_unique<sugar::HeadlessBackend>();
+    ASSERT_TRUE(backend->init(640, 960));
+    sugar::HeadlessBackend* headless = backend.get();
+    director()->setBackend(std::move(backend));
+    openMenu();
+    EXPECT_FALSE(headless->quitRequested());
+    director()->getInputRouter()->backKey();
+    EXPECT_TRUE(headless->quitRequested());
+}
+
+TEST_F(MainSceneTest, AMissingLayoutGivesAnEmptySceneNotACrash) {
+    sugar::FileUtils::getInstance()->setResourceRoot("/nonexistent-wundo-resources");
+    sugar::Scene* scene = MainScene::scene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_TRUE(loggedContaining("MainScene"));
+}
+
+} // namespace
