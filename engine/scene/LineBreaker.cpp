@@ -7,6 +7,33 @@ bool isSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
+// Punctuation that closes what comes before it and so never starts a line: a break goes
+// before the character ahead of it instead.
+bool closesLine(char32_t c) {
+    switch (c) {
+    case U'\u3001': // 、
+    case U'\u3002': // 。
+    case U'\uFF0C': // ，
+    case U'\uFF0E': // ．
+    case U'\uFF1A': // ：
+    case U'\uFF1B': // ；
+    case U'\uFF01': // ！
+    case U'\uFF1F': // ？
+    case U'\uFF09': // ）
+    case U'\uFF3D': // ］
+    case U'\uFF5D': // ｝
+    case U'\u300D': // 」
+    case U'\u300F': // 』
+    case U'\u3011': // 】
+    case U'\u3009': // 〉
+    case U'\u300B': // 》
+    case U'\u30FC': // ー
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The end of [begin, end) without its trailing spaces.
 size_t trimEnd(const std::u32string& text, size_t begin, size_t end) {
     while (end > begin && isSpace(text[end - 1])) --end;
@@ -21,7 +48,7 @@ void breakParagraph(const std::u32string& text, size_t begin, size_t end, float 
     while (i < end) {
         char32_t c = text[i];
         if (!isSpace(c) && i > lineStart) {
-            if (LineBreaker::breaksAnywhere(c)) lastBreak = i;
+            if (LineBreaker::breaksAnywhere(c) && !closesLine(c)) lastBreak = i;
             if (measure(lineStart, i + 1) > maxWidth) {
                 size_t cut = lastBreak > lineStart ? lastBreak : i;
                 out.push_back({lineStart, trimEnd(text, lineStart, cut)});
@@ -32,7 +59,9 @@ void breakParagraph(const std::u32string& text, size_t begin, size_t end, float 
                 continue;
             }
         }
-        if (isSpace(c) || LineBreaker::breaksAnywhere(c)) lastBreak = i + 1;
+        if ((isSpace(c) || LineBreaker::breaksAnywhere(c)) &&
+            (i + 1 >= end || !closesLine(text[i + 1])))
+            lastBreak = i + 1;
         ++i;
     }
     out.push_back({lineStart, trimEnd(text, lineStart, end)});

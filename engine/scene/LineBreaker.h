@@ -1,6 +1,7 @@
 // Splits a text into lines for the labels: at every line feed, and, given a width, wherever
 // the next word would not fit. Words break at spaces; CJK text (no spaces between words) may
-// break between any two of its characters; a word wider than the whole line breaks inside.
+// break between any two of its characters, except before closing punctuation ("。", "，", "）"),
+// which stays with the character before it; a word wider than the whole line breaks inside.
 #pragma once
 
 #include <cstddef>

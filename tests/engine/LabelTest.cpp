@@ -58,6 +58,9 @@ TEST(LineBreakerTest, BreaksAtSpacesFeedsAndBetweenIdeographs) {
         {U"\u4F60\u597D\u4E16\u754C", 3, {U"\u4F60\u597D\u4E16", U"\u754C"}},
         {U"ab \u4F60\u597D", 3, {U"ab", U"\u4F60\u597D"}},
         {U"ab    cd", 3, {U"ab", U"cd"}}, // the spaces at the break go
+        // closing punctuation never starts a line: it takes the character before it along
+        {U"\u4F60\u597D\u4E16\u3002", 3, {U"\u4F60\u597D", U"\u4E16\u3002"}},
+        {U"\u4F60\u597D\uFF0C\u4E16\u754C", 2, {U"\u4F60", U"\u597D\uFF0C", U"\u4E16\u754C"}},
     };
     for (const Case& c : cases) {
         auto spans = LineBreaker::breakLines(c.text, c.width,
