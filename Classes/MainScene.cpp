@@ -8,6 +8,7 @@
 #include "engine/layout/MemberBinding.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* kLayoutFile = "MainScene.ccbi";
 constexpr const char* kMenuMusic = "sounds/bg1.mp3";
+constexpr const char* kStarsFile = "particles/bg-stars.plist";
 constexpr const char* kCheckinOpenerKey = "MainScene.checkin";
 
 } // namespace
@@ -94,6 +96,11 @@ void MainScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     setLocalizedText(lbHelpContent_, "help_content");
     if (btnHelpOk_)
         btnHelpOk_->setTitleForState(localizedText("btn_ok"), sugar::ControlState::Normal);
+
+    if (sugar::ParticleSystem* stars = sugar::ParticleSystem::create(kStarsFile)) {
+        stars->setPosition(160, 240);
+        addChild(stars, 1);
+    }
 
     setBottomMenuVisible(false);
     playMusic(kMenuMusic);

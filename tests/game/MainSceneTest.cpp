@@ -10,6 +10,7 @@
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/ui/Menu.h"
 #include "tests/game/ScreenFixture.h"
 
@@ -23,7 +24,7 @@ using Strings = std::vector<std::string>;
 
 // Where the layout puts the menu's items.
 const sugar::Vec2 kClassic(160, 185), kAdventure(160, 122), kHelp(30, 52), kMoreMenu(290, 52),
-    kFeedback(94, 52), kMoreGames(160, 52), kCode(226, 52);
+    kFeedback(94, 52), kMoreGames(160, 52), kCode(226, 52), kHelpOk(160, 106);
 
 class MainSceneTest : public ScreenTest {
 protected:
@@ -105,6 +106,18 @@ TEST_F(MainSceneTest, ShowsTheStoredBestScoreAndItsCaptions) {
               localizedText("help_content"));
 }
 
+TEST_F(MainSceneTest, StarsTwinkleOverTheMiddleOfTheMenu) {
+    openMenu();
+    sugar::ParticleSystem* stars = nullptr;
+    for (sugar::Node* child : menu()->getChildren())
+        if (auto* p = dynamic_cast<sugar::ParticleSystem*>(child)) stars = p;
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(stars->getPosition(), sugar::Vec2(160, 240));
+    EXPECT_EQ(stars->getZOrder(), 1);
+    frames(120);
+    EXPECT_GT(stars->getParticleCount(), 0u);
+}
+
 TEST_F(MainSceneTest, MenuMusicFollowsTheMusicSwitch) {
     openMenu();
     EXPECT_EQ(audio->musicTrack(), "sounds/bg1.mp3");
@@ -175,7 +188,7 @@ TEST_F(MainSceneTest, HelpPanelHoldsTheMenuUntilConfirmed) {
     EXPECT_TRUE(events().empty());
 
     audio->takeEffectsPlayed();
-    menu()->onHelpConfirm(nullptr, 0);
+    tap(kHelpOk);
     EXPECT_FALSE(help->isVisible());
     EXPECT_EQ(audio->takeEffectsPlayed(), Strings{kButtonClickSound});
     tap(kClassic);
