@@ -35,6 +35,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <thread>
 
 namespace desktop {
@@ -59,7 +61,24 @@ void openLog(const std::string& path) {
     });
 }
 
-sugar::Scene* demoScene() { return EngineDemoScene::scene(); }
+// A seeded run plays the same every time, down to the device identifier the analytics report:
+// a fresh data folder gets one made from the seed (a folder that has one keeps it).
+void seedDeviceId(const std::string& dataDir, uint64_t seed) {
+    const fs::path path = fs::path(dataDir) / "device_id";
+    std::error_code ec;
+    if (fs::exists(path, ec)) return;
+    std::mt19937_64 bits(seed);
+    char id[33];
+    std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(bits()),
+                  static_cast<unsigned long long>(bits()));
+    std::ofstream out(path);
+    out << id << '\n';
+    if (!out) SUGAR_LOGW("desktop: cannot write %s", path.c_str());
+}
+
+sugar::Scene* demoScene() {
+    return EngineDemoScene::scene();
+}
 
 bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -106,7 +125,10 @@ int DesktopGame::start(std::string& error) {
     const std::string data = fs::absolute(options_.dataDir).lexically_normal().string();
     openLog(data + "/wundo.log");
 
-    if (options_.seed) sugar::seedRandom(*options_.seed);
+    if (options_.seed) {
+        sugar::seedRandom(*options_.seed);
+        seedDeviceId(data, *options_.seed);
+    }
     if (options_.clock) setClock(*options_.clock);
 
     if (!options_.lang.empty()) sugar::Device::setLanguage(options_.lang);

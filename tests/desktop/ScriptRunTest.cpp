@@ -198,4 +198,20 @@ TEST(ScriptRun, ADriverGetsEachDumpBeforeItSendsMore) {
     std::filesystem::remove_all(data);
 }
 
+// The same script with the same seed and clock plays the same, dump and picture alike (the tap
+// goes to the main menu's Classic button).
+TEST(ScriptRun, ASeededRunPlaysTheSameEveryTime) {
+    const std::string script = "wait 1.5\ntap 160 190\nwait 2\ndump state.json\n"
+                               "screenshot shot.png\n";
+    const std::vector<std::string> options = {"--seed",     "11",     "--clock",
+                                              "1700000000", "--lang", "en"};
+    WundoRun first = WundoRun::run(script, options);
+    WundoRun second = WundoRun::run(script, options);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_FALSE(first.file("state.json").empty());
+    EXPECT_EQ(first.file("state.json"), second.file("state.json"));
+    EXPECT_EQ(first.file("shot.png"), second.file("shot.png"));
+}
+
 } // namespace
