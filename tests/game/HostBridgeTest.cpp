@@ -196,6 +196,9 @@ TEST_F(HostBridgeTest, BadHostMessagesAreLoggedAndDropped) {
         "{\"calling_method_name\":\"onShared\",\"calling_method_params\":[1,2]}",
         "{\"calling_method_name\":\"onShared\",\"calling_method_params\":3}",
         "{\"calling_method_name\":\"onShared\",\"calling_method_params\":false}",
+        // NUL bytes are refused by the JSON reader: no key or text can be cut short
+        "{\"calling_method_name\":\"onShared\",\"calling_method_params\":{\"a\\u0000b\":\"1\"}}",
+        "{\"calling_method_name\":\"onShared\\u0000x\"}",
     };
     for (const char* message : bad) {
         logged.clear();
