@@ -3,6 +3,8 @@
 #include "Classes/ClassicRules.h"
 #include "Classes/ClassicSave.h"
 #include "Classes/GameData.h"
+#include "Classes/LayoutLoading.h"
+#include "Classes/MainScene.h"
 #include "Classes/PauseLayer.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
@@ -25,16 +27,20 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/Touch.h"
-#include "engine/layout/LayoutReader.h"
 #include "engine/layout/MemberBinding.h"
-#include "engine/layout/NodeLoader.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Localization.h"
+#include "engine/scene/BarProgress.h"
 #include "engine/scene/DigitLabel.h"
-#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/ControlButton.h"
+#include "host/Analytics.h"
+#include "host/GameAnalytics.h"
+#include "host/HostBridge.h"
+#include "host/KTPlayC.h"
 
 #include <cstdio>
 #include <cstring>
@@ -70,12 +76,6 @@ std::string textWithNumber(const char* key, int value) {
     return out.replace(at, 2, std::to_string(value));
 }
 
-// Events for the analytics services; their plug-ins are not part of this build, so they only
-// reach the debug log.
-void logEvent(const char* event, const std::string& detail = {}) {
-    SUGAR_LOGD("analytics: %s %s", event, detail.c_str());
-}
-
 // Puts a digit label where a placeholder label stands (same parent, position, anchor) and
 // hides the placeholder. Null when the layout has no such placeholder.
 sugar::Label* replaceStub(sugar::Label* stub, const char* atlas, float glyphWidth,
@@ -102,13 +102,6 @@ void showNode(sugar::Node* node, bool visible) {
     if (node) node->setVisible(visible);
 }
 
-// The online configuration comes from the analytics plug-in, which is not part of this build:
-// every value is missing.
-std::string onlineConfigValue(const char* key) {
-    (void)key;
-    return {};
-}
-
 } // namespace
 
 GameScene* GameScene::create() {
@@ -125,26 +118,17 @@ GameScene::~GameScene() {
 }
 
 GameScene* GameScene::node() {
-    auto* library = sugar::NodeLoaderLibrary::create();
-    library->registerLoader("GameScene", sugar::NodeLoaderFor<GameScene>::loader());
-    library->registerLoader("PauseLayer", sugar::NodeLoaderFor<PauseLayer>::loader());
-    sugar::RefPtr<sugar::LayoutReader> reader = sugar::LayoutReader::create(library);
-    auto* scene = dynamic_cast<GameScene*>(reader->readFile(kLayoutFile));
-    if (!scene) {
-        SUGAR_LOGE("%s did not give a GameScene", kLayoutFile);
-        return nullptr;
-    }
-    scene->setAnimationManager(reader->timelinePlayer());
+    sugar::RefPtr<sugar::TimelinePlayer> player;
+    auto* scene = dynamic_cast<GameScene*>(
+        readScreenLayout("GameScene", GameSceneLoader::loader(), kLayoutFile, &player));
+    if (scene) scene->setAnimationManager(player);
     return scene;
 }
 
 sugar::Scene* GameScene::scene(bool isResume) {
-    sugar::Scene* scene = sugar::Scene::create();
-    if (GameScene* layer = node()) {
-        layer->setIsResume(isResume);
-        scene->addChild(layer);
-    }
-    return scene;
+    GameScene* layer = node();
+    if (layer) layer->setIsResume(isResume);
+    return sceneWithLayer(layer);
 }
 
 void GameScene::setSharePicturePath(const std::string& path) {
@@ -235,13 +219,13 @@ void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     gScoreLabel = scoreLabel_;
 
     // The bowl fills from the bottom over the prop button.
-    gauge_ = sugar::Sprite::create(kGaugeFrame);
+    gauge_ = sugar::BarProgress::create(kGaugeFrame);
+    gauge_->setMidpoint(sugar::Vec2(0.5f, 0));
+    gauge_->setBarChangeRate(sugar::Vec2(0, 1));
+    gauge_->setPercentage(0);
     if (btnProp_ && btnProp_->getParent()) {
-        const sugar::Size button = btnProp_->getContentSize();
-        gauge_->setAnchorPoint(sugar::Vec2(0.5f, 0));
-        gauge_->setPosition(btnProp_->getPosition() +
-                            sugar::Vec2(button.width * (0.5f - btnProp_->getAnchorPoint().x),
-                                        -button.height * btnProp_->getAnchorPoint().y));
+        gauge_->setPosition(btnProp_->getPosition());
+        gauge_->setAnchorPoint(btnProp_->getAnchorPoint());
         btnProp_->getParent()->addChild(gauge_, btnProp_->getZOrder() + 1);
     }
 
@@ -256,10 +240,9 @@ void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     setText(lbPropLayerInfo_, text("game_prop_info"));
     updateCoins();
 
-    const std::string showRate = onlineConfigValue("showRate");
-    showNode(btnShare_, !showRate.empty() && std::atoi(showRate.c_str()) > 7);
-    // The community service is not part of this build: its button stays hidden.
-    if (nodeTopTop_) showNode(nodeTopTop_->getChildByTag(1), false);
+    showNode(btnShare_, analyticsConfigInt("showRate") > 7);
+    if (nodeTopTop_)
+        showNode(nodeTopTop_->getChildByTag(1), KTPlayC::isEnabled() && sugar::Device::isChinese());
 }
 
 void GameScene::onEnter() {
@@ -441,7 +424,7 @@ void GameScene::addScore(int n) {
         setNumber(highScoreLabel_, gHighScore);
         if (awarded) {
             updateCoins();
-            logEvent("onReward", "5 破纪录");
+            GameAnalytics::onReward(kHighScoreAward, "破纪录");
             playSound("sounds/record-breaking.wav");
             if (animationManager_) animationManager_->play("NewHighScore");
         }
@@ -464,14 +447,14 @@ void GameScene::initStage(int stage) {
     gCurrentWidth = kBoardWidth;
     stageStartScore_ = gScore;
 
-    logEvent("initStage", "level=" + std::to_string(stage));
+    analyticsLogEvent("initStage", {{"level", std::to_string(stage)}});
     showStageLabels(stage);
 
     // The last stage's hidden gems go with it.
     if (gGameLayer) gGameLayer->removeAllChildren();
     setupBoard();
     gIsStageInited = true;
-    logEvent("onMissionBegin", missionName(stage));
+    GameAnalytics::onMissionBegin(missionName(stage));
 }
 
 void GameScene::resumeGame(const std::vector<int>& cells) {
@@ -495,13 +478,13 @@ void GameScene::createGameOver() {
     stageBonus_ = leftGemBonus(left);
     const int stage = gCurrentStage;
     if (isStagePassed(stage, gScore, stageBonus_)) {
-        logEvent("onMissionCompleted", missionName(stage));
+        GameAnalytics::onMissionCompleted(missionName(stage));
         ++gCurrentStage;
         gGameOverStageAdded = true;
         GameData* data = GameData::getInstance();
         if (data->getMaxLevel() < gCurrentStage) data->setMaxLevel(gCurrentStage);
     } else {
-        logEvent("onMissionFailed", missionName(stage) + " fail");
+        GameAnalytics::onMissionFailed(missionName(stage), "fail");
         storeStageFailed();
     }
 
@@ -605,8 +588,8 @@ void GameScene::onContinueGameButtonClicked(sugar::Ref* sender, unsigned) {
             return;
         }
         buyContinueReplay(stageStartScore_);
-        logEvent("onPurchase", "continue 1 5");
-        logEvent("onUse", "continue 1");
+        GameAnalytics::onItemPurchase("continue", 1, kContinuePrice);
+        GameAnalytics::onItemUse("continue", 1);
         sugar::Director::getInstance()->replaceScene(GameScene::scene(true));
     } else if (button->getTag() == 1) {
         storeNewGame();
@@ -619,14 +602,7 @@ void GameScene::updateCoins() {
     const int coins = data->getPropCount();
     setText(coinsLabel_, "/" + std::to_string(coins));
     gaugePercent_ = candyBowlPercent(data->getCollectCandyCount(), coins);
-    if (gauge_ && gauge_->getSpriteFrame()) {
-        // Shows the bottom part of the bowl picture.
-        const sugar::Size full = gauge_->getSpriteFrame()->getOriginalSize();
-        const float shown = full.height * std::min(100, std::max(0, gaugePercent_)) / 100.0f;
-        const sugar::Rect frameRect = gauge_->getSpriteFrame()->getRect();
-        gauge_->setTextureRect(sugar::Rect(
-            frameRect.origin.x, frameRect.origin.y + full.height - shown, full.width, shown));
-    }
+    if (gauge_) gauge_->setPercentage(static_cast<float>(gaugePercent_));
 }
 
 void GameScene::showToast(const std::string& message) {
@@ -648,29 +624,28 @@ void GameScene::onBack() {
 }
 
 void GameScene::goToMainMenu() {
-    // The main menu is not part of this build yet; the classic screen stays.
-    SUGAR_LOGI("main menu: not available");
+    sugar::Director::getInstance()->replaceScene(MainScene::scene());
 }
 
 void GameScene::setPauseEnabled(bool enabled) {
     pauseEnabled_ = enabled;
-    if (btnPause_) btnPause_->setOpacity(enabled ? 255 : 128);
+    if (btnPause_) btnPause_->setEnabled(enabled);
 }
 
 void GameScene::btnPauseClicked(sugar::Ref*, unsigned) {
     playSound(kButtonClickSound);
-    logEvent("onPauseClicked");
+    analyticsLogEvent("onPauseClicked");
     if (PauseLayer* pause = PauseLayer::getLayer()) addChild(pause, kDialogZOrder);
 }
 
 void GameScene::onShareClicked(sugar::Ref*, unsigned) {
     playSound(kButtonClickSound);
-    logEvent("onGameShareClicked");
+    analyticsLogEvent("onGameShareClicked");
     const std::string content = textWithNumber("share_level_content", gScore);
     const std::string path = sharePicturePath();
 
     sugar::RefPtr<sugar::Sprite> banner;
-    if (onlineConfigValue("showBanner") == "1") {
+    if (analyticsConfig("showBanner") == "1") {
         banner = sugar::Sprite::create("share/banner.png");
         banner->setPosition(160, 25);
         if (sugar::Node* parent = getParent()) parent->addChild(banner, kDialogZOrder);
@@ -682,8 +657,9 @@ void GameScene::onShareClicked(sugar::Ref*, unsigned) {
         SUGAR_LOGE("share: the screen could not be saved to %s", path.c_str());
         return;
     }
-    SUGAR_LOGI("startShare: to_be_called=onShared imagePath=%s content=%s", path.c_str(),
-               content.c_str());
+    // The host shares on its own; nothing is paid for this share.
+    HostBridge::send("startShare",
+                     {{"to_be_called", "onShared"}, {"content", content}, {"imagePath", path}});
 }
 
 void GameScene::onPropClicked(sugar::Ref* sender, unsigned) {
@@ -760,8 +736,8 @@ void GameScene::applyBrush(int x, int y) {
     closePropPanel();
     GameData::getInstance()->addPropCount(-1);
     updateCoins();
-    logEvent("onPurchase", "brush 1 1");
-    logEvent("onUse", "brush 1");
+    GameAnalytics::onItemPurchase("brush", 1, 1);
+    GameAnalytics::onItemUse("brush", 1);
     playSound("sounds/bubbleStick.wav");
 }
 
@@ -774,5 +750,5 @@ void GameScene::onGetPropClicked(sugar::Ref*, unsigned) {
 void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
     playSound(kButtonClickSound);
     auto* button = dynamic_cast<sugar::Node*>(sender);
-    if (button && button->getTag() == 1) SUGAR_LOGI("community service: not available");
+    if (button && button->getTag() == 1 && KTPlayC::isEnabled()) KTPlayC::show();
 }

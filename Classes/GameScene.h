@@ -11,14 +11,17 @@
 #include "Classes/IDialogDissmissListener.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/NodeLoadedListener.h"
+#include "engine/layout/NodeLoader.h"
 #include "engine/layout/SelectorResolver.h"
 #include "engine/layout/TimelineListener.h"
 #include "engine/layout/TimelinePlayer.h"
+#include "engine/scene/BarProgress.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/ControlButton.h"
 
 #include <string>
 
@@ -149,24 +152,29 @@ private:
     sugar::RefPtr<sugar::Label> lblScoreStub_, lblHighScoreStub_, lblStageStub_, lblTargetStub_;
     sugar::RefPtr<sugar::Label> lblNewStageLevel_, lblNewStageTarget_;
     sugar::RefPtr<sugar::Node> layerProp_;
-    sugar::RefPtr<sugar::Node> btnProp_;
+    sugar::RefPtr<sugar::ControlButton> btnProp_;
     sugar::RefPtr<sugar::Node> layerContinue_;
     sugar::RefPtr<sugar::Label> lbLeftCountStub_, lbBonusScoreStub_;
     sugar::RefPtr<sugar::Node> layerFinish_;
     sugar::RefPtr<sugar::Label> lbHint_;
-    sugar::RefPtr<sugar::Node> btnPause_;
-    sugar::RefPtr<sugar::Node> btnPropMore_;
+    sugar::RefPtr<sugar::ControlButton> btnPause_;
+    sugar::RefPtr<sugar::ControlButton> btnPropMore_;
     sugar::RefPtr<sugar::Label> lbContinue_, lbHighScoreLabel_, lbStageLabel_, lbTargetLabel_,
         lbPropLayerInfo_;
     sugar::RefPtr<sugar::LayerColor> grayMask_;
-    sugar::RefPtr<sugar::Node> btnShare_;
+    sugar::RefPtr<sugar::ControlButton> btnShare_;
     sugar::RefPtr<sugar::Label> lbCandyBowlCountStub_;
     sugar::RefPtr<sugar::Node> nodeTopBottom_, nodeTopTop_;
 
     // Made when the layout has loaded.
     sugar::RefPtr<sugar::Label> scoreLabel_, highScoreLabel_, stageLabel_, targetLabel_;
     sugar::RefPtr<sugar::Label> leftCountLabel_, bonusLabel_, coinsLabel_;
-    sugar::RefPtr<sugar::Sprite> gauge_;
+    sugar::RefPtr<sugar::BarProgress> gauge_;
     sugar::RefPtr<sugar::Node> chosenItem_;
     sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
+};
+
+class GameSceneLoader : public sugar::NodeLoaderFor<GameScene> {
+public:
+    static GameSceneLoader* loader() { return sugar::createAutoreleased<GameSceneLoader>(); }
 };

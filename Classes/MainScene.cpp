@@ -1,6 +1,7 @@
 #include "Classes/MainScene.h"
 
 #include "Classes/GameData.h"
+#include "Classes/GameScene.h"
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "engine/backend/Backend.h"
@@ -142,7 +143,8 @@ void MainScene::onMenuClicked(sugar::Ref* sender) {
     switch (tag) {
     case kTagClassic:
         analyticsLogEvent("startModeClassic");
-        SUGAR_LOGI("MainScene: the classic mode is not playable yet");
+        // The classic game goes on from its saved board when there is one.
+        sugar::Director::getInstance()->replaceScene(GameScene::scene(true));
         break;
     case kTagFeedback:
         HostBridge::send("startFeedback");

@@ -2,14 +2,17 @@
 
 #include "Classes/GameData.h"
 #include "Classes/GameScene.h"
+#include "Classes/LayoutLoading.h"
+#include "Classes/MainScene.h"
 #include "Classes/ScreenUtils.h"
 #include "engine/base/Log.h"
-#include "engine/layout/LayoutReader.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/layout/NodeLoader.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/ControlButton.h"
 
 #include <cstring>
 
@@ -28,12 +31,8 @@ bool PauseLayer::init() {
 }
 
 PauseLayer* PauseLayer::getLayer() {
-    auto* library = sugar::NodeLoaderLibrary::create();
-    library->registerLoader("PauseLayer", sugar::NodeLoaderFor<PauseLayer>::loader());
-    sugar::RefPtr<sugar::LayoutReader> reader = sugar::LayoutReader::create(library);
-    auto* layer = dynamic_cast<PauseLayer*>(reader->readFile(kLayoutFile));
-    if (!layer) SUGAR_LOGE("%s did not give a PauseLayer", kLayoutFile);
-    return layer;
+    return dynamic_cast<PauseLayer*>(
+        readScreenLayout("PauseLayer", PauseLayerLoader::loader(), kLayoutFile));
 }
 
 bool PauseLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
@@ -56,9 +55,12 @@ void PauseLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     auto* texts = sugar::Localization::getInstance();
     if (layerButtons_) {
         for (sugar::Node* child : layerButtons_->getChildren()) {
-            // The marks and the picture sit among the buttons but take no touches.
-            if (child->getTag() >= kTagSoundOffMark) continue;
-            if (dynamic_cast<sugar::TouchDelegate*>(child)) addButton(child);
+            auto* button = dynamic_cast<sugar::ControlButton*>(child);
+            if (!button) continue;
+            const std::string title = button->getTitleForState(sugar::ControlState::Normal);
+            if (!title.empty())
+                button->setTitleForState(texts->get(title), sugar::ControlState::Normal);
+            addButton(button);
         }
     }
     if (lbSound_) lbSound_->setString(texts->get("puase_sound"));
@@ -108,7 +110,7 @@ void PauseLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
         else if (auto* handler = dynamic_cast<PauseLeaveHandler*>(parent.get()))
             handler->onBack();
         else
-            SUGAR_LOGI("main menu: not available");
+            sugar::Director::getInstance()->replaceScene(MainScene::scene());
         break;
     }
     case kTagSound:

@@ -6,6 +6,7 @@
 #include "Classes/ModalDialog.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/NodeLoadedListener.h"
+#include "engine/layout/NodeLoader.h"
 #include "engine/layout/SelectorResolver.h"
 #include "engine/scene/Label.h"
 
@@ -60,4 +61,9 @@ private:
 
     sugar::RefPtr<sugar::Node> layerButtons_;
     sugar::RefPtr<sugar::Label> lbSound_, lbMusic_;
+};
+
+class PauseLayerLoader : public sugar::NodeLoaderFor<PauseLayer> {
+public:
+    static PauseLayerLoader* loader() { return sugar::createAutoreleased<PauseLayerLoader>(); }
 };

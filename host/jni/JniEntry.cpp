@@ -3,6 +3,7 @@
 //
 // Java hands in text as UTF-16 (converted at once on the calling thread) and may call from any
 // thread; everything that touches the game goes through onMainThread().
+#include "Classes/GameScene.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/input/InputRouter.h"
@@ -23,6 +24,8 @@ extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     setJavaVm(vm);
+    // On the phone the host picks the share picture up from the shared storage.
+    GameScene::setSharePicturePath("/sdcard/image-1.jpg");
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) == JNI_OK)
         findBridgeReceiver(env);
