@@ -168,11 +168,11 @@ TEST_F(MainSceneTest, MenuItemsByTag) {
     tap(kMoreGames);
     EXPECT_TRUE(sentMessage("startFeedback"));
     EXPECT_TRUE(sentMessage("startExchangeAd"));
-    tap(kClassic);
     tap(kAdventure);
     tap(kCode); // its dialog comes with the gift codes
-    EXPECT_EQ(events(), (Strings{"startFeedback", "startExchangeAd", "startModeClassic",
-                                 "startModeAdventure"}));
+    tap(kClassic); // last: it opens the classic screen, which starts its first stage
+    EXPECT_EQ(events(), (Strings{"startFeedback", "startExchangeAd", "startModeAdventure",
+                                 "startModeClassic", "initStage"}));
     EXPECT_EQ(audio->takeEffectsPlayed().size(), 6u); // every press clicks, the toggle too
 }
 
@@ -192,7 +192,7 @@ TEST_F(MainSceneTest, HelpPanelHoldsTheMenuUntilConfirmed) {
     EXPECT_FALSE(help->isVisible());
     EXPECT_EQ(audio->takeEffectsPlayed(), Strings{kButtonClickSound});
     tap(kClassic);
-    EXPECT_EQ(events(), Strings{"startModeClassic"});
+    EXPECT_EQ(events(), (Strings{"startModeClassic", "initStage"}));
 }
 
 TEST_F(MainSceneTest, WithSoundOffItemsStillActSilently) {
