@@ -1,5 +1,6 @@
 #include "Classes/MainScene.h"
 #include "Classes/GameData.h"
+#include "Classes/GameScene.h"
 #include "Classes/ScreenUtils.h"
 #include "host/Analytics.h"
 #include "host/HostBridge.h"
@@ -174,6 +175,21 @@ TEST_F(MainSceneTest, MenuItemsByTag) {
     EXPECT_EQ(events(), (Strings{"startFeedback", "startExchangeAd", "startModeAdventure",
                                  "startModeClassic", "initStage"}));
     EXPECT_EQ(audio->takeEffectsPlayed().size(), 6u); // every press clicks, the toggle too
+}
+
+TEST_F(MainSceneTest, ClassicItemOpensTheClassicScreenAndItsWayBackOpensTheMenu) {
+    openMenu();
+    tap(kClassic);
+    frames(1);
+    sugar::Scene* scene = director()->getRunningScene();
+    ASSERT_FALSE(scene->getChildren().empty());
+    auto* classic = dynamic_cast<GameScene*>(scene->getChildren().front());
+    ASSERT_NE(classic, nullptr);
+
+    classic->onBack();
+    frames(1);
+    EXPECT_NE(menu(), nullptr);
+    EXPECT_TRUE(GameData::getInstance()->isGameSaved());
 }
 
 TEST_F(MainSceneTest, HelpPanelHoldsTheMenuUntilConfirmed) {

@@ -21,7 +21,7 @@ protected:
         sugar::setWallClock(clock);
         auto* files = sugar::FileUtils::getInstance();
         files->setResourceRoot(WUNDO_RESOURCES);
-        files->setSearchPaths({});
+        files->setSearchPaths({"", "share/Localized_en"});
         files->loadFilenameLookup("fileLookup.plist");
         auto backend = std::make_unique<sugar::RecordingAudioBackend>();
         audio = backend.get();
