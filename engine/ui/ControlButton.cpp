@@ -1,7 +1,5 @@
 #include "engine/ui/ControlButton.h"
 
-#include "engine/input/TouchDispatcher.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/SystemLabel.h"
 #include "engine/ui/HitTest.h"
@@ -44,10 +42,6 @@ bool ControlButton::init() {
     lookFor(ControlState::Normal).hasColor = true; // white, the node colour's default
     needsLayout();
     return true;
-}
-
-ControlButton::~ControlButton() {
-    unregisterTouches();
 }
 
 void ControlButton::describe(ValueMap& out) const {
@@ -260,37 +254,13 @@ void ControlButton::sendActionsForControlEvents(unsigned events) {
     }
 }
 
-void ControlButton::setTouchEnabled(bool enabled) {
-    if (enabled == touchEnabled_) return;
-    touchEnabled_ = enabled;
-    if (enabled && isRunning()) registerTouches();
-    if (!enabled) unregisterTouches();
-}
-
-void ControlButton::setTouchPriority(int priority) {
-    touchPriority_ = priority;
-    if (registered_) Director::getInstance()->getTouchDispatcher()->setPriority(priority, this);
-}
-
-void ControlButton::registerTouches() {
-    if (registered_) return;
-    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, touchPriority_, true);
-    registered_ = true;
-}
-
-void ControlButton::unregisterTouches() {
-    if (!registered_) return;
-    registered_ = false;
-    Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
-}
-
 void ControlButton::onEnter() {
     Node::onEnter();
-    if (touchEnabled_) registerTouches();
+    touches_.setOnScreen(true);
 }
 
 void ControlButton::onExit() {
-    unregisterTouches();
+    touches_.setOnScreen(false);
     if (pushed_) {
         pushed_ = false;
         setHighlighted(false);

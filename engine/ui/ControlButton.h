@@ -16,6 +16,7 @@
 #include "engine/input/TouchDelegate.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSliceSprite.h"
+#include "engine/ui/TouchRegistration.h"
 
 #include <functional>
 #include <map>
@@ -53,7 +54,6 @@ public:
     // A button with a title label and a normal background (either may be null).
     static ControlButton* create(Label* title, NineSliceSprite* background);
     bool init();
-    ~ControlButton() override;
 
     const char* kind() const override { return "ControlButton"; }
     // Adds "title" (the one shown) and "enabled".
@@ -115,10 +115,10 @@ public:
 
     // --- touches ------------------------------------------------------------------------------
     // Whether the button takes touches itself while on screen.
-    void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return touchEnabled_; }
-    void setTouchPriority(int priority);
-    int getTouchPriority() const { return touchPriority_; }
+    void setTouchEnabled(bool enabled) { touches_.setEnabled(enabled); }
+    bool isTouchEnabled() const { return touches_.isEnabled(); }
+    void setTouchPriority(int priority) { touches_.setPriority(priority); }
+    int getTouchPriority() const { return touches_.priority(); }
     bool isTouchInside(Touch* touch) const;
 
     bool onTouchBegan(Touch* touch) override;
@@ -145,8 +145,6 @@ private:
     const StateLook* look(ControlState state) const;
     StateLook& lookFor(ControlState state) { return looks_[state]; }
     void needsLayout();
-    void registerTouches();
-    void unregisterTouches();
     void finishTouch(bool cancelled, Touch* touch);
 
     std::map<ControlState, StateLook> looks_;
@@ -159,9 +157,7 @@ private:
     bool enabled_ = true, selected_ = false, highlighted_ = false, pushed_ = false;
     bool zoomOnTouchDown_ = true;
     float restScale_[2] = {1, 1}; // the scale before a press grew it
-    bool touchEnabled_ = true;
-    int touchPriority_ = 0;
-    bool registered_ = false;
+    TouchRegistration touches_{this};
     bool layingOut_ = false;
     std::vector<std::pair<unsigned, ControlHandler>> handlers_;
 };

@@ -4,7 +4,6 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/backend/Renderer.h"
 #include "engine/input/TextInputDispatcher.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/SystemLabel.h"
@@ -54,7 +53,6 @@ bool TextField::init(const Size& size, NineSliceSprite* background) {
 
 TextField::~TextField() {
     Director::getInstance()->getTextInputDispatcher()->detach(this);
-    unregisterTouches();
 }
 
 void TextField::describe(ValueMap& out) const {
@@ -186,34 +184,14 @@ void TextField::insertReturn() {
     endEditing();
 }
 
-void TextField::setTouchEnabled(bool enabled) {
-    touchEnabled_ = enabled;
-    if (!enabled)
-        unregisterTouches();
-    else if (isRunning())
-        registerTouches();
-}
-
-void TextField::registerTouches() {
-    if (registered_) return;
-    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, touchPriority_, true);
-    registered_ = true;
-}
-
-void TextField::unregisterTouches() {
-    if (!registered_) return;
-    registered_ = false;
-    Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
-}
-
 void TextField::onEnter() {
     Node::onEnter();
-    if (touchEnabled_) registerTouches();
+    touches_.setOnScreen(true);
 }
 
 void TextField::onExit() {
     endEditing();
-    unregisterTouches();
+    touches_.setOnScreen(false);
     Node::onExit();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/input/TouchDelegate.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/TouchRegistration.h"
 
 #include <string>
 
@@ -58,8 +59,8 @@ public:
     bool isEditing() const { return editing_; }
 
     // Whether the field takes touches itself while on screen.
-    void setTouchEnabled(bool enabled);
-    void setTouchPriority(int priority) { touchPriority_ = priority; }
+    void setTouchEnabled(bool enabled) { touches_.setEnabled(enabled); }
+    void setTouchPriority(int priority) { touches_.setPriority(priority); }
 
     bool onTouchBegan(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
@@ -81,8 +82,6 @@ public:
 private:
     void layout();
     void changed(const std::string& before);
-    void registerTouches();
-    void unregisterTouches();
 
     std::string text_, placeholder_;
     std::string fontName_ = "Helvetica";
@@ -94,8 +93,7 @@ private:
     SystemLabel* placeholderLabel_ = nullptr;
     Node* caret_ = nullptr;
     bool editing_ = false, pressed_ = false;
-    bool touchEnabled_ = true, registered_ = false;
-    int touchPriority_ = 0;
+    TouchRegistration touches_{this};
 };
 
 } // namespace sugar

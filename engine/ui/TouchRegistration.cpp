@@ -1,0 +1,34 @@
+#include "engine/ui/TouchRegistration.h"
+
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Director.h"
+
+namespace sugar {
+
+void TouchRegistration::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    update();
+}
+
+void TouchRegistration::setOnScreen(bool onScreen) {
+    onScreen_ = onScreen;
+    update();
+}
+
+void TouchRegistration::setPriority(int priority) {
+    priority_ = priority;
+    if (registered_) Director::getInstance()->getTouchDispatcher()->setPriority(priority, owner_);
+}
+
+void TouchRegistration::update() {
+    bool want = enabled_ && onScreen_;
+    if (want == registered_) return;
+    registered_ = want;
+    TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
+    if (want)
+        touches->addTargetedDelegate(owner_, priority_, true);
+    else
+        touches->removeDelegate(owner_);
+}
+
+} // namespace sugar
