@@ -64,7 +64,9 @@ def render(ch, style):
     """Renders one glyph. Returns (image, left, top, advance): the image's top-left corner sits
     at (left, top) from the pen position on the baseline; advance is the pen's step."""
     font = font_for(ch, style)
-    sw = style.outline_width
+    # The CJK face has no bold weight: its strokes are thickened to stand beside DejaVu Bold.
+    bold = max(1, round(style.size / 30)) if ord(ch) >= 0x2E80 else 0
+    sw = style.outline_width + bold
     l, t, r, b = font.getbbox(ch, anchor="ls", stroke_width=sw)
     margin = 1
     l -= margin
@@ -76,7 +78,7 @@ def render(ch, style):
     outline = Image.new("L", (w, h))
     ImageDraw.Draw(outline).text(origin, ch, font=font, anchor="ls", fill=255, stroke_width=sw, stroke_fill=255)
     fill = Image.new("L", (w, h))
-    ImageDraw.Draw(fill).text(origin, ch, font=font, anchor="ls", fill=255)
+    ImageDraw.Draw(fill).text(origin, ch, font=font, anchor="ls", fill=255, stroke_width=bold, stroke_fill=255)
 
     ascent, _ = line_metrics(style)
     cap_top = -t - round(ascent * 0.75)
@@ -88,5 +90,5 @@ def render(ch, style):
     grad = _gradient((w, h), cap_top, -t, style.top, style.bottom)
     grad.putalpha(ImageChops.multiply(grad.getchannel("A"), fill))
     image.alpha_composite(grad)
-    advance = round(font.getlength(ch)) + sw
+    advance = round(font.getlength(ch)) + sw + bold
     return image, l, t, advance
