@@ -5,6 +5,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -40,9 +41,10 @@ bool LayoutNodeBuilder::matchesKind(LayoutKind kind, Node* node) {
         return dynamic_cast<NineSliceSprite*>(node) != nullptr;
     case LayoutKind::Button:
         return dynamic_cast<ControlButton*>(node) != nullptr;
-    default:
-        return false; // kinds this build has no node class for
+    case LayoutKind::Particles:
+        return dynamic_cast<ParticleSystem*>(node) != nullptr;
     }
+    return false;
 }
 
 bool LayoutNodeBuilder::setPicture(Sprite* sprite, const std::string& name) {
@@ -205,6 +207,13 @@ void LayoutNodeBuilder::apply(const LayoutNode& desc, Node* node, const Size& pa
     case LayoutKind::Button:
         applyButton(desc, static_cast<ControlButton*>(node), report);
         break;
+    case LayoutKind::Particles: {
+        auto* particles = static_cast<ParticleSystem*>(node);
+        if (const LayoutValue* v = desc.find("spread")) particles->setPositionSpread(v->asPair());
+        if (const LayoutValue* v = desc.find("autoRemove"))
+            particles->setAutoRemoveOnFinish(v->asBool());
+        break;
+    }
     default:
         break;
     }

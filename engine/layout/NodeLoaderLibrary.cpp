@@ -7,6 +7,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SystemLabel.h"
 #include "engine/ui/ControlButton.h"
@@ -72,6 +73,15 @@ public:
     }
 };
 
+// A particle system is read from its file when it is made; null (the file logged) without one.
+class ParticlesLoader : public NodeLoader {
+public:
+    Node* createNode() override { return ParticleSystem::create(ParticleConfig()); }
+    Node* createNodeFor(const LayoutNode& desc) override {
+        return ParticleSystem::create(textOf(desc, "file"));
+    }
+};
+
 } // namespace
 
 NodeLoaderLibrary* NodeLoaderLibrary::create() {
@@ -97,6 +107,7 @@ bool NodeLoaderLibrary::init(bool withDefaults) {
     registerLoader("ImageMenuItem", createAutoreleased<ImageItemLoader>());
     registerLoader("NineSliceSprite", createAutoreleased<NineSliceLoader>());
     registerLoader("ControlButton", NodeLoaderFor<ControlButton>::loader());
+    registerLoader("ParticleSystem", createAutoreleased<ParticlesLoader>());
     return true;
 }
 

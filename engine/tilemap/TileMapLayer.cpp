@@ -111,7 +111,15 @@ void TileMapLayer::draw(Renderer& renderer, const AffineTransform& world) {
                                     {world.apply(origin + Vec2(tw, 0)), color, uv[1]},
                                     {world.apply(origin + Vec2(0, th)), color, uv[2]},
                                     {world.apply(origin + Vec2(tw, th)), color, uv[3]}};
-            renderer.drawQuad(texture, quad);
+            if (stored & kFlipDiagonal) {
+                // Sent as two loose triangles: SDL's software renderer takes a textured quad for
+                // a rectangle copy and loses a swap of the axes.
+                static const int kLoose[6] = {0, 1, 2, 3, 4, 5};
+                const Vertex loose[6] = {quad[0], quad[1], quad[2], quad[2], quad[1], quad[3]};
+                renderer.drawTriangles(texture, loose, 6, kLoose, 6);
+            } else {
+                renderer.drawQuad(texture, quad);
+            }
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SystemLabel.h"
 #include "engine/ui/ControlButton.h"
@@ -420,9 +421,10 @@ TEST_F(LayoutReaderTest, LabelsAndMenusTakeTheirProperties) {
     EXPECT_TRUE(errorContaining("TestDialog.xml:10: selector 'onNothing' is not one the root"));
 }
 
-TEST_F(LayoutReaderTest, ButtonsAndNineSlicesTakeTheirProperties) {
-    std::filesystem::create_directory_symlink(std::string(WUNDO_RESOURCES) + "/fonts",
-                                              dir.path() + "/fonts");
+TEST_F(LayoutReaderTest, ButtonsNineSlicesAndParticlesTakeTheirProperties) {
+    for (const char* folder : {"fonts", "particles"})
+        std::filesystem::create_directory_symlink(std::string(WUNDO_RESOURCES) + "/" + folder,
+                                                  dir.path() + "/" + folder);
     layout("TestDialog", R"(
   <layer class="TestDialog">
     <nineSlice frame="images/cells.png" insets="10,4,10,4" size="200,60" position="50%,50%"/>
@@ -434,6 +436,8 @@ TEST_F(LayoutReaderTest, ButtonsAndNineSlicesTakeTheirProperties) {
       <button tag="2" title="dialog_cancel" titleFont="fonts/button.fnt" enabled="false"
               selector="onButtonClicked"/>
     </node>
+    <particles member="header" file="particles/bg-stars.plist" spread="40,10" autoRemove="true"/>
+    <particles file="particles/none.plist"/>
   </layer>)");
     auto* dialog = dynamic_cast<TestDialog*>(read("TestDialog"));
     FontRegistry::getInstance()->closeAll();
@@ -460,6 +464,15 @@ TEST_F(LayoutReaderTest, ButtonsAndNineSlicesTakeTheirProperties) {
     EXPECT_TRUE(errorContaining("\"images/missing.png\" for 'backgroundHighlighted'"));
     EXPECT_EQ(cancel->getTitleBitmapFontForState(ControlState::Normal), "fonts/button.fnt");
     EXPECT_FALSE(cancel->isEnabled());
+
+    auto* stars = dynamic_cast<ParticleSystem*>(dialog->header.get());
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(stars->getFile(), "particles/bg-stars.plist");
+    EXPECT_EQ(stars->getPositionSpread(), (Vec2{40, 10}));
+    EXPECT_TRUE(stars->isAutoRemoveOnFinish());
+    // A system whose file is missing is still built (it shows nothing); the file is logged.
+    EXPECT_EQ(dialog->getChildrenCount(), 4u);
+    EXPECT_TRUE(loggedContaining("particles/none.plist"));
 
     // The handler hears touch-up-inside only.
     ok->sendActionsForControlEvents(ControlEventTouchDown | ControlEventTouchUpInside);

@@ -145,6 +145,35 @@ TEST_F(TileMapTest, TheMapDrawsItsVisibleLayers) {
     EXPECT_EQ(boxOf(image, [](Color4B c) { return !isEmpty(c); }), Rect());
 }
 
+TEST_F(TileMapTest, FlippedTilesDrawFlipped) {
+    // maps/flips.tmx: one 36-point tile whose quadrants are red, green (top), blue, yellow
+    // (bottom), four times: as it is, flipped horizontally, vertically, and diagonally.
+    startHeadless();
+    TileMap* map = TileMap::create("maps/flips.tmx");
+    ASSERT_NE(map, nullptr);
+    runScene()->addChild(map);
+    EXPECT_EQ(map->layerNamed("flips")->tileGIDAt(1, 0), 1u);
+    Image image = picture();
+    using Test = bool (*)(Color4B);
+    struct Case {
+        const char* flip;
+        Test topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {"none", isRed, isGreen, isBlue, isYellow},
+        {"horizontal", isGreen, isRed, isYellow, isBlue},
+        {"vertical", isBlue, isYellow, isRed, isGreen},
+        {"diagonal", isRed, isBlue, isGreen, isYellow},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].flip);
+        const float x = i * 36;
+        EXPECT_TRUE(cases[i].topLeft(at(image, x + 9, 27)));
+        EXPECT_TRUE(cases[i].topRight(at(image, x + 27, 27)));
+        EXPECT_TRUE(cases[i].bottomLeft(at(image, x + 9, 9)));
+        EXPECT_TRUE(cases[i].bottomRight(at(image, x + 27, 9)));
+    }
+}
+
 TEST_F(TileMapTest, UnreadableMapsGiveNoNode) {
     scratch.useAsResourceRoot();
     scratch.write("maps/empty.tmx", "");
