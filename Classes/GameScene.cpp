@@ -32,7 +32,6 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Localization.h"
 #include "engine/scene/BarProgress.h"
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -63,14 +62,10 @@ constexpr int kPraiseZOrder = 50;
 
 std::string sharePath;
 
-const std::string& text(const char* key) {
-    return sugar::Localization::getInstance()->get(key);
-}
-
 // A localized text with its one "%d" filled in. The number goes in by replacement, never by
 // handing the content file's text to printf as a format.
 std::string textWithNumber(const char* key, int value) {
-    std::string out = text(key);
+    std::string out = localizedText(key);
     const size_t at = out.find("%d");
     if (at == std::string::npos) return out;
     return out.replace(at, 2, std::to_string(value));
@@ -173,7 +168,9 @@ bool GameScene::assignMember(sugar::Ref* target, const char* name, sugar::Node* 
            bindMember(name, "btnShare", node, btnShare_) ||
            bindMember(name, "lbCandyBowlCountStub", node, lbCandyBowlCountStub_) ||
            bindMember(name, "nodeTopBottom", node, nodeTopBottom_) ||
-           bindMember(name, "nodeTopTop", node, nodeTopTop_);
+           bindMember(name, "nodeTopTop", node, nodeTopTop_) ||
+           bindMember(name, "lbLeftCountLabel", node, lbLeftCountLabel_) ||
+           bindMember(name, "lbBonusScoreLabel", node, lbBonusScoreLabel_);
 }
 
 sugar::MenuHandler GameScene::onResolveMenuItemSelector(sugar::Ref* target, const char* name) {
@@ -233,11 +230,14 @@ void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     gCurrentWidth = kBoardWidth;
     gBoardChangedSinceEvaluation = true;
     showNode(lbHint_, false);
-    setText(lbContinue_, text("game_continue"));
-    setText(lbHighScoreLabel_, text("game_label_high_score"));
-    setText(lbStageLabel_, text("game_label_stage"));
-    setText(lbTargetLabel_, text("game_label_target"));
-    setText(lbPropLayerInfo_, text("game_prop_info"));
+    setLocalizedText(lbContinue_, "game_continue");
+    setLocalizedText(lbHighScoreLabel_, "game_label_high_score");
+    setLocalizedText(lbStageLabel_, "game_label_stage");
+    setLocalizedText(lbTargetLabel_, "game_label_target");
+    setLocalizedText(lbPropLayerInfo_, "game_prop_info");
+    setLocalizedText(lbLeftCountLabel_, "game_label_left");
+    setLocalizedText(lbBonusScoreLabel_, "game_label_bonus");
+    localizeButtonTitles(layerContinue_);
     updateCoins();
 
     showNode(btnShare_, analyticsConfigInt("showRate") > 7);
@@ -725,7 +725,7 @@ void GameScene::applyBrush(int x, int y) {
     const int cell = gBoard[index];
     sugar::Sprite* sprite = gBoardSprites[index].get();
     if (selectedColour_ < 0 || cell < 0 || !sprite) {
-        showToast(text("game_prop_brush_hint"));
+        showToast(localizedText("game_prop_brush_hint"));
         return;
     }
     sprite->stopAllActions();

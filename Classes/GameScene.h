@@ -165,6 +165,8 @@ private:
     sugar::RefPtr<sugar::ControlButton> btnShare_;
     sugar::RefPtr<sugar::Label> lbCandyBowlCountStub_;
     sugar::RefPtr<sugar::Node> nodeTopBottom_, nodeTopTop_;
+    // The finish panel's captions.
+    sugar::RefPtr<sugar::Label> lbLeftCountLabel_, lbBonusScoreLabel_;
 
     // Made when the layout has loaded.
     sugar::RefPtr<sugar::Label> scoreLabel_, highScoreLabel_, stageLabel_, targetLabel_;

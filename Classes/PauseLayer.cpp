@@ -10,7 +10,6 @@
 #include "engine/layout/NodeLoader.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/Localization.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ControlButton.h"
 
@@ -52,19 +51,13 @@ sugar::ControlHandler PauseLayer::onResolveControlSelector(sugar::Ref* target, c
 }
 
 void PauseLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
-    auto* texts = sugar::Localization::getInstance();
+    localizeButtonTitles(layerButtons_);
     if (layerButtons_) {
-        for (sugar::Node* child : layerButtons_->getChildren()) {
-            auto* button = dynamic_cast<sugar::ControlButton*>(child);
-            if (!button) continue;
-            const std::string title = button->getTitleForState(sugar::ControlState::Normal);
-            if (!title.empty())
-                button->setTitleForState(texts->get(title), sugar::ControlState::Normal);
-            addButton(button);
-        }
+        for (sugar::Node* child : layerButtons_->getChildren())
+            if (dynamic_cast<sugar::ControlButton*>(child)) addButton(child);
     }
-    if (lbSound_) lbSound_->setString(texts->get("puase_sound"));
-    if (lbMusic_) lbMusic_->setString(texts->get("puase_music"));
+    setLocalizedText(lbSound_, "puase_sound");
+    setLocalizedText(lbMusic_, "puase_music");
     updateToggleButtons();
 }
 

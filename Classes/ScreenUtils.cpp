@@ -8,6 +8,7 @@
 #include "engine/platform/Localization.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ControlButton.h"
 
 void playSound(const std::string& path) {
     if (!GameData::getInstance()->isSoundOn()) return;
@@ -49,4 +50,15 @@ const std::string& localizedText(const std::string& key) {
 
 void setLocalizedText(sugar::Label* label, const std::string& key) {
     if (label) label->setString(localizedText(key));
+}
+
+void localizeButtonTitles(sugar::Node* parent) {
+    if (!parent) return;
+    for (sugar::Node* child : parent->getChildren()) {
+        auto* button = dynamic_cast<sugar::ControlButton*>(child);
+        if (!button) continue;
+        const std::string title = button->getTitleForState(sugar::ControlState::Normal);
+        if (!title.empty())
+            button->setTitleForState(localizedText(title), sugar::ControlState::Normal);
+    }
 }

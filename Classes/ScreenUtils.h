@@ -8,7 +8,8 @@
 
 namespace sugar {
 class Label;
-}
+class Node;
+} // namespace sugar
 
 // The click every button handler plays first.
 constexpr const char* kButtonClickSound = "sounds/button_click.wav";
@@ -36,3 +37,6 @@ void updateLayerCoinsShow();
 const std::string& localizedText(const std::string& key);
 // Shows the text of the key on the label; a missing label (a layout without it) is skipped.
 void setLocalizedText(sugar::Label* label, const std::string& key);
+// Every control button among the node's children gets its normal title (a text key in the
+// layout) replaced by the text of that key; buttons without a title are left alone.
+void localizeButtonTitles(sugar::Node* parent);
