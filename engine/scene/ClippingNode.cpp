@@ -1,6 +1,7 @@
 #include "engine/scene/ClippingNode.h"
 
 #include "engine/backend/Renderer.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Texture2D.h"
 
 #include <algorithm>
@@ -56,12 +57,49 @@ bool ClippingNode::drawOffscreen(Renderer& renderer, Texture2D* target, Image& o
     return ok;
 }
 
+bool ClippingNode::visitRectStencil(Renderer& renderer, const AffineTransform& parentWorld) {
+    // An upright solid rectangle (a tutorial's highlight) needs no pixels read back: clip
+    // rectangles give the same edges.
+    auto* shape = dynamic_cast<DrawNode*>(stencil_);
+    Rect local;
+    float minAlpha = alphaThreshold_ >= 1 ? 1.0f / 255 : alphaThreshold_ + 1.0f / 255;
+    if (!shape || !shape->getChildren().empty() || shape->getDisplayedOpacity() < 255 ||
+        !shape->isSingleRect(local, minAlpha))
+        return false;
+    AffineTransform stencilWorld =
+        shape->nodeToParentTransform().concat(nodeToParentTransform().concat(parentWorld));
+    if (stencilWorld.b != 0 || stencilWorld.c != 0) return false; // turned: not upright
+    Rect hole = stencilWorld.apply(local);
+    if (!inverted_) {
+        renderer.pushClip(hole);
+        Node::visit(renderer, parentWorld);
+        renderer.popClip();
+        return true;
+    }
+    // Around the hole: four bands that do not overlap, so each pixel is drawn once.
+    Rect all = renderer.getView().inverted().apply(Rect(Vec2(), renderer.outputSize()));
+    const Rect bands[4] = {
+        Rect(all.minX(), hole.maxY(), all.size.width, all.maxY() - hole.maxY()),
+        Rect(all.minX(), all.minY(), all.size.width, hole.minY() - all.minY()),
+        Rect(all.minX(), hole.minY(), hole.minX() - all.minX(), hole.size.height),
+        Rect(hole.maxX(), hole.minY(), all.maxX() - hole.maxX(), hole.size.height),
+    };
+    for (const Rect& band : bands) {
+        if (band.size.width <= 0 || band.size.height <= 0) continue;
+        renderer.pushClip(band);
+        Node::visit(renderer, parentWorld);
+        renderer.popClip();
+    }
+    return true;
+}
+
 void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentWorld) {
     if (!isVisible()) return;
     if (!stencil_ || !stencil_->isVisible()) {
         if (inverted_) Node::visit(renderer, parentWorld);
         return;
     }
+    if (visitRectStencil(renderer, parentWorld)) return;
     Size size = renderer.outputSize();
     int w = int(size.width), h = int(size.height);
     if (w <= 0 || h <= 0) return;

@@ -7,7 +7,8 @@
 // Without a stencil nothing shows, or everything when inverted.
 //
 // The children and the stencil are drawn off screen and combined pixel by pixel, so the edges
-// follow the stencil exactly on every backend.
+// follow the stencil exactly on every backend. A stencil that is one upright solid rectangle
+// (a DrawNode) is done with clip rectangles instead, with the same edges and no read-back.
 #pragma once
 
 #include "engine/backend/Image.h"
@@ -41,6 +42,8 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentWorld) override;
 
 private:
+    // Draws for a stencil that is one upright solid rectangle; false for any other stencil.
+    bool visitRectStencil(Renderer& renderer, const AffineTransform& parentWorld);
     bool drawOffscreen(Renderer& renderer, Texture2D* target, Image& out,
                        const std::function<void()>& draw);
 

@@ -22,16 +22,27 @@ bool DigitLabel::init(const std::string& text, const std::string& atlasFile, flo
     atlasFile_ = atlasFile;
     glyph_ = Size(std::max(0.0f, glyphWidth), std::max(0.0f, glyphHeight));
     first_ = firstChar;
-    atlas_ = TextureCache::getInstance()->addImage(atlasFile); // logs when missing
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    loadAtlas();
+    return true;
+}
+
+void DigitLabel::setAtlasFile(const std::string& atlasFile) {
+    if (atlasFile == atlasFile_) return;
+    atlasFile_ = atlasFile;
+    loadAtlas();
+}
+
+void DigitLabel::loadAtlas() {
+    atlas_ = TextureCache::getInstance()->addImage(atlasFile_); // logs when missing
+    columns_ = rows_ = 0;
     if (atlas_ && glyph_.width > 0 && glyph_.height > 0) {
         float scale = Director::getInstance()->getContentScaleFactor();
         // A little slack so a 159.99-pixel computation still counts ten cells.
         columns_ = static_cast<int>(atlas_->getPixelsWide() / (glyph_.width * scale) + 1e-3f);
         rows_ = static_cast<int>(atlas_->getPixelsHigh() / (glyph_.height * scale) + 1e-3f);
     }
-    setAnchorPoint(Vec2(0.5f, 0.5f));
     layout();
-    return true;
 }
 
 void DigitLabel::describe(ValueMap& out) const {

@@ -24,6 +24,8 @@ public:
     // Adds "text" and "atlas".
     void describe(ValueMap& out) const override;
 
+    // Another atlas of the same grid (a score label changing its digit colour).
+    void setAtlasFile(const std::string& atlasFile);
     const std::string& getAtlasFile() const { return atlasFile_; }
     // Glyphs shown (characters found in the atlas).
     int getGlyphCount() const { return static_cast<int>(cells_.size()); }
@@ -35,6 +37,7 @@ protected:
 
 private:
     void layout();
+    void loadAtlas();
 
     std::string atlasFile_;
     RefPtr<Texture2D> atlas_;

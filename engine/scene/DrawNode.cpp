@@ -17,6 +17,23 @@ void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const 
                 fill);
 }
 
+bool DrawNode::isSingleRect(Rect& out, float minAlpha) const {
+    if (shapes_.size() != 1 || shapes_[0].points.size() != 4) return false;
+    const Shape& s = shapes_[0];
+    if (s.fill.a < minAlpha) return false;
+    const Vec2* p = s.points.data();
+    // Corners in order around the rectangle, starting with a horizontal or a vertical side.
+    bool horizontalFirst =
+        p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    bool verticalFirst =
+        p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    if (!horizontalFirst && !verticalFirst) return false;
+    Rect r(p[0], Size());
+    for (int i = 1; i < 4; ++i) r = r.unionWith(Rect(p[i], Size()));
+    out = r;
+    return true;
+}
+
 void DrawNode::draw(Renderer& renderer, const AffineTransform& world) {
     const Color3B& tint = getDisplayedColor();
     float opacity = getDisplayedOpacity() / 255.0f;

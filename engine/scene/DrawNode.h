@@ -23,6 +23,9 @@ public:
     // Forgets every shape.
     void clear() { shapes_.clear(); }
     bool isEmpty() const { return shapes_.empty(); }
+    // Whether the node holds just one shape, an upright rectangle of the least alpha; gives
+    // it in the node's space.
+    bool isSingleRect(Rect& out, float minAlpha) const;
 
     void draw(Renderer& renderer, const AffineTransform& world) override;
 

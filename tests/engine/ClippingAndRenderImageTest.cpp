@@ -65,6 +65,33 @@ TEST_F(ClippingTest, HalfTransparentChildrenBlendAsTheyWouldUnclipped) {
     EXPECT_NEAR(c.b, 127, 2);
 }
 
+TEST_F(ClippingTest, ARectangleHoleLooksTheSameWhicheverWayItIsCut) {
+    // Four corners take the clip-rectangle way; the same rectangle with a fifth point on an
+    // edge takes the pixel way. Both must give the same picture.
+    ClippingNode* clip = shade(hole(), true);
+    clip->setPosition(0.1f, 0.3f); // off the pixel grid
+    Image byClip = picture();
+    clip->removeFromParent();
+    DrawNode* five = DrawNode::create();
+    five->drawPolygon({{100, 100}, {150, 100}, {200, 100}, {200, 150}, {100, 150}},
+                      Color4F{1, 1, 1, 1});
+    shade(five, true)->setPosition(0.1f, 0.3f);
+    Image byPixels = picture();
+    int differing = 0;
+    for (size_t i = 0; i < byClip.bytes().size(); ++i)
+        differing += std::abs(byClip.bytes()[i] - byPixels.bytes()[i]) > 2;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ClippingTest, AnyPolygonCutsItsOwnShape) {
+    DrawNode* triangle = DrawNode::create();
+    triangle->drawPolygon({{100, 100}, {200, 100}, {100, 200}}, Color4F{1, 1, 1, 1});
+    shade(triangle, true);
+    Image image = picture();
+    EXPECT_EQ(at(image, 120, 120).r, 255);          // inside the triangle
+    EXPECT_NEAR(at(image, 180, 180).r, kShaded, 1); // inside its box, outside the triangle
+}
+
 TEST_F(ClippingTest, WithoutStencilNothingShowsOrAllWhenInverted) {
     ClippingNode* plain = shade(nullptr, false);
     EXPECT_EQ(at(picture(), 150, 125).r, 255);

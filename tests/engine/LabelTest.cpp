@@ -335,6 +335,15 @@ TEST_F(LabelTest, DigitLabelDrawsTheCellOfEachCharacter) {
         Color4B want = colours[2 - i];
         EXPECT_EQ(std::tie(c.r, c.g, c.b), std::tie(want.r, want.g, want.b)) << i;
     }
+
+    // Another atlas of the same grid: the same text in its cells.
+    Image white;
+    white.resize(12, 4);
+    for (auto& b : white.bytes()) b = 255;
+    ASSERT_TRUE(white.savePng(scratch.path() + "/white.png"));
+    label->setAtlasFile("white.png");
+    EXPECT_EQ(label->getGlyphCount(), 3);
+    EXPECT_EQ(at(picture(), 11, 11), (Color4B{255, 255, 255, 255}));
 }
 
 TEST_F(LabelTest, DigitLabelWithMissingAtlasNamesItAndStaysUsable) {
