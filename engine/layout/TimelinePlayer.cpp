@@ -4,7 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveTo.h"
-#include "engine/actions/RotateTo.h"
+#include "engine/actions/RotateBy.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
@@ -109,7 +109,8 @@ Action* TimelinePlayer::actionFor(const Binding& b) {
             to = ScaleTo::create(dt, v.asPair().x, v.asPair().y);
             break;
         case TrackProperty::Rotation:
-            to = RotateTo::create(dt, v.asFloat());
+            // By the difference, not to the angle: keys 0 and 360 make a whole turn.
+            to = RotateBy::create(dt, v.asFloat() - keys[i - 1].value.asFloat());
             break;
         case TrackProperty::Opacity:
             to = FadeTo::create(dt, static_cast<uint8_t>(v.asInt()));

@@ -482,6 +482,29 @@ TEST_F(LayoutReaderTest, ButtonsNineSlicesAndParticlesTakeTheirProperties) {
                                                      {2, ControlEventTouchUpInside}}));
 }
 
+TEST_F(LayoutReaderTest, RotationKeysTurnByTheirDifference) {
+    layout("TestDialog", R"(
+  <timeline name="Spin" duration="1"/>
+  <layer class="TestDialog">
+    <node member="panel">
+      <track timeline="Spin" property="rotation">
+        <key time="0" value="0"/>
+        <key time="0.5" value="360"/>
+        <key time="1" value="270"/>
+      </track>
+    </node>
+  </layer>)");
+    auto* dialog = dynamic_cast<TestDialog*>(read("TestDialog"));
+    ASSERT_NE(dialog, nullptr);
+    runScene()->addChild(dialog);
+    reader->timelinePlayer()->play("Spin");
+    const std::pair<int, float> steps[] = {{15, 180}, {15, 360}, {15, 315}, {15, 270}};
+    for (auto [n, degrees] : steps) {
+        frames(n);
+        EXPECT_NEAR(dialog->panel->getRotation(), degrees, 0.01f) << director()->getTotalFrames();
+    }
+}
+
 TEST_F(LayoutReaderTest, TheRootOutlivesItsReader) {
     layout("TestDialog", kDialog);
     RefPtr<Node> root = read("TestDialog");
