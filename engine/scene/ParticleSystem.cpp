@@ -14,6 +14,8 @@ namespace sugar {
 namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180;
+// Far above any effect's need; a file asking for more is wrong, and would eat the memory.
+constexpr int kMostParticles = 10000;
 
 // Reads the settings of one file, logging each key that is missing or of the wrong kind.
 class ConfigReader {
@@ -90,7 +92,11 @@ bool ParticleConfig::read(const std::string& file, ParticleConfig& out) {
     ConfigReader r(root.asMap(), file);
     ParticleConfig c;
     c.texture = r.text("texture");
-    c.maxParticles = std::max(0, static_cast<int>(r.number("maxParticles")));
+    float most = r.number("maxParticles");
+    c.maxParticles = static_cast<int>(std::clamp(most, 0.0f, float(kMostParticles)));
+    if (most > kMostParticles)
+        SUGAR_LOGE("ParticleSystem: %s asks for %g particles; %d are allowed", file.c_str(), most,
+                   kMostParticles);
     c.duration = r.number("duration");
     c.emissionRate = std::max(0.0f, r.number("emissionRate"));
     c.lifespan = r.number("lifespan");

@@ -18,6 +18,9 @@
 namespace sugar {
 namespace {
 
+// The largest texture side every renderer takes.
+constexpr int kMaxTexturePixels = 4096;
+
 // A stretch of characters drawn in one font (0 the chosen font, 1 the fallback).
 struct Run {
     size_t begin, end;
@@ -230,6 +233,14 @@ void SystemLabel::render() {
     int height = box.height > 0 ? static_cast<int>(std::lround(box.height * scale)) : textHeight;
     setContentSize(Size(width / scale, height / scale));
     if (text.empty() || width <= 0 || height <= 0 || textWidth <= 0) return;
+    if (width > kMaxTexturePixels || height > kMaxTexturePixels) {
+        // A box or text this large is a content mistake; draw what fits a texture.
+        SUGAR_LOGE("SystemLabel: \"%.40s\" in %s needs %d x %d pixels; only %d x %d are drawn",
+                   text_.c_str(), fontName_.c_str(), width, height,
+                   std::min(width, kMaxTexturePixels), std::min(height, kMaxTexturePixels));
+        width = std::min(width, kMaxTexturePixels);
+        height = std::min(height, kMaxTexturePixels);
+    }
 
     // White everywhere, so filtering at glyph edges never pulls in a dark fringe.
     std::vector<uint8_t> canvas(size_t(width) * height * 4, 255);

@@ -7,6 +7,7 @@
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/LineBreaker.h"
 #include "engine/scene/SystemLabel.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/Utf8.h"
 
 namespace sugar::test {
@@ -149,6 +150,14 @@ TEST_F(LabelTest, SystemLabelAlignsLinesInItsBox) {
         EXPECT_LE(ink.maxY(), 140);
         director()->reset();
     }
+}
+
+TEST_F(LabelTest, SystemLabelWithAHugeBoxIsLoggedAndDrawnInPart) {
+    SystemLabel* label = SystemLabel::create("wide", "Helvetica", 14, Size(100000, 30));
+    EXPECT_TRUE(loggedContaining("\"wide\" in Helvetica"));
+    EXPECT_EQ(label->getContentSize(), Size(100000, 30));
+    ASSERT_NE(label->getTexture(), nullptr);
+    EXPECT_LE(label->getTexture()->getPixelsWide(), 4096);
 }
 
 TEST_F(LabelTest, SystemLabelWithMissingFontKeepsItsTextAndDrawsNothing) {

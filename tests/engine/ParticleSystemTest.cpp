@@ -133,12 +133,17 @@ TEST_F(ParticleSystemTest, BadFilesAreNamedAndTheSystemGoesAway) {
     scratch.write("lacking.plist",
                   "<plist version=\"1.0\"><dict><key>maxParticles</key><string>ten</string>"
                   "<key>startColor</key><string>{1,0}</string></dict></plist>");
+    scratch.write("greedy.plist", "<plist version=\"1.0\"><dict><key>maxParticles</key>"
+                                  "<integer>1000000000</integer></dict></plist>");
     useResources(scratch.path());
     ParticleSystem* lacking = ParticleSystem::create("lacking.plist");
     EXPECT_TRUE(loggedContaining("lacking.plist: \"maxParticles\" is not a number"));
     EXPECT_TRUE(loggedContaining("lacking.plist: \"startColor\" is not a colour"));
     EXPECT_TRUE(loggedContaining("lacking.plist lacks \"emissionRate\""));
     EXPECT_EQ(lacking->getConfig().maxParticles, 0);
+    ParticleSystem* greedy = ParticleSystem::create("greedy.plist");
+    EXPECT_TRUE(loggedContaining("greedy.plist asks for 1e+09 particles"));
+    EXPECT_EQ(greedy->getConfig().maxParticles, 10000);
 
     Scene* scene = runScene();
     RefPtr<ParticleSystem> missing = ParticleSystem::create("share/particle/absent.plist");
