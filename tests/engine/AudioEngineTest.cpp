@@ -5,7 +5,9 @@
 #include "engine/platform/SdlMixerAudioBackend.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using sugar::AudioEngine;
 using sugar::MusicState;
@@ -124,6 +126,31 @@ TEST(AudioSdl, PlaysWavThroughTheMixerOnTheDummyDevice) {
     audio->stopAllEffects();
     audio->stopBackgroundMusic();
     EXPECT_FALSE(audio->backend()->isMusicPlaying());
+    audio->end();
+}
+
+TEST(AudioSdl, DecodesTheGamesMp3Music) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testsupport::ScratchDir dir;
+    dir.useAsResourceRoot();
+    for (const char* track : {"sounds/bg1.mp3", "sounds/bg2.mp3"}) {
+        std::ifstream in(std::string(WUNDO_RESOURCES) + "/" + track, std::ios::binary);
+        dir.write(track, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    dir.write("sounds/cut.mp3", "ID3\x04\x00\x00\x00\x00\x00\x00");
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setBackend(std::make_unique<sugar::SdlMixerAudioBackend>());
+    testsupport::LogCapture log;
+    for (const char* track : {"sounds/bg1.mp3", "sounds/bg2.mp3"}) {
+        SCOPED_TRACE(track);
+        audio->playBackgroundMusic(track, true);
+        EXPECT_TRUE(audio->backend()->isMusicPlaying());
+    }
+    EXPECT_TRUE(log.errors().empty()) << log.errors()[0];
+    audio->playBackgroundMusic("sounds/cut.mp3", true);
+    EXPECT_FALSE(audio->backend()->isMusicPlaying());
+    EXPECT_EQ(log.count({"cut.mp3", "cannot decode"}), 1)
+        << (log.errors().empty() ? "" : log.errors()[0]);
     audio->end();
 }
 
