@@ -149,52 +149,17 @@ TEST(ScriptRun, ADriverGetsEachDumpBeforeItSendsMore) {
     const std::string data =
         std::filesystem::temp_directory_path() / ("wundo-driver-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
-    int toGame[2], fromGame[2];
-    ASSERT_EQ(pipe(toGame), 0);
-    ASSERT_EQ(pipe(fromGame), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(toGame[0], 0);
-        dup2(fromGame[1], 1);
-        close(toGame[1]);
-        close(fromGame[0]);
-        const std::string program = std::string(WUNDO_BINARY_DIR) + "/desktop/wundo";
-        execl(program.c_str(), program.c_str(), "--headless", "--demo", "--data-dir", data.c_str(),
-              "--script", "-", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(toGame[0]);
-    close(fromGame[1]);
-    FILE* in = fdopen(fromGame[0], "r");
-    auto send = [&](const std::string& line) {
-        ASSERT_EQ(write(toGame[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    };
-    // One dump is one JSON object whose closing brace stands alone at the start of a line.
-    auto readDump = [&] {
-        std::string text;
-        char line[4096];
-        while (fgets(line, sizeof line, in)) {
-            text += line;
-            if (std::string(line) == "}\n") break;
-        }
-        return JsonRef{json_loads(text.c_str(), 0, nullptr)};
-    };
-
-    send("frames 5\ndump -\n");
-    JsonRef first = readDump();
+    WundoDriver game(data, {"--demo"});
+    ASSERT_TRUE(game.running());
+    game.send("frames 5\n");
+    JsonRef first{game.dump()};
     ASSERT_TRUE(first.json);
     EXPECT_EQ(integer(first.json, "frame"), 5);
-    send("frames 7\ndump -\n");
-    JsonRef second = readDump();
+    game.send("frames 7\n");
+    JsonRef second{game.dump()};
     ASSERT_TRUE(second.json);
     EXPECT_EQ(integer(second.json, "frame"), 12);
-    send("quit\n");
-    close(toGame[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    fclose(in);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(game.quit(), 0);
     std::filesystem::remove_all(data);
 }
 

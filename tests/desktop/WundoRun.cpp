@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -68,6 +70,91 @@ json_t* WundoRun::dump(const std::string& name) const {
     json_t* root = json_loadb(text.data(), text.size(), 0, &error);
     if (!root) ADD_FAILURE() << name << " is not JSON: " << error.text;
     return root;
+}
+
+WundoDriver::WundoDriver(const std::string& dataDir, const std::vector<std::string>& options) {
+    int toGame[2], fromGame[2];
+    if (pipe(toGame) != 0 || pipe(fromGame) != 0) {
+        ADD_FAILURE() << "no pipes for the driver";
+        return;
+    }
+    const std::string program = std::string(WUNDO_BINARY_DIR) + "/desktop/wundo";
+    std::vector<std::string> args = {program, "--headless", "--data-dir", dataDir};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--script", "-"});
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(toGame[0], 0);
+        dup2(fromGame[1], 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, 2);
+        close(toGame[1]);
+        close(fromGame[0]);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(toGame[0]);
+    close(fromGame[1]);
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        close(toGame[1]);
+        close(fromGame[0]);
+        return;
+    }
+    pid_ = child;
+    toGame_ = toGame[1];
+    fromGame_ = fdopen(fromGame[0], "r");
+}
+
+WundoDriver::~WundoDriver() {
+    if (running()) quit();
+}
+
+void WundoDriver::send(const std::string& lines) {
+    if (!running()) return;
+    size_t done = 0;
+    while (done < lines.size()) {
+        const ssize_t n = write(toGame_, lines.data() + done, lines.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+json_t* WundoDriver::dump() {
+    send("dump -\n");
+    // One dump is one JSON object whose closing brace stands alone at the start of a line.
+    std::string text;
+    char line[8192];
+    while (fromGame_ && fgets(line, sizeof line, fromGame_)) {
+        text += line;
+        if (std::string(line) == "}\n") break;
+    }
+    return json_loads(text.c_str(), 0, nullptr);
+}
+
+void WundoDriver::kill() {
+    if (!running()) return;
+    ::kill(pid_, SIGKILL);
+    wait();
+}
+
+int WundoDriver::quit() {
+    if (!running()) return -1;
+    send("quit\n");
+    return wait();
+}
+
+int WundoDriver::wait() {
+    close(toGame_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    if (fromGame_) fclose(fromGame_);
+    fromGame_ = nullptr;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 const json_t* findNode(const json_t* node, const char* key, const std::string& value) {

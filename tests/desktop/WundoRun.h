@@ -4,6 +4,7 @@
 
 #include <jansson.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,36 @@ struct WundoRun {
     std::string file(const std::string& name) const;
     // A dump the run wrote, parsed (null when missing or not JSON; caller decrefs).
     json_t* dump(const std::string& name) const;
+};
+
+// A `wundo --headless --script -` that a test drives in turns: it sends commands and reads
+// each dump (`dump -`) from standard output before it sends more.
+class WundoDriver {
+public:
+    // Starts the program on the data folder (kept between drivers, so a later one finds what an
+    // earlier one stored), with the options after --headless.
+    WundoDriver(const std::string& dataDir, const std::vector<std::string>& options = {});
+    // Ends the program if it still runs (quit, then waits).
+    ~WundoDriver();
+    WundoDriver(const WundoDriver&) = delete;
+    WundoDriver& operator=(const WundoDriver&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    // Sends script lines as they stand (each ending in a newline).
+    void send(const std::string& lines);
+    // Sends `dump -` and reads the dump; null when the program ended first (caller decrefs).
+    json_t* dump();
+    // Ends the program at once with SIGKILL, wherever it is.
+    void kill();
+    // Sends quit and waits; the exit status (-1 when it did not exit normally).
+    int quit();
+
+private:
+    int wait();
+
+    int pid_ = -1;
+    int toGame_ = -1;
+    FILE* fromGame_ = nullptr;
 };
 
 // Depth first: the first node (self included) whose key holds the text.
