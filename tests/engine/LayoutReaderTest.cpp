@@ -505,6 +505,42 @@ TEST_F(LayoutReaderTest, RotationKeysTurnByTheirDifference) {
     }
 }
 
+TEST_F(LayoutReaderTest, AnIncludedFilePlaysItsOwnTimelinesToItsOwnRoot) {
+    layout("Badge", R"(
+  <timeline name="Pulse" duration="0.25" autoplay="true"/>
+  <layer class="TestDialog" size="40,40">
+    <track timeline="Pulse" property="scale">
+      <key time="0" value="2"/>
+      <key time="0.25" value="1"/>
+    </track>
+  </layer>)");
+    layout("TestDialog", R"(
+  <timeline name="Show" duration="0.5" autoplay="true"/>
+  <layer class="TestDialog">
+    <track timeline="Show" property="opacity">
+      <key time="0" value="0"/>
+      <key time="0.5" value="255"/>
+    </track>
+    <include member="header" file="Badge.ccbi"/>
+  </layer>)");
+    auto* dialog = dynamic_cast<TestDialog*>(read("TestDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto* badge = dynamic_cast<TestDialog*>(dialog->header.get());
+    ASSERT_NE(badge, nullptr);
+    RefPtr<TimelinePlayer> player = reader->timelinePlayer();
+    reader = nullptr; // the outer player keeps the included one
+    runScene()->addChild(dialog);
+    frames(16);
+    EXPECT_EQ(badge->finished, std::vector<std::string>{"Pulse"});
+    EXPECT_FLOAT_EQ(badge->getScale(), 1);
+    EXPECT_TRUE(dialog->finished.empty());
+    // Stopping the outer timeline, which animates the root itself, tells nobody.
+    player->stop();
+    frames(30);
+    EXPECT_TRUE(dialog->finished.empty());
+    EXPECT_LT(dialog->getOpacity(), 255);
+}
+
 TEST_F(LayoutReaderTest, TheRootOutlivesItsReader) {
     layout("TestDialog", kDialog);
     RefPtr<Node> root = read("TestDialog");
