@@ -108,6 +108,7 @@ TEST_F(DirectorTest, AReplacedSceneFinishesItsFrameThenLeavesAndIsCleanedUp) {
     EXPECT_EQ(director()->getNextScene(), nullptr);
     director()->replaceScene(nullptr);
     EXPECT_TRUE(loggedContaining("null scene"));
+    director()->reset(); // "second" leaves while `events` still exists
 }
 
 } // namespace
