@@ -13,6 +13,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/ui/Menu.h"
+#include "tests/engine/ServicesTestSupport.h"
 #include "tests/game/ScreenFixture.h"
 
 #include <map>
@@ -170,7 +171,7 @@ TEST_F(MainSceneTest, MenuItemsByTag) {
     EXPECT_TRUE(sentMessage("startFeedback"));
     EXPECT_TRUE(sentMessage("startExchangeAd"));
     tap(kAdventure);
-    tap(kCode); // its dialog comes with the gift codes
+    tap(kCode);    // its dialog comes with the gift codes
     tap(kClassic); // last: it opens the classic screen, which starts its first stage
     EXPECT_EQ(events(), (Strings{"startFeedback", "startExchangeAd", "startModeAdventure",
                                  "startModeClassic", "initStage"}));
@@ -250,6 +251,27 @@ TEST_F(MainSceneTest, BackEndsTheProgram) {
     EXPECT_FALSE(headless->quitRequested());
     director()->getInputRouter()->backKey();
     EXPECT_TRUE(headless->quitRequested());
+}
+
+// A layout that lacks the menu's members, or gives one of the wrong kind: the assertion line,
+// and the menu runs without them.
+TEST_F(MainSceneTest, ALayoutWithoutItsMembersStillRuns) {
+    testsupport::ScratchDir dir;
+    dir.write("layouts/MainScene.xml", R"(<?xml version="1.0"?>
+<layout version="1">
+  <layer class="MainScene" size="100%,100%">
+    <sprite member="menu" frame="images/bg_toast.png" position="50%,50%"/>
+  </layer>
+</layout>)");
+    sugar::FileUtils::getInstance()->setSearchPaths({dir.path() + "/", WUNDO_RESOURCES});
+    openMenu({{"showRate", "8"}, {"showChaping", "1"}});
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_TRUE(loggedContaining("layout member 'menu' is a Sprite"));
+    menu()->setBottomMenuVisible(true);
+    menu()->onHelpConfirm(nullptr, 0);
+    tap(kClassic);
+    frames(60);
+    EXPECT_TRUE(sentMessage("showScreenAd"));
 }
 
 TEST_F(MainSceneTest, AMissingLayoutGivesAnEmptySceneNotACrash) {
