@@ -39,7 +39,7 @@ bool TextField::init(const Size& size, NineSliceSprite* background) {
     label_ = SystemLabel::create("", fontName_, fontSize_);
     label_->setColor(Color3B::black());
     placeholderLabel_ = SystemLabel::create("", fontName_, placeholderSize_);
-    placeholderLabel_->setColor(Color3B(166, 166, 166));
+    placeholderLabel_->setColor(Color3B{166, 166, 166});
     for (SystemLabel* l : {label_, placeholderLabel_}) {
         l->setAnchorPoint(Vec2(0, 0.5f));
         addChild(l);
