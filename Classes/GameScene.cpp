@@ -298,8 +298,11 @@ void GameScene::onTouchesBegan(const std::vector<sugar::Touch*>& touches) {
 }
 
 void GameScene::keyBackClicked() {
-    // While a stage fills or is over there is nothing to pause.
-    if (pauseEnabled_) btnPauseClicked(btnPause_.get(), 0);
+    // While a stage fills or is over there is nothing to pause; an open dialog is not doubled.
+    if (!pauseEnabled_) return;
+    for (sugar::Node* child : getChildren())
+        if (dynamic_cast<PauseLayer*>(child)) return;
+    btnPauseClicked(btnPause_.get(), 0);
 }
 
 void GameScene::onUpdate(float) {
@@ -662,10 +665,11 @@ void GameScene::onShareClicked(sugar::Ref*, unsigned) {
                      {{"to_be_called", "onShared"}, {"content", content}, {"imagePath", path}});
 }
 
-void GameScene::onPropClicked(sugar::Ref* sender, unsigned) {
+void GameScene::onPropClicked(sugar::Ref*, unsigned) {
     playSound(kButtonClickSound);
     if (panelOpen_) {
-        onPropCancelClicked(sender);
+        closePropPanel();
+        showNode(grayMask_, false);
         return;
     }
     if (GameData::getInstance()->getPropCount() <= 0) {

@@ -124,6 +124,10 @@ public:
     sugar::Label* stageLabel() const { return stageLabel_.get(); }
     sugar::Label* targetLabel() const { return targetLabel_.get(); }
     sugar::Label* coinsLabel() const { return coinsLabel_.get(); }
+    sugar::Node* shareButton() const { return btnShare_.get(); }
+    sugar::Node* communityButton() const {
+        return nodeTopTop_ ? nodeTopTop_->getChildByTag(1) : nullptr;
+    }
 
 private:
     void setPauseEnabled(bool enabled);

@@ -6,15 +6,24 @@
 #include "Classes/PauseLayer.h"
 #include "Classes/ScreenUtils.h"
 #include "ClassicFixture.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/input/InputRouter.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/RecordingAudioBackend.h"
+#include "host/Analytics.h"
+#include "host/HostBridge.h"
+#include "host/KTPlayC.h"
+#include "host/OnlineConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -72,6 +81,28 @@ protected:
         sugar::RefPtr<sugar::Node> node = sugar::Node::create();
         node->setTag(tag);
         return node;
+    }
+
+    void tap(const sugar::Vec2& at) {
+        sugar::Director::getInstance()->getInputRouter()->touchDown(0, at);
+        sugar::Director::getInstance()->getInputRouter()->touchUp(0, at);
+        frames(1);
+    }
+    static PauseLayer* pauseDialog(GameScene* scene) {
+        for (sugar::Node* child : scene->getChildren())
+            if (auto* dialog = dynamic_cast<PauseLayer*>(child)) return dialog;
+        return nullptr;
+    }
+    static sugar::Node* pauseButtons(PauseLayer* dialog) {
+        return dialog->getChildrenCount() ? findTagged(dialog, PauseLayer::kTagClose) : nullptr;
+    }
+    // The first node below `node` with the tag, depth first.
+    static sugar::Node* findTagged(sugar::Node* node, int tag) {
+        for (sugar::Node* child : node->getChildren()) {
+            if (child->getTag() == tag) return child;
+            if (sugar::Node* deeper = findTagged(child, tag)) return deeper;
+        }
+        return nullptr;
     }
 
     sugar::RecordingAudioBackend* audio = nullptr;
@@ -285,6 +316,170 @@ TEST_F(GameSceneTest, CoinsAndGaugeFollowTheBalance) {
     data->setPropCount(5);
     scene->updateCoins();
     EXPECT_EQ(scene->gaugePercent(), 25) << "a richer player fills a bigger bowl";
+}
+
+TEST_F(GameSceneTest, ScoreAndBestChangeTogetherAndTheTargetEffectPlaysOncePerStage) {
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    untilFilled();
+    ASSERT_TRUE(scene->scoreLabel() && scene->highScoreLabel());
+    gScore = 990;
+    gHighScore = 1000;
+    GameData::getInstance()->setHighScore(1000);
+    replaceBoard({"0011223344", "1122334400", "0011223344"});
+    scene->processClick(cellPoint(0, 0)); // +20: past the target, not past the best
+    EXPECT_EQ(scene->scoreLabel()->getString(), "1010");
+    EXPECT_EQ(scene->highScoreLabel()->getString(), "1010");
+    EXPECT_TRUE(played("sounds/finish-stage.wav"));
+    effects.clear();
+    scene->processClick(cellPoint(2, 0));
+    EXPECT_EQ(scene->scoreLabel()->getString(), "1030");
+    EXPECT_EQ(scene->highScoreLabel()->getString(), "1030");
+    EXPECT_EQ(GameData::getInstance()->getHighScore(), 1030);
+    EXPECT_FALSE(played("sounds/finish-stage.wav")) << "once per stage";
+}
+
+TEST_F(GameSceneTest, ShareWritesThePictureAndAsksTheHost) {
+    std::vector<std::string> messages;
+    HostBridge::setOutlet([&](const std::string& json) { messages.push_back(json); });
+    const std::string picture = std::string(WUNDO_BINARY_DIR) + "/classic-share-test.jpg";
+    std::filesystem::remove(picture);
+    GameScene::setSharePicturePath(picture);
+    auto backend = std::make_unique<sugar::HeadlessBackend>();
+    ASSERT_TRUE(backend->init(640, 1136));
+    sugar::Director::getInstance()->setBackend(std::move(backend));
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    untilFilled();
+    gScore = 345;
+    scene->onShareClicked(nullptr, 0);
+    GameScene::setSharePicturePath("");
+    HostBridge::setOutlet(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"startShare\""), std::string::npos);
+    EXPECT_NE(messages[0].find("\"onShared\""), std::string::npos);
+    EXPECT_NE(messages[0].find(picture), std::string::npos);
+    EXPECT_NE(messages[0].find("345"), std::string::npos) << messages[0];
+    std::filesystem::remove(picture);
+    sugar::Director::getInstance()->setBackend(nullptr);
+}
+
+TEST_F(GameSceneTest, PauseDialogSavesAndLeavesOrCloses) {
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    untilFilled();
+    scene->btnPauseClicked(nullptr, 0);
+    PauseLayer* dialog = pauseDialog(scene);
+    ASSERT_TRUE(dialog);
+    auto* picture = dynamic_cast<sugar::Sprite*>(findTagged(dialog, PauseLayer::kTagLeavePicture));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getFrameName(), "text/btn_save.png") << "the classic screen saves";
+    scene->keyBackClicked();
+    int dialogs = 0;
+    for (sugar::Node* child : scene->getChildren())
+        dialogs += dynamic_cast<PauseLayer*>(child) != nullptr;
+    EXPECT_EQ(dialogs, 1) << "Back does not open a second dialog";
+
+    // A touch beside the buttons stays with the dialog: the board below keeps its gems.
+    replaceBoard({"0012341234"});
+    tap(cellPoint(0, 0));
+    EXPECT_EQ(gBoard[0], 0);
+    EXPECT_EQ(gScore, 0);
+
+    dialog->onButtonClicked(sender(PauseLayer::kTagClose).get(), 0);
+    EXPECT_FALSE(pauseDialog(scene));
+
+    scene->btnPauseClicked(nullptr, 0);
+    dialog = pauseDialog(scene);
+    ASSERT_TRUE(dialog);
+    GameData::getInstance()->setIsGameSaved(false);
+    GameData::getInstance()->setBoard("");
+    dialog->onButtonClicked(sender(PauseLayer::kTagLeave).get(), 0);
+    EXPECT_TRUE(GameData::getInstance()->isGameSaved());
+    EXPECT_EQ(GameData::getInstance()->getBoard(), boardText());
+    frames(1);
+    sugar::Scene* running = sugar::Director::getInstance()->getRunningScene();
+    ASSERT_TRUE(running && running->getChildrenCount());
+    EXPECT_STREQ(running->getChildren()[0]->className(), "MainScene");
+}
+
+TEST_F(GameSceneTest, PauseDialogSwitchesSoundAndMusic) {
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    untilFilled();
+    scene->btnPauseClicked(nullptr, 0);
+    PauseLayer* dialog = pauseDialog(scene);
+    ASSERT_TRUE(dialog);
+    sugar::Node* soundMark = findTagged(dialog, PauseLayer::kTagSoundOffMark);
+    sugar::Node* musicMark = findTagged(dialog, PauseLayer::kTagMusicOffMark);
+    ASSERT_TRUE(soundMark && musicMark);
+    EXPECT_FALSE(soundMark->isVisible());
+    EXPECT_FALSE(musicMark->isVisible());
+
+    dialog->onButtonClicked(sender(PauseLayer::kTagSound).get(), 0);
+    EXPECT_FALSE(GameData::getInstance()->isSoundOn());
+    EXPECT_TRUE(soundMark->isVisible());
+    effects.clear();
+    audio->takeEffectsPlayed();
+    dialog->onButtonClicked(sender(PauseLayer::kTagMusic).get(), 0);
+    EXPECT_FALSE(played(kButtonClickSound)) << "sound off silences the next click";
+    EXPECT_FALSE(GameData::getInstance()->isMusicOn());
+    EXPECT_TRUE(musicMark->isVisible());
+    EXPECT_EQ(audio->musicState(), sugar::MusicState::Stopped);
+
+    const int starts = audio->musicStarts();
+    dialog->onButtonClicked(sender(PauseLayer::kTagMusic).get(), 0);
+    EXPECT_TRUE(GameData::getInstance()->isMusicOn());
+    EXPECT_FALSE(musicMark->isVisible());
+    EXPECT_EQ(audio->musicStarts(), starts + 1);
+    EXPECT_EQ(audio->musicTrack(), "sounds/bg2.mp3");
+
+    // Away from the game screens the dialog restarts the menu music.
+    sugar::RefPtr<sugar::Layer> other = sugar::Layer::create();
+    sugar::Director::getInstance()->getRunningScene()->addChild(other);
+    PauseLayer* elsewhere = PauseLayer::getLayer();
+    ASSERT_TRUE(elsewhere);
+    other->addChild(elsewhere);
+    auto* picture =
+        dynamic_cast<sugar::Sprite*>(findTagged(elsewhere, PauseLayer::kTagLeavePicture));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getFrameName(), "text/text_option_quit.png");
+    elsewhere->onButtonClicked(sender(PauseLayer::kTagMusic).get(), 0);
+    elsewhere->onButtonClicked(sender(PauseLayer::kTagMusic).get(), 0);
+    EXPECT_EQ(audio->musicTrack(), "sounds/bg1.mp3");
+}
+
+TEST_F(GameSceneTest, ShareAndCommunityButtonsOnlyWhereOffered) {
+    struct Case {
+        const char* showRate;
+        bool community;
+        const char* language;
+        bool shareShown, communityShown;
+    } cases[] = {
+        {nullptr, false, "en", false, false},
+        {"7", true, "en", false, false},
+        {"8", true, "zh", true, true},
+        {"12", false, "zh", true, false},
+    };
+    for (const auto& c : cases) {
+        OnlineConfig config;
+        if (c.showRate) config.set("showRate", c.showRate);
+        installLocalAnalytics({}, config);
+        loadAnalyticsPlugin();
+        KTPlayC::setEnabled(c.community);
+        sugar::Device::setLanguage(c.language);
+        GameScene* scene = start(false);
+        ASSERT_TRUE(scene && scene->shareButton() && scene->communityButton());
+        EXPECT_EQ(scene->shareButton()->isVisible(), c.shareShown)
+            << (c.showRate ? c.showRate : "none");
+        EXPECT_EQ(scene->communityButton()->isVisible(), c.communityShown) << c.language;
+        sugar::Director::getInstance()->reset();
+        gScoreLayer = nullptr;
+    }
+    resetAnalytics();
+    KTPlayC::reset();
+    sugar::Device::setLanguage("");
 }
 
 } // namespace
