@@ -213,11 +213,14 @@ TEST_F(ServiceAppTest, LogsOneLinePerRequestWithoutTheQuery) {
     service.get("/coupon.php?action=%0Aforged");
     service.stop();
 
+    // A line is written after its reply has gone out, so two requests in a row may log in
+    // either order: compare them sorted.
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind("GET /coupon.php action=create 200 ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1].rfind("GET /coupon.php action=use_coupon 200 ", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2].rfind("GET /checkin.php 200 ", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3].rfind("GET /coupon.php 400 ", 0), 0u) << lines[3];
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines[0].rfind("GET /checkin.php 200 ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("GET /coupon.php 400 ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("GET /coupon.php action=create 200 ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("GET /coupon.php action=use_coupon 200 ", 0), 0u) << lines[3];
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(code), std::string::npos) << line;
         EXPECT_EQ(line.find("forged"), std::string::npos) << line;
