@@ -40,12 +40,22 @@ void NineSliceSprite::describe(ValueMap& out) const {
 void NineSliceSprite::setSpriteFrame(SpriteFrame* frame) {
     picture_ = TexturePicture::fromFrame(frame);
     frameName_ = frame ? frame->getName() : "";
+    original_ = Size();
+    trim_ = Rect();
+    if (!frame) return;
+    Size trimmed = frame->getRect().size;
+    original_ = frame->getOriginalSize();
+    if (original_.width <= 0 || original_.height <= 0) original_ = trimmed;
+    // The offset moves the trimmed part's centre from the picture's, with y up.
+    Vec2 offset = frame->getOffset();
+    trim_ = Rect((original_.width - trimmed.width) / 2 + offset.x,
+                 (original_.height - trimmed.height) / 2 - offset.y, trimmed.width, trimmed.height);
 }
 
 void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& world) {
     if (picture_.empty()) return;
     const float scale = Director::getInstance()->getContentScaleFactor();
-    Size pic = picture_.sizeInPoints();
+    Size pic = original_;
     Size box = getContentSize();
     Rect centre = insets_;
     if (centre.size.width <= 0 || centre.size.height <= 0)
@@ -68,10 +78,22 @@ void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& world) {
     Color4B color{c.r, c.g, c.b, getDisplayedOpacity()};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            Rect local(nx[col], ny[row + 1], nx[col + 1] - nx[col], ny[row] - ny[row + 1]);
-            Rect part(px[col] * scale, py[row] * scale, (px[col + 1] - px[col]) * scale,
-                      (py[row + 1] - py[row]) * scale);
-            if (part.size.width <= 0 || part.size.height <= 0) continue;
+            // The cell of the picture, cut to what the frame stores, and the same share of
+            // the node's cell.
+            Rect cell(px[col], py[row], px[col + 1] - px[col], py[row + 1] - py[row]);
+            float x0 = std::max(cell.minX(), trim_.minX()),
+                  x1 = std::min(cell.maxX(), trim_.maxX());
+            float y0 = std::max(cell.minY(), trim_.minY()),
+                  y1 = std::min(cell.maxY(), trim_.maxY());
+            if (x1 <= x0 || y1 <= y0) continue;
+            float cw = nx[col + 1] - nx[col], ch = ny[row] - ny[row + 1];
+            float u0 = (x0 - cell.minX()) / cell.size.width,
+                  u1 = (x1 - cell.minX()) / cell.size.width;
+            float v0 = (y0 - cell.minY()) / cell.size.height,
+                  v1 = (y1 - cell.minY()) / cell.size.height;
+            Rect local(nx[col] + u0 * cw, ny[row] - v1 * ch, (u1 - u0) * cw, (v1 - v0) * ch);
+            Rect part((x0 - trim_.minX()) * scale, (y0 - trim_.minY()) * scale, (x1 - x0) * scale,
+                      (y1 - y0) * scale);
             picture_.draw(renderer, world, local, part, color);
         }
 }

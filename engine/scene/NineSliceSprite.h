@@ -2,10 +2,11 @@
 // corners keep their size, the edges stretch along one axis and the centre along both. Panels,
 // dialog boxes and button backgrounds are drawn this way.
 //
-// The insets are the centre part, in points within the picture, origin at its top left (as
-// art tools show it). Without insets the centre is the middle third each way. Made smaller
-// than its corners, the corners shrink to fit. A frame that cannot be found is logged; the
-// node then draws nothing but keeps its size and place.
+// The insets are the centre part, in points within the (untrimmed) picture, origin at its top
+// left (as art tools show it); a sheet frame's trimmed-away margins stay transparent. Without
+// insets the centre is the middle third each way. Made smaller than its corners, the corners shrink
+// to fit. A frame that cannot be found is logged; the node then draws nothing but keeps its size
+// and place.
 #pragma once
 
 #include "engine/scene/Node.h"
@@ -32,8 +33,8 @@ public:
     // Shows another frame, keeping the size and insets.
     void setSpriteFrame(SpriteFrame* frame);
     const std::string& getFrameName() const { return frameName_; }
-    // The picture's own size in points.
-    Size getOriginalSize() const { return picture_.empty() ? Size() : picture_.sizeInPoints(); }
+    // The picture's own (untrimmed) size in points.
+    Size getOriginalSize() const { return original_; }
     void setInsets(const Rect& insets) { insets_ = insets; }
     const Rect& getInsets() const { return insets_; }
     // The size it is stretched to (the content size).
@@ -44,6 +45,8 @@ public:
 
 private:
     TexturePicture picture_;
+    Size original_; // the untrimmed picture, points
+    Rect trim_;     // where the stored (trimmed) part lies in it, points from the top left
     std::string frameName_;
     Rect insets_;
 };

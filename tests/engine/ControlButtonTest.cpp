@@ -5,8 +5,11 @@
 #include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/BitmapLabel.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/SystemLabel.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/ui/ControlButton.h"
 
 namespace sugar::test {
@@ -217,6 +220,49 @@ TEST_F(NineSliceTest, CornersKeepTheirSizeWhileEdgesAndCentreStretch) {
         EXPECT_NEAR(got.g, want.g, 2) << p.x << "," << p.y;
     }
     EXPECT_EQ(at(image, 141, 115).b, 0); // nothing drawn outside
+}
+
+TEST_F(NineSliceTest, ATrimmedSheetFrameStretchesLikeItsWholePicture) {
+    // The whole picture: the panel with a transparent margin of 2 points on its left. The
+    // sheet frame stores only the panel and says where the margin was.
+    Image whole;
+    whole.resize(16, 12);
+    Image panel;
+    ASSERT_TRUE(panel.load(scratch.path() + "/panel.png"));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            for (int k = 0; k < 4; ++k)
+                whole.bytes()[(y * 16 + x + 4) * 4 + k] = panel.bytes()[(y * 12 + x) * 4 + k];
+    ASSERT_TRUE(whole.savePng(scratch.path() + "/whole.png"));
+    Texture2D* sheet = TextureCache::getInstance()->addImage("panel.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(
+        SpriteFrame::create(sheet, Rect(0, 0, 12, 12), false, Vec2(2, 0), Size(16, 12)),
+        "trimmed.png");
+
+    startHeadless();
+    Scene* scene = runScene();
+    const Rect insets(4, 2, 2, 2);
+    NineSliceSprite* fromWhole = NineSliceSprite::create("whole.png", insets);
+    NineSliceSprite* fromTrimmed = NineSliceSprite::create("trimmed.png", insets);
+    EXPECT_EQ(fromTrimmed->getOriginalSize(), Size(8, 6));
+    float y = 50;
+    for (NineSliceSprite* n : {fromWhole, fromTrimmed}) {
+        n->setPreferredSize(Size(40, 30));
+        n->setAnchorPoint(Vec2(0, 0));
+        n->setPosition(50, y);
+        scene->addChild(n);
+        y += 100;
+    }
+    Image image = picture();
+    int differing = 0;
+    for (float py = 0.25f; py < 30; py += 0.5f)
+        for (float px = 0.25f; px < 40; px += 0.5f) {
+            Color4B a = at(image, 50 + px, 50 + py), b = at(image, 50 + px, 150 + py);
+            differing +=
+                std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(at(image, 51, 165).b, 0); // the margin stays empty
 }
 
 TEST_F(NineSliceTest, SmallerThanItsCornersShrinksThemAndMissingFramesDrawNothing) {
