@@ -27,6 +27,11 @@ constexpr const char* kMenuMusic = "sounds/bg1.mp3";
 constexpr const char* kStarsFile = "particles/bg-stars.plist";
 constexpr const char* kCheckinOpenerKey = "MainScene.checkin";
 
+MainScene::DialogFactory& checkinDialogFactory() {
+    static MainScene::DialogFactory factory;
+    return factory;
+}
+
 } // namespace
 
 MainScene* MainScene::create() {
@@ -183,9 +188,18 @@ void MainScene::onEnter() {
     if (analyticsConfigIsOn("showChaping")) HostBridge::send("showScreenAd");
 }
 
+void MainScene::setCheckinDialogFactory(DialogFactory factory) {
+    checkinDialogFactory() = std::move(factory);
+}
+
 void MainScene::openCheckinIfConfigured() {
     if (analyticsConfigInt("showRate") < 8) return;
-    SUGAR_LOGI("MainScene: the daily check-in dialog is not there yet");
+    sugar::Node* dialog = checkinDialogFactory() ? checkinDialogFactory()() : nullptr;
+    if (!dialog) {
+        SUGAR_LOGI("MainScene: no daily check-in dialog to open");
+        return;
+    }
+    if (sugar::Node* scene = getParent()) scene->addChild(dialog, kDialogZOrder);
 }
 
 void MainScene::keyBackClicked() {

@@ -10,6 +10,8 @@
 #include "engine/layout/SelectorResolver.h"
 #include "engine/scene/Layer.h"
 
+#include <functional>
+
 namespace sugar {
 class ControlButton;
 class Label;
@@ -41,6 +43,11 @@ public:
     bool init();
     ~MainScene() override;
     const char* className() const override { return "MainScene"; }
+
+    // What makes the daily check-in dialog the menu opens by itself (null: none yet, the
+    // opener only logs). The check-in dialog's own unit installs CheckinLayer::getLayer here.
+    using DialogFactory = std::function<sugar::Node*()>;
+    static void setCheckinDialogFactory(DialogFactory factory);
 
     // A new scene holding the menu loaded from its layout file.
     static sugar::Scene* scene();

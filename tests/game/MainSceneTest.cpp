@@ -11,6 +11,7 @@
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/ui/Menu.h"
 #include "tests/engine/ServicesTestSupport.h"
@@ -39,6 +40,7 @@ protected:
         ASSERT_TRUE(sugar::Localization::getInstance()->load("en"));
     }
     void TearDown() override {
+        MainScene::setCheckinDialogFactory(nullptr);
         ScreenTest::TearDown();
         HostBridge::reset();
         resetAnalytics();
@@ -160,6 +162,53 @@ TEST_F(MainSceneTest, OnlineConfigurationCases) {
         tap(kMoreMenu);
         EXPECT_FALSE(bottomItemShown(MainScene::kTagFeedback)) << which;
     }
+}
+
+// A stand-in for the daily check-in dialog, counted by the tag it carries.
+constexpr int kCheckinStandIn = 4242;
+
+void installCheckinStandIn() {
+    MainScene::setCheckinDialogFactory([] {
+        sugar::Node* dialog = sugar::Layer::create();
+        dialog->setTag(kCheckinStandIn);
+        return dialog;
+    });
+}
+
+int checkinDialogsShown(sugar::Scene* scene) {
+    int n = 0;
+    for (sugar::Node* child : scene->getChildren())
+        if (child->getTag() == kCheckinStandIn && child->getZOrder() == MainScene::kDialogZOrder)
+            ++n;
+    return n;
+}
+
+TEST_F(MainSceneTest, CheckinOpensSixTenthsOfASecondAfterEachEntryWhenConfigured) {
+    installCheckinStandIn();
+    struct Case {
+        const char* showRate;
+        int dialogs;
+    };
+    for (Case c : {Case{"8", 1}, Case{"12", 1}, Case{"7", 0}, Case{"", 0}}) {
+        for (int entry = 0; entry < 2; ++entry) {
+            openMenu({{"showRate", c.showRate}}); // one frame in
+            frames(34);
+            EXPECT_EQ(checkinDialogsShown(director()->getRunningScene()), 0) << c.showRate;
+            frames(2);
+            EXPECT_EQ(checkinDialogsShown(director()->getRunningScene()), c.dialogs) << c.showRate;
+        }
+    }
+}
+
+TEST_F(MainSceneTest, CheckinOpenerReadsTheConfigurationAgainWhenItRuns) {
+    installCheckinStandIn();
+    openMenu({{"showRate", "9"}});
+    OnlineConfig lowered;
+    lowered.set("showRate", "7");
+    installLocalAnalytics({recorder}, lowered);
+    loadAnalyticsPlugin();
+    frames(60);
+    EXPECT_EQ(checkinDialogsShown(director()->getRunningScene()), 0);
 }
 
 TEST_F(MainSceneTest, MenuItemsByTag) {
