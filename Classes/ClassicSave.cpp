@@ -64,6 +64,10 @@ bool parseBoardText(const std::string& text, std::vector<int>& cells) {
 
 void save() {
     GameData* data = GameData::getInstance();
+    // Each value is committed on its own: until the last one the game counts as unsaved, so a
+    // process killed half-way starts the stored stage afresh instead of resuming a board that
+    // belongs to another stage.
+    data->setIsGameSaved(false);
     data->setScore(gScore);
     data->setHighScore(gHighScore);
     data->setStage(gCurrentStage);

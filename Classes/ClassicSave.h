@@ -18,7 +18,7 @@ std::string boardText();
 bool parseBoardText(const std::string& text, std::vector<int>& cells);
 
 // Writes the running game: "score", "highscore", "stage", the board text (empty unless the
-// fill is complete and the stage is not over), "saved" = true; then flushes the store.
+// fill is complete and the stage is not over), "saved" = true last; then flushes the store.
 void save();
 
 // What a classic screen starts with.

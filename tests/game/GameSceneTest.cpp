@@ -93,8 +93,11 @@ protected:
             if (auto* dialog = dynamic_cast<PauseLayer*>(child)) return dialog;
         return nullptr;
     }
-    static sugar::Node* pauseButtons(PauseLayer* dialog) {
-        return dialog->getChildrenCount() ? findTagged(dialog, PauseLayer::kTagClose) : nullptr;
+    // The options dialog over a filled board.
+    PauseLayer* openPause(GameScene* scene) {
+        untilFilled();
+        scene->btnPauseClicked(nullptr, 0);
+        return pauseDialog(scene);
     }
     // The first node below `node` with the tag, depth first.
     static sugar::Node* findTagged(sugar::Node* node, int tag) {
@@ -368,9 +371,7 @@ TEST_F(GameSceneTest, ShareWritesThePictureAndAsksTheHost) {
 TEST_F(GameSceneTest, PauseDialogSavesAndLeavesOrCloses) {
     GameScene* scene = start(false);
     ASSERT_TRUE(scene);
-    untilFilled();
-    scene->btnPauseClicked(nullptr, 0);
-    PauseLayer* dialog = pauseDialog(scene);
+    PauseLayer* dialog = openPause(scene);
     ASSERT_TRUE(dialog);
     auto* picture = dynamic_cast<sugar::Sprite*>(findTagged(dialog, PauseLayer::kTagLeavePicture));
     ASSERT_TRUE(picture);
@@ -407,9 +408,7 @@ TEST_F(GameSceneTest, PauseDialogSavesAndLeavesOrCloses) {
 TEST_F(GameSceneTest, PauseDialogSwitchesSoundAndMusic) {
     GameScene* scene = start(false);
     ASSERT_TRUE(scene);
-    untilFilled();
-    scene->btnPauseClicked(nullptr, 0);
-    PauseLayer* dialog = pauseDialog(scene);
+    PauseLayer* dialog = openPause(scene);
     ASSERT_TRUE(dialog);
     sugar::Node* soundMark = findTagged(dialog, PauseLayer::kTagSoundOffMark);
     sugar::Node* musicMark = findTagged(dialog, PauseLayer::kTagMusicOffMark);
