@@ -1,7 +1,9 @@
 #include "Classes/ModalDialog.h"
 
+#include "Classes/ScreenUtils.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "engine/ui/ControlButton.h"
 
 bool ModalDialog::init() {
     if (!sugar::Layer::init()) return false;
@@ -23,6 +25,13 @@ void ModalDialog::addButton(sugar::Node* button) {
         return;
     }
     buttons_.emplace_back(button);
+}
+
+void ModalDialog::collectButtons(sugar::Node* container) {
+    if (!container) return;
+    localizeButtonTitles(container);
+    for (sugar::Node* child : container->getChildren())
+        if (dynamic_cast<sugar::ControlButton*>(child)) addButton(child);
 }
 
 void ModalDialog::clearButtons() {

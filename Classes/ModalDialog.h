@@ -20,6 +20,10 @@ public:
     // Appends a button to the list touches are offered to (in order). The button must take
     // touches one by one (a control button); anything else is logged and left out.
     void addButton(sugar::Node* button);
+    // The usual set-up of a dialog's buttons: every control button among the container's
+    // children, in child order, gets its normal title (a text key) in the player's language
+    // and joins the list. A null container (a layout without it) adds nothing.
+    void collectButtons(sugar::Node* container);
     // Empties the list (a touch in progress is dropped from its button without an end).
     void clearButtons();
     const std::vector<sugar::RefPtr<sugar::Node>>& buttons() const { return buttons_; }

@@ -51,11 +51,7 @@ sugar::ControlHandler PauseLayer::onResolveControlSelector(sugar::Ref* target, c
 }
 
 void PauseLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
-    localizeButtonTitles(layerButtons_);
-    if (layerButtons_) {
-        for (sugar::Node* child : layerButtons_->getChildren())
-            if (dynamic_cast<sugar::ControlButton*>(child)) addButton(child);
-    }
+    collectButtons(layerButtons_);
     setLocalizedText(lbSound_, "puase_sound");
     setLocalizedText(lbMusic_, "puase_music");
     updateToggleButtons();

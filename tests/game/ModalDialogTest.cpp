@@ -3,6 +3,9 @@
 #include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Localization.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ControlButton.h"
 #include "tests/game/ScreenFixture.h"
 
 #include <functional>
@@ -167,6 +170,26 @@ TEST_F(ModalDialogTest, AHeldButtonHearsACancel) {
     input()->touchDown(0, sugar::Vec2(160, 200));
     input()->cancelAllTouches();
     EXPECT_EQ(log, (Log{"ok began", "ok cancelled"}));
+}
+
+TEST_F(ModalDialogTest, CollectedButtonsSpeakThePlayersLanguageInChildOrder) {
+    ASSERT_TRUE(sugar::Localization::getInstance()->load("zh"));
+    Dialog* d = Dialog::create();
+    auto* container = sugar::Node::create();
+    auto* share = sugar::ControlButton::create("btn_share", "Helvetica", 12);
+    auto* close = sugar::ControlButton::create("", "Helvetica", 12);
+    container->addChild(share);
+    container->addChild(sugar::Sprite::create()); // a picture among the buttons stays out
+    container->addChild(close);
+    d->addChild(container);
+    d->collectButtons(container);
+    d->collectButtons(nullptr);
+    ASSERT_EQ(d->buttons().size(), 2u);
+    EXPECT_EQ(d->buttons()[0].get(), share);
+    EXPECT_EQ(d->buttons()[1].get(), close);
+    EXPECT_EQ(share->getTitleForState(sugar::ControlState::Normal), "分享");
+    EXPECT_EQ(close->getTitleForState(sugar::ControlState::Normal), "");
+    sugar::Localization::getInstance()->load("en");
 }
 
 TEST_F(ModalDialogTest, OnlyButtonsThatTakeTouchesJoinTheList) {
