@@ -137,6 +137,7 @@ std::string GameScene::sharePicturePath() {
 
 void GameScene::setAnimationManager(sugar::TimelinePlayer* player) {
     animationManager_ = player;
+    gAnimationManager = player;
     if (player) player->setListener(this);
 }
 

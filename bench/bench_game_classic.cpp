@@ -2,10 +2,16 @@
 // by a bot (always the largest group) from the first gem dropped to no move left.
 #include "Classes/ClassicBoard.h"
 #include "Classes/ClassicRules.h"
+#include "Classes/GameScene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/RecordingAudioBackend.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -121,6 +127,47 @@ void BM_ClassicBotGame(benchmark::State& state) {
     state.counters["stages"] = stages;
 }
 BENCHMARK(BM_ClassicBotGame)->Unit(benchmark::kMillisecond);
+
+// The same bot on the whole classic screen, stage ends, banners and continue offer included,
+// frame by frame on the virtual clock until a stage is failed.
+void BM_ClassicSceneBotGame(benchmark::State& state) {
+    useGemSheet();
+    auto* files = sugar::FileUtils::getInstance();
+    files->setSearchPaths({"", "share/Localized_en"});
+    files->loadFilenameLookup("fileLookup.plist");
+    sugar::Localization::getInstance()->load("en");
+    sugar::AudioEngine::getInstance()->setBackend(std::make_unique<sugar::RecordingAudioBackend>());
+    sugar::UserDefault::getInstance()->open(":memory:");
+    sugar::Director* director = sugar::Director::getInstance();
+    int frames = 0, taps = 0, stages = 0;
+    for (auto _ : state) {
+        sugar::seedRandom(42);
+        sugar::UserDefault::getInstance()->setBoolForKey("saved", false);
+        director->reset();
+        sugar::Scene* scene = GameScene::scene(false);
+        director->runWithScene(scene);
+        auto* game = static_cast<GameScene*>(scene->getChildren()[0]);
+        frames = taps = 0;
+        while (!gIsAllGameOver && frames < 200000) {
+            director->stepFrame();
+            ++frames;
+            if (!gIsStageInited || gIsGameOver || !gInitedBoardSprite || !isBoardSettled())
+                continue;
+            const int cell = largestGroup();
+            if (cell < 0) continue;
+            game->removeConnectedGems(cell % kBoardWidth, cell / kBoardWidth);
+            ++taps;
+        }
+        stages = gCurrentStage + 1;
+    }
+    director->reset();
+    gGameLayer = nullptr;
+    gScoreLayer = nullptr;
+    state.counters["frames"] = frames;
+    state.counters["taps"] = taps;
+    state.counters["stages"] = stages;
+}
+BENCHMARK(BM_ClassicSceneBotGame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
