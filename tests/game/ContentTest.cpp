@@ -151,7 +151,7 @@ TEST_F(ContentTest, EveryFileAndTextTheCodeNamesExists) {
         R"re("((?:images|sounds|particles|fonts|text|share|syms)/[^"%]+\.(?:png|jpg|wav|mp3|plist|fnt|json|xml|tmx))")re");
     static const std::regex layoutLiteral(R"re("([A-Za-z/]+\.ccbi)")re");
     static const std::regex keyLiteral(
-        R"re((?:localizedText|setLocalizedText)\([^")]*"([a-z0-9_]+)")re");
+        R"re((?:localizedText|setLocalizedText|textWithNumber)\([^")]*"([a-z0-9_]+)")re");
     int named = 0;
     for (const auto& entry :
          fs::recursive_directory_iterator(fs::path(WUNDO_SOURCE_DIR) / "Classes")) {

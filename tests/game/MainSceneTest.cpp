@@ -10,6 +10,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Localization.h"
+#include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
@@ -17,6 +18,8 @@
 #include "tests/engine/ServicesTestSupport.h"
 #include "tests/game/ScreenFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,6 +123,55 @@ TEST_F(MainSceneTest, StarsTwinkleOverTheMiddleOfTheMenu) {
     EXPECT_EQ(stars->getZOrder(), 1);
     frames(120);
     EXPECT_GT(stars->getParticleCount(), 0u);
+}
+
+// Where a caption's letters are drawn on the screen (the union of its glyphs).
+sugar::Rect inkOnScreen(sugar::BitmapLabel* label) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (size_t i = 0; i < label->getGlyphCount(); ++i) {
+        const sugar::Rect g = label->getGlyphRect(i);
+        for (sugar::Vec2 corner : {g.origin, g.origin + sugar::Vec2(g.size.width, g.size.height)}) {
+            sugar::Vec2 p = label->convertToWorldSpace(corner);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    }
+    return sugar::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool overlap(const sugar::Rect& a, const sugar::Rect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+// With every item shown, the captions of the bottom row stay apart and on screen, in both
+// languages and on both screen heights.
+TEST_F(MainSceneTest, BottomRowCaptionsNeitherOverlapNorLeaveTheScreen) {
+    for (const char* lang : {"en", "zh"}) {
+        for (float high : {960.0f, 1136.0f}) {
+            ASSERT_TRUE(sugar::Localization::getInstance()->load(lang));
+            director()->setFrameSize(640, high);
+            openMenu({{"showRate", "9"}, {"showCode", "1"}});
+            tap(kMoreMenu);
+            std::vector<std::pair<std::string, sugar::Rect>> boxes;
+            for (const char* name : {"lbHelp", "lbFeedback", "lbMore", "lbCode"}) {
+                auto* caption = dynamic_cast<sugar::BitmapLabel*>(find(name));
+                ASSERT_NE(caption, nullptr) << name;
+                ASSERT_GT(caption->getGlyphCount(), 0u) << name;
+                boxes.emplace_back(name, inkOnScreen(caption));
+            }
+            const sugar::Size screen = director()->getVisibleSize();
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const sugar::Rect& r = boxes[i].second;
+                EXPECT_GE(r.origin.x, 0) << lang << " " << boxes[i].first;
+                EXPECT_GE(r.origin.y, 0) << lang << " " << boxes[i].first;
+                EXPECT_LE(r.origin.x + r.size.width, screen.width) << lang << " " << boxes[i].first;
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(overlap(r, boxes[j].second))
+                        << lang << ": " << boxes[i].first << " and " << boxes[j].first;
+            }
+        }
+    }
 }
 
 TEST_F(MainSceneTest, MenuMusicFollowsTheMusicSwitch) {
