@@ -16,7 +16,6 @@
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/Hide.h"
-#include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/RepeatForever.h"
@@ -226,6 +225,8 @@ void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
         gauge_->setAnchorPoint(btnProp_->getAnchorPoint());
         btnProp_->getParent()->addChild(gauge_, btnProp_->getZOrder() + 1);
     }
+
+    if (layerProp_) propPanelHome_ = layerProp_->getPosition();
 
     gScore = gHighScore = gCurrentStage = 0;
     gCurrentWidth = kBoardWidth;
@@ -680,8 +681,7 @@ void GameScene::onPropClicked(sugar::Ref*, unsigned) {
     showNode(grayMask_, true);
     if (layerProp_) {
         if (sugar::Node* parent = layerProp_->getParent()) parent->reorderChild(layerProp_, 100);
-        layerProp_->runAction(sugar::EaseBackOut::create(
-            sugar::MoveBy::create(0.4f, sugar::Vec2(0, -layerProp_->getContentSize().height))));
+        slidePropPanel(true);
     }
     panelOpen_ = true;
     isPropMode_ = true;
@@ -709,10 +709,19 @@ void GameScene::onPropItemClicked(sugar::Ref* sender) {
     showNode(grayMask_, false);
 }
 
+void GameScene::slidePropPanel(bool down) {
+    // Always between the same two places, so opening and closing quickly cannot make it drift.
+    layerProp_->stopAllActions();
+    const sugar::Vec2 open = propPanelHome_ - sugar::Vec2(0, layerProp_->getContentSize().height);
+    sugar::FiniteTimeAction* move = sugar::MoveTo::create(0.4f, down ? open : propPanelHome_);
+    if (down)
+        layerProp_->runAction(sugar::EaseBackOut::create(move));
+    else
+        layerProp_->runAction(sugar::EaseBackIn::create(move));
+}
+
 void GameScene::closePropPanel() {
-    if (panelOpen_ && layerProp_)
-        layerProp_->runAction(sugar::EaseBackIn::create(
-            sugar::MoveBy::create(0.4f, sugar::Vec2(0, layerProp_->getContentSize().height))));
+    if (panelOpen_ && layerProp_) slidePropPanel(false);
     panelOpen_ = false;
     stopItemBlinking();
     isPropMode_ = false;

@@ -125,6 +125,7 @@ public:
     sugar::Label* targetLabel() const { return targetLabel_.get(); }
     sugar::Label* coinsLabel() const { return coinsLabel_.get(); }
     sugar::Node* shareButton() const { return btnShare_.get(); }
+    sugar::Node* propPanel() const { return layerProp_.get(); }
     sugar::Node* communityButton() const {
         return nodeTopTop_ ? nodeTopTop_->getChildByTag(1) : nullptr;
     }
@@ -135,6 +136,7 @@ private:
     void showStageLabels(int stage);
     void applyBrush(int x, int y);
     void closePropPanel();
+    void slidePropPanel(bool down);
     void stopItemBlinking();
     void scheduleBoardStep(float interval);
     void goToMainMenu();
@@ -149,6 +151,7 @@ private:
     int stageBonus_ = 0;
     int gaugePercent_ = 0;
     sugar::Vec2 bonusHome_;
+    sugar::Vec2 propPanelHome_; // above the top edge, where the brush panel waits
     std::string newStageLevelText_, newStageTargetText_;
 
     // From the layout.

@@ -481,4 +481,23 @@ TEST_F(GameSceneTest, ShareAndCommunityButtonsOnlyWhereOffered) {
     sugar::Device::setLanguage("");
 }
 
+TEST_F(GameSceneTest, BrushPanelOpenedAndClosedQuicklyComesBackHome) {
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    sugar::Node* panel = scene->propPanel();
+    ASSERT_TRUE(panel);
+    const sugar::Vec2 home = panel->getPosition();
+    for (int i = 0; i < 3; ++i) {
+        scene->onPropClicked(nullptr, 0);
+        frames(10); // half-way down
+        scene->onPropClicked(nullptr, 0);
+        frames(5);
+    }
+    frames(60);
+    EXPECT_EQ(panel->getPosition(), home);
+    scene->onPropClicked(nullptr, 0);
+    frames(60);
+    EXPECT_EQ(panel->getPosition(), home - sugar::Vec2(0, panel->getContentSize().height));
+}
+
 } // namespace
