@@ -283,6 +283,9 @@ TEST(ClassicRun, KilledAtAnyMomentItComesBackWithCoinsBestScoreAndABoard) {
         game.kill();
     }
     EXPECT_GT(resumed, 0) << "some round found a saved board";
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+            << "the settings store was never found damaged: " << entry.path();
     std::filesystem::remove_all(data);
 }
 
