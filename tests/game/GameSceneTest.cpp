@@ -500,4 +500,36 @@ TEST_F(GameSceneTest, BrushPanelOpenedAndClosedQuicklyComesBackHome) {
     EXPECT_EQ(panel->getPosition(), home - sugar::Vec2(0, panel->getContentSize().height));
 }
 
+TEST_F(GameSceneTest, RecordAwardOnlyAfterANewGame) {
+    GameData* data = GameData::getInstance();
+    data->setPropCount(0);
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    untilFilled();
+    replaceBoard({"0011223344"});
+    scene->processClick(cellPoint(0, 0)); // the first best score ever
+    EXPECT_EQ(data->getHighScore(), 20);
+    EXPECT_EQ(data->getPropCount(), 0);
+    EXPECT_FALSE(played("sounds/record-breaking.wav"));
+
+    scene->onContinueGameButtonClicked(sender(1).get(), 0); // new game, back to the menu
+    frames(1);
+    sugar::Director::getInstance()->reset();
+    gScoreLayer = nullptr;
+    setupBoard();
+
+    scene = start(true);
+    ASSERT_TRUE(scene);
+    untilFilled();
+    replaceBoard({"0011223344"});
+    scene->processClick(cellPoint(0, 0));
+    scene->processClick(cellPoint(2, 0)); // 40 beats 20
+    EXPECT_EQ(data->getPropCount(), kHighScoreAward);
+    EXPECT_TRUE(played("sounds/record-breaking.wav"));
+    ASSERT_TRUE(gAnimationManager);
+    EXPECT_EQ(gAnimationManager->runningTimeline(), "NewHighScore");
+    scene->processClick(cellPoint(4, 0));
+    EXPECT_EQ(data->getPropCount(), kHighScoreAward) << "once per new game";
+}
+
 } // namespace
