@@ -26,14 +26,23 @@ json_t* point(float v) {
                                                     : json_real(r);
 }
 
-// JSON text must be UTF-8: a broken byte (from content or a host message) shows as '?'.
-json_t* jsonText(const std::string& s) {
-    if (json_t* j = json_stringn(s.data(), s.size())) return j;
+// JSON text must be UTF-8, and a NUL inside a text trips many readers: a text with either
+// (from content, the store or a host message) shows its non-ASCII bytes and NULs as '?'.
+std::string printable(const std::string& s) {
+    if (s.find('\0') == std::string::npos) {
+        JsonPtr probe(json_stringn(s.data(), s.size()));
+        if (probe) return s;
+    }
     std::string safe = s;
     for (char& c : safe)
         if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') c = '?';
     SUGAR_LOGW("dump: text that is not UTF-8 shown with '?': %s", safe.c_str());
-    return json_string(safe.c_str());
+    return safe;
+}
+
+json_t* jsonText(const std::string& s) {
+    const std::string text = printable(s);
+    return json_stringn(text.data(), text.size());
 }
 
 json_t* toJson(const Value& value) {
@@ -56,7 +65,7 @@ json_t* toJson(const Value& value) {
     case Value::Type::Map: {
         json_t* object = json_object();
         for (const auto& [key, item] : value.asMap())
-            json_object_set_new(object, key.c_str(), toJson(item));
+            json_object_set_new(object, printable(key).c_str(), toJson(item));
         return object;
     }
     }
@@ -139,7 +148,7 @@ std::string dumpJson(const sugar::Node* scene, const DumpState& state) {
 
     json_t* music = json_object();
     json_object_set_new(music, "track", jsonText(state.musicTrack));
-    json_object_set_new(music, "state", json_string(state.musicState.c_str()));
+    json_object_set_new(music, "state", jsonText(state.musicState));
     json_object_set_new(music, "loop", json_boolean(state.musicLoop));
     json_object_set_new(root.get(), "music", music);
     json_object_set_new(root.get(), "effects", textArray(state.effects, false));
