@@ -179,4 +179,19 @@ TEST(ScriptRun, ASeededRunPlaysTheSameEveryTime) {
     EXPECT_EQ(first.file("shot.png"), second.file("shot.png"));
 }
 
+// The wall clock moves 1/60 s a frame, and on through waits in the background, where no
+// frame runs.
+TEST(ScriptRun, TheClockMovesWithWaitsEvenInTheBackground) {
+    WundoRun run = WundoRun::run("wait 1\nbackground\nwait 3600\nforeground\ndump a.json\n"
+                                 "clock 1800000000\nframes 30\ndump b.json\n",
+                                 {"--demo", "--clock", "1700000000"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    JsonRef a{run.dump("a.json")};
+    JsonRef b{run.dump("b.json")};
+    ASSERT_TRUE(a.json && b.json);
+    EXPECT_EQ(integer(a.json, "clock"), 1700000000 + 1 + 3600);
+    EXPECT_EQ(integer(a.json, "frame"), 60);
+    EXPECT_EQ(integer(b.json, "clock"), 1800000000); // half a second later, still that second
+}
+
 } // namespace
