@@ -532,4 +532,19 @@ TEST_F(GameSceneTest, RecordAwardOnlyAfterANewGame) {
     EXPECT_EQ(data->getPropCount(), kHighScoreAward) << "once per new game";
 }
 
+TEST_F(GameSceneTest, ResumedBoardWithEmptyColumnsClosesThemAtOnce) {
+    GameData* data = GameData::getInstance();
+    std::string text;
+    for (int y = 0; y < kBoardHeight; ++y)
+        for (int x = 0; x < kBoardWidth; ++x)
+            text += y == 0 && (x == 0 || x == 2) ? "3," : y == 0 && x == 5 ? "1," : "-1,";
+    data->setBoard(text); // gems in columns 0, 2 and 5 only
+    data->setIsGameSaved(true);
+    GameScene* scene = start(true);
+    ASSERT_TRUE(scene);
+    frames(1);
+    EXPECT_EQ(gCurrentWidth, 3);
+    EXPECT_EQ(boardRows(), (std::vector<std::string>{"331......."}));
+}
+
 } // namespace
