@@ -56,23 +56,20 @@ TEST_F(AudioTest, OneTrackAtATimeWithPauseResumeAndStop) {
     EXPECT_FALSE(recorder->musicLooping());
     EXPECT_EQ(recorder->musicStarts(), 2);
 
-    struct Step {
-        void (AudioEngine::*call)();
-        MusicState expected;
+    using Call = void (*)(AudioEngine*);
+    const Call pause = [](AudioEngine* a) { a->pauseBackgroundMusic(); };
+    const Call resume = [](AudioEngine* a) { a->resumeBackgroundMusic(); };
+    const Call stop = [](AudioEngine* a) { a->stopBackgroundMusic(); };
+    const std::pair<Call, MusicState> steps[] = {
+        {pause, MusicState::Paused},   {pause, MusicState::Paused},
+        {resume, MusicState::Playing}, {resume, MusicState::Playing},
+        {stop, MusicState::Stopped},   {resume, MusicState::Stopped}, // nothing to resume
+        {pause, MusicState::Stopped},
     };
-    const Step steps[] = {
-        {&AudioEngine::pauseBackgroundMusic, MusicState::Paused},
-        {&AudioEngine::pauseBackgroundMusic, MusicState::Paused},
-        {&AudioEngine::resumeBackgroundMusic, MusicState::Playing},
-        {&AudioEngine::resumeBackgroundMusic, MusicState::Playing},
-        {&AudioEngine::stopBackgroundMusic, MusicState::Stopped},
-        {&AudioEngine::resumeBackgroundMusic, MusicState::Stopped}, // nothing to resume
-        {&AudioEngine::pauseBackgroundMusic, MusicState::Stopped},
-    };
-    for (const Step& s : steps) {
-        (audio->*s.call)();
-        EXPECT_EQ(audio->musicState(), s.expected);
-        EXPECT_EQ(recorder->musicState(), s.expected);
+    for (const auto& [call, expected] : steps) {
+        call(audio);
+        EXPECT_EQ(audio->musicState(), expected);
+        EXPECT_EQ(recorder->musicState(), expected);
     }
     EXPECT_EQ(audio->currentMusic(), "");
 }
