@@ -12,11 +12,13 @@ shift $(($# < 2 ? $# : 2))
 wanted=" $* "
 status=0
 found=0
+ran=" "
 for exe in "$build"/fuzz/fuzz_*; do
   [ -x "$exe" ] || continue
   found=1
   name=$(basename "$exe"); name=${name#fuzz_}
   [ $# -eq 0 ] || [[ $wanted == *" $name "* ]] || continue
+  ran+=" $name "
   work="$build/fuzz/corpus/$name"; crashes="$build/fuzz/crashes/$name"
   mkdir -p "$work" "$crashes" "$here/corpus/$name"
   args=(-max_total_time="$secs" -artifact_prefix="$crashes/" -print_final_stats=1 -timeout=10
@@ -33,4 +35,7 @@ for exe in "$build"/fuzz/fuzz_*; do
   fi
 done
 [ $found -eq 1 ] || { echo "fuzz/run.sh: no fuzz targets in $build/fuzz (build target fuzz_all)"; exit 1; }
+for name in "$@"; do
+  [[ $ran == *" $name "* ]] || { echo "fuzz/run.sh: no fuzz target named $name"; status=1; }
+done
 exit $status
