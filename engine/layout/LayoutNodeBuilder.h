@@ -19,8 +19,6 @@ public:
 
     // Whether `node` is of the kind the element builds (a <sprite> needs a Sprite).
     static bool matchesKind(LayoutKind kind, Node* node);
-    // The class names a kind's nodes must derive from, for messages ("Sprite").
-    static const char* kindClass(LayoutKind kind) { return layoutKindClass(kind); }
 
     // Sets the node's own properties: first those of its kind (a sprite's frame gives it its
     // size), then the common ones, with positions and sizes resolved against `parentSize`.

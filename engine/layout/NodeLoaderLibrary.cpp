@@ -85,15 +85,10 @@ public:
 } // namespace
 
 NodeLoaderLibrary* NodeLoaderLibrary::create() {
-    return createAutoreleased<NodeLoaderLibrary>(true);
+    return createAutoreleased<NodeLoaderLibrary>();
 }
 
-NodeLoaderLibrary* NodeLoaderLibrary::createEmpty() {
-    return createAutoreleased<NodeLoaderLibrary>(false);
-}
-
-bool NodeLoaderLibrary::init(bool withDefaults) {
-    if (!withDefaults) return true;
+bool NodeLoaderLibrary::init() {
     registerLoader("Node", NodeLoaderFor<Node>::loader());
     registerLoader("Layer", NodeLoaderFor<Layer>::loader());
     // Opaque white, so that a layout's `color` alone gives the fill and `opacity` thins it.
@@ -117,10 +112,6 @@ void NodeLoaderLibrary::registerLoader(const std::string& className, NodeLoader*
         return;
     }
     loaders_[className] = loader;
-}
-
-void NodeLoaderLibrary::unregisterLoader(const std::string& className) {
-    loaders_.erase(className);
 }
 
 NodeLoader* NodeLoaderLibrary::loader(const std::string& className) const {

@@ -15,13 +15,10 @@ public:
     // "Layer", "LayerColor", "Sprite", ...; docs/layout-format.md lists them), in the
     // deferred-release pool.
     static NodeLoaderLibrary* create();
-    // A library with no loaders at all.
-    static NodeLoaderLibrary* createEmpty();
-    bool init(bool withDefaults);
+    bool init();
 
     // Makes `loader` build the nodes of that class (replacing any loader it had); retained.
     void registerLoader(const std::string& className, NodeLoader* loader);
-    void unregisterLoader(const std::string& className);
     // The loader of that class, or null.
     NodeLoader* loader(const std::string& className) const;
 

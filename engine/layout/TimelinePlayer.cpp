@@ -44,12 +44,6 @@ std::vector<std::string> TimelinePlayer::timelineNames() const {
     return names;
 }
 
-std::string TimelinePlayer::autoplayTimeline() const {
-    for (const auto& t : timelines_)
-        if (t.autoplay) return t.name;
-    return "";
-}
-
 float TimelinePlayer::duration(const std::string& name) const {
     for (const auto& t : timelines_)
         if (t.name == name) return t.duration;

@@ -45,9 +45,8 @@ public:
     // The name of the running timeline, "" when none runs.
     const std::string& runningTimeline() const { return running_; }
     bool isPlaying() const { return !running_.empty(); }
-    // The names of the file's timelines, in file order; the one marked autoplay, or "".
+    // The names of the file's timelines, in file order.
     std::vector<std::string> timelineNames() const;
-    std::string autoplayTimeline() const;
     // The duration of the timeline of that name, 0 when there is none.
     float duration(const std::string& name) const;
 
