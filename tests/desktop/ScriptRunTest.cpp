@@ -194,4 +194,12 @@ TEST(ScriptRun, TheClockMovesWithWaitsEvenInTheBackground) {
     EXPECT_EQ(integer(b.json, "clock"), 1800000000); // half a second later, still that second
 }
 
+// Back on the main menu ends the game, and with it the run: what the script says after that is
+// not read.
+TEST(ScriptRun, BackOnTheMainMenuEndsTheRun) {
+    WundoRun run = WundoRun::run("frames 5\nkey back\nframes 1\nfly away\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("ended itself at line 2"), std::string::npos) << run.err;
+}
+
 } // namespace
