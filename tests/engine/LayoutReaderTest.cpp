@@ -60,7 +60,10 @@ public:
         loadedCount++;
         loadedBy = loader;
     }
-    void onTimelineFinished(const std::string& name) override { finished.push_back(name); }
+    void onTimelineFinished(const std::string& name) override {
+        finished.push_back(name);
+        if (then) then(name);
+    }
 
     RefPtr<Node> panel, header;
     RefPtr<Sprite> bg;
@@ -74,6 +77,7 @@ public:
     int loadedCount = 0;
     NodeLoader* loadedBy = nullptr;
     std::vector<std::string> finished;
+    std::function<void(const std::string&)> then; // runs inside the finished notification
 };
 
 class LayoutReaderTest : public EngineTest {
@@ -317,6 +321,25 @@ TEST_F(LayoutReaderTest, TheAutoplayTimelineRunsOnTheClockAndReportsItsName) {
 
     EXPECT_FALSE(player->play("Nope"));
     EXPECT_TRUE(loggedContaining("no timeline \"Nope\""));
+}
+
+TEST_F(LayoutReaderTest, TheNextTimelineCanStartFromTheFinishedNotification) {
+    layout("TestDialog", kDialog);
+    auto* dialog = dynamic_cast<TestDialog*>(read("TestDialog"));
+    ASSERT_NE(dialog, nullptr);
+    RefPtr<TimelinePlayer> player = reader->timelinePlayer();
+    dialog->then = [&](const std::string& name) {
+        if (name == "Show") {
+            EXPECT_TRUE(player->play("Hide"));
+        }
+    };
+    runScene()->addChild(dialog);
+    frames(31);
+    EXPECT_EQ(player->runningTimeline(), "Hide");
+    frames(16);
+    EXPECT_EQ(dialog->finished, (std::vector<std::string>{"Show", "Hide"}));
+    EXPECT_EQ(dialog->panel->getOpacity(), 0);
+    EXPECT_FALSE(player->isPlaying());
 }
 
 TEST_F(LayoutReaderTest, AStoppedOrReplacedTimelineIsNotReportedAsFinished) {
