@@ -13,32 +13,32 @@ namespace {
 
 using T = LayoutValueType;
 
-struct PropertySpec {
+struct PropertyRule {
     const char* name;
     LayoutValueType type;
 };
 
 // Every node kind takes these.
-const PropertySpec kCommon[] = {
+const PropertyRule kCommon[] = {
     {"name", T::Text},   {"position", T::Position}, {"anchor", T::Pair},  {"size", T::Size},
     {"scale", T::Scale}, {"rotation", T::Float},    {"visible", T::Bool}, {"opacity", T::Opacity},
     {"color", T::Color}, {"tag", T::Int},           {"z", T::Int},
 };
 
-const PropertySpec kSprite[] = {{"frame", T::Path}, {"flipX", T::Bool}, {"flipY", T::Bool}};
-const PropertySpec kNineSlice[] = {{"frame", T::Path}, {"insets", T::Insets}};
-const PropertySpec kSystemLabel[] = {
+const PropertyRule kSprite[] = {{"frame", T::Path}, {"flipX", T::Bool}, {"flipY", T::Bool}};
+const PropertyRule kNineSlice[] = {{"frame", T::Path}, {"insets", T::Insets}};
+const PropertyRule kSystemLabel[] = {
     {"text", T::Text},    {"font", T::Text},    {"fontSize", T::Float}, {"width", T::Float},
     {"height", T::Float}, {"align", T::HAlign}, {"valign", T::VAlign}};
-const PropertySpec kBitmapLabel[] = {
+const PropertyRule kBitmapLabel[] = {
     {"text", T::Text}, {"font", T::Path}, {"width", T::Float}, {"align", T::HAlign}};
-const PropertySpec kMenu[] = {{"enabled", T::Bool}};
-const PropertySpec kImageItem[] = {{"normal", T::Path},
+const PropertyRule kMenu[] = {{"enabled", T::Bool}};
+const PropertyRule kImageItem[] = {{"normal", T::Path},
                                    {"selected", T::Path},
                                    {"disabled", T::Path},
                                    {"selector", T::Text},
                                    {"enabled", T::Bool}};
-const PropertySpec kButton[] = {
+const PropertyRule kButton[] = {
     {"title", T::Text},
     {"titleHighlighted", T::Text},
     {"titleDisabled", T::Text},
@@ -61,26 +61,26 @@ const PropertySpec kButton[] = {
     {"selector", T::Text},
     {"enabled", T::Bool},
 };
-const PropertySpec kParticles[] = {{"file", T::Path}, {"spread", T::Pair}, {"autoRemove", T::Bool}};
-const PropertySpec kInclude[] = {{"file", T::Path}};
+const PropertyRule kParticles[] = {{"file", T::Path}, {"spread", T::Pair}, {"autoRemove", T::Bool}};
+const PropertyRule kInclude[] = {{"file", T::Path}};
 
-struct KindSpec {
+struct KindRule {
     LayoutKind kind;
-    const PropertySpec* own;
+    const PropertyRule* own;
     size_t ownCount;
     const char* required; // a property the element must have, or null
 };
 
 template <size_t N>
-constexpr KindSpec kind(LayoutKind k, const PropertySpec (&own)[N],
+constexpr KindRule kind(LayoutKind k, const PropertyRule (&own)[N],
                         const char* required = nullptr) {
     return {k, own, N, required};
 }
-constexpr KindSpec kind(LayoutKind k) {
+constexpr KindRule kind(LayoutKind k) {
     return {k, nullptr, 0, nullptr};
 }
 
-const KindSpec kKinds[] = {
+const KindRule kKinds[] = {
     kind(LayoutKind::Node),
     kind(LayoutKind::Layer),
     kind(LayoutKind::ColorLayer),
@@ -95,13 +95,13 @@ const KindSpec kKinds[] = {
     kind(LayoutKind::Include, kInclude, "file"),
 };
 
-const KindSpec* findKind(const char* element) {
+const KindRule* findKind(const char* element) {
     for (const auto& k : kKinds)
         if (std::strcmp(layoutKindElement(k.kind), element) == 0) return &k;
     return nullptr;
 }
 
-const PropertySpec* findProperty(const KindSpec& k, const char* name) {
+const PropertyRule* findProperty(const KindRule& k, const char* name) {
     for (const auto& p : kCommon)
         if (std::strcmp(p.name, name) == 0) return &p;
     for (size_t i = 0; i < k.ownCount; ++i)
@@ -109,14 +109,14 @@ const PropertySpec* findProperty(const KindSpec& k, const char* name) {
     return nullptr;
 }
 
-struct TrackSpec {
+struct TrackRule {
     const char* name;
     TrackProperty property;
     LayoutValueType type;
     bool eased; // false: the value jumps at each key
 };
 
-const TrackSpec kTracks[] = {
+const TrackRule kTracks[] = {
     {"position", TrackProperty::Position, T::Position, true},
     {"scale", TrackProperty::Scale, T::Scale, true},
     {"rotation", TrackProperty::Rotation, T::Float, true},
@@ -185,7 +185,7 @@ public:
                 readSheet(*e, doc);
                 continue;
             }
-            const KindSpec* k = findKind(e->Name());
+            const KindRule* k = findKind(e->Name());
             if (!k) {
                 error(e->GetLineNum(), std::string("unknown node kind <") + e->Name() + ">");
                 continue;
@@ -281,7 +281,7 @@ private:
             rejectedTimelines_.insert(t.name);
     }
 
-    bool readNode(const tinyxml2::XMLElement& e, const KindSpec& k, LayoutNode& node) {
+    bool readNode(const tinyxml2::XMLElement& e, const KindRule& k, LayoutNode& node) {
         node.kind = k.kind;
         node.line = e.GetLineNum();
         const char* element = e.Name();
@@ -303,7 +303,7 @@ private:
                     node.member = a->Value();
                 continue;
             }
-            const PropertySpec* spec = findProperty(k, name);
+            const PropertyRule* spec = findProperty(k, name);
             if (!spec) {
                 error(node.line,
                       std::string("unknown property '") + name + "' on <" + element + ">");
@@ -340,7 +340,7 @@ private:
                 readTrack(*child, node);
                 continue;
             }
-            const KindSpec* ck = findKind(child->Name());
+            const KindRule* ck = findKind(child->Name());
             if (!ck) {
                 error(child->GetLineNum(),
                       std::string("unknown node kind <") + child->Name() + ">");
@@ -369,7 +369,7 @@ private:
             error(track.line, "a <track> needs a timeline and a property");
             return;
         }
-        const TrackSpec* spec = nullptr;
+        const TrackRule* spec = nullptr;
         for (const auto& s : kTracks)
             if (std::strcmp(s.name, property) == 0) spec = &s;
         if (!spec) {
@@ -421,7 +421,7 @@ private:
         node.tracks.push_back(std::move(track));
     }
 
-    bool readKey(const tinyxml2::XMLElement& e, const TrackSpec& spec, const LayoutTimeline& t,
+    bool readKey(const tinyxml2::XMLElement& e, const TrackRule& spec, const LayoutTimeline& t,
                  LayoutKey& key) {
         key.line = e.GetLineNum();
         const char* time = e.Attribute("time");
