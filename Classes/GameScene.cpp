@@ -3,8 +3,10 @@
 #include "Classes/ClassicRules.h"
 #include "Classes/ClassicSave.h"
 #include "Classes/GameData.h"
+#include "Classes/GetFreeCoinsLayout.h"
 #include "Classes/LayoutLoading.h"
 #include "Classes/MainScene.h"
+#include "Classes/NoCoinsLayout.h"
 #include "Classes/PauseLayer.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
@@ -60,15 +62,6 @@ constexpr int kDialogZOrder = 100;
 constexpr int kPraiseZOrder = 50;
 
 std::string sharePath;
-
-// A localized text with its one "%d" filled in. The number goes in by replacement, never by
-// handing the content file's text to printf as a format.
-std::string textWithNumber(const char* key, int value) {
-    std::string out = localizedText(key);
-    const size_t at = out.find("%d");
-    if (at == std::string::npos) return out;
-    return out.replace(at, 2, std::to_string(value));
-}
 
 // Puts a digit label where a placeholder label stands (same parent, position, anchor) and
 // hides the placeholder. Null when the layout has no such placeholder.
@@ -439,8 +432,8 @@ void GameScene::addScore(int n) {
 void GameScene::showStageLabels(int stage) {
     setNumber(stageLabel_, stage + 1);
     setNumber(targetLabel_, getStageTarget(stage));
-    newStageLevelText_ = textWithNumber("game_splash_stage", stage + 2);
-    newStageTargetText_ = textWithNumber("game_splash_target", getStageTarget(stage + 1));
+    newStageLevelText_ = localizedTextWithNumber("game_splash_stage", stage + 2);
+    newStageTargetText_ = localizedTextWithNumber("game_splash_target", getStageTarget(stage + 1));
     setText(lblNewStageLevel_, newStageLevelText_);
     setText(lblNewStageTarget_, newStageTargetText_);
 }
@@ -615,8 +608,7 @@ void GameScene::showToast(const std::string& message) {
 }
 
 void GameScene::showNoCoinsDialog() {
-    // The no-coins dialog is not part of this build yet.
-    SUGAR_LOGI("no coins: the no-coins dialog is not available");
+    NoCoinsLayout::showDialog(this, this);
 }
 
 void GameScene::onDismiss(void*) {
@@ -646,7 +638,7 @@ void GameScene::btnPauseClicked(sugar::Ref*, unsigned) {
 void GameScene::onShareClicked(sugar::Ref*, unsigned) {
     playSound(kButtonClickSound);
     analyticsLogEvent("onGameShareClicked");
-    const std::string content = textWithNumber("share_level_content", gScore);
+    const std::string content = localizedTextWithNumber("share_level_content", gScore);
     const std::string path = sharePicturePath();
 
     sugar::RefPtr<sugar::Sprite> banner;
@@ -757,8 +749,8 @@ void GameScene::applyBrush(int x, int y) {
 
 void GameScene::onGetPropClicked(sugar::Ref*, unsigned) {
     playSound(kButtonClickSound);
-    // The free-coins dialog is not part of this build yet.
-    SUGAR_LOGI("free coins: the free-coins dialog is not available");
+    if (GetFreeCoinsLayout* dialog = GetFreeCoinsLayout::getLayer())
+        addChild(dialog, kDialogZOrder);
 }
 
 void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {

@@ -17,6 +17,11 @@ sugar::Node* readScreenLayout(const std::string& className, sugar::NodeLoader* l
     return root;
 }
 
+void logWrongLayoutRoot(const std::string& className, const std::string& file) {
+    SUGAR_LOGE("%s: the root of %s is not a %s", className.c_str(), file.c_str(),
+               className.c_str());
+}
+
 sugar::Scene* sceneWithLayer(sugar::Node* layer) {
     sugar::Scene* scene = sugar::Scene::create();
     if (layer) scene->addChild(layer);

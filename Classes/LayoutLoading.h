@@ -21,5 +21,16 @@ sugar::Node* readScreenLayout(const std::string& className, sugar::NodeLoader* l
                               const std::string& file,
                               sugar::RefPtr<sugar::TimelinePlayer>* player = nullptr);
 
+// The error line of a layout whose root is not the screen's class.
+void logWrongLayoutRoot(const std::string& className, const std::string& file);
+
+// readScreenLayout for a screen whose root must be a T: null (logged) when it is something else.
+template <class T>
+T* readLayoutOf(const std::string& className, sugar::NodeLoader* loader, const std::string& file) {
+    sugar::Node* root = readScreenLayout(className, loader, file);
+    auto* typed = dynamic_cast<T*>(root);
+    if (root && !typed) logWrongLayoutRoot(className, file);
+    return typed;
+}
 // A new scene holding the layer (a null layer gives an empty scene, so the game goes on).
 sugar::Scene* sceneWithLayer(sugar::Node* layer);

@@ -1,5 +1,7 @@
 #include "Classes/MainScene.h"
 
+#include "Classes/CheckinLayer.h"
+#include "Classes/EditBoxDialog.h"
 #include "Classes/GameData.h"
 #include "Classes/GameScene.h"
 #include "Classes/LayoutLoading.h"
@@ -27,8 +29,12 @@ constexpr const char* kMenuMusic = "sounds/bg1.mp3";
 constexpr const char* kStarsFile = "particles/bg-stars.plist";
 constexpr const char* kCheckinOpenerKey = "MainScene.checkin";
 
+sugar::Node* realCheckinDialog() {
+    return CheckinLayer::getLayer();
+}
+
 MainScene::DialogFactory& checkinDialogFactory() {
-    static MainScene::DialogFactory factory;
+    static MainScene::DialogFactory factory = realCheckinDialog;
     return factory;
 }
 
@@ -160,7 +166,7 @@ void MainScene::onMenuClicked(sugar::Ref* sender) {
         analyticsLogEvent("startExchangeAd");
         break;
     case kTagCode:
-        SUGAR_LOGI("MainScene: the gift-code dialog is not there yet");
+        if (EditBoxDialog* dialog = EditBoxDialog::getLayer()) addChild(dialog, kDialogZOrder);
         break;
     case kTagAdventure:
         analyticsLogEvent("startModeAdventure");
@@ -189,7 +195,7 @@ void MainScene::onEnter() {
 }
 
 void MainScene::setCheckinDialogFactory(DialogFactory factory) {
-    checkinDialogFactory() = std::move(factory);
+    checkinDialogFactory() = factory ? std::move(factory) : realCheckinDialog;
 }
 
 void MainScene::openCheckinIfConfigured() {

@@ -44,8 +44,8 @@ public:
     ~MainScene() override;
     const char* className() const override { return "MainScene"; }
 
-    // What makes the daily check-in dialog the menu opens by itself (null: none yet, the
-    // opener only logs). The check-in dialog's own unit installs CheckinLayer::getLayer here.
+    // What makes the daily check-in dialog the menu opens by itself: CheckinLayer::getLayer
+    // unless a test puts a stand-in here (null restores the real dialog).
     using DialogFactory = std::function<sugar::Node*()>;
     static void setCheckinDialogFactory(DialogFactory factory);
 

@@ -62,3 +62,10 @@ void localizeButtonTitles(sugar::Node* parent) {
             button->setTitleForState(localizedText(title), sugar::ControlState::Normal);
     }
 }
+
+std::string localizedTextWithNumber(const std::string& key, int value) {
+    std::string out = localizedText(key);
+    const size_t at = out.find("%d");
+    if (at == std::string::npos) return out;
+    return out.replace(at, 2, std::to_string(value));
+}

@@ -37,6 +37,9 @@ void updateLayerCoinsShow();
 const std::string& localizedText(const std::string& key);
 // Shows the text of the key on the label; a missing label (a layout without it) is skipped.
 void setLocalizedText(sugar::Label* label, const std::string& key);
+// The text of the key with its one "%d" filled in. The number goes in by replacement, never by
+// handing the content file's text to printf as a format.
+std::string localizedTextWithNumber(const std::string& key, int value);
 // Every control button among the node's children gets its normal title (a text key in the
 // layout) replaced by the text of that key; buttons without a title are left alone.
 void localizeButtonTitles(sugar::Node* parent);

@@ -1,0 +1,137 @@
+#include "Classes/CheckinLayer.h"
+
+#include "Classes/CoinGifts.h"
+#include "Classes/GameData.h"
+#include "Classes/LayoutLoading.h"
+#include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
+#include "engine/base/Log.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/platform/HttpResponse.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/ControlButton.h"
+#include "host/Analytics.h"
+#include "host/GameAnalytics.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kLayoutFile = "CheckinLayer.ccbi";
+constexpr float kToastSeconds = 1;
+
+} // namespace
+
+CheckinLayer* CheckinLayer::create() {
+    return sugar::createAutoreleased<CheckinLayer>();
+}
+
+bool CheckinLayer::init() {
+    return ModalDialog::init();
+}
+
+CheckinLayer* CheckinLayer::getLayer() {
+    return readLayoutOf<CheckinLayer>("CheckinLayer", CheckinLayerLoader::loader(), kLayoutFile);
+}
+
+bool CheckinLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    using sugar::bindMember;
+    return bindMember(name, "nodes", node, nodes_) || bindMember(name, "lbShare", node, lbShare_) ||
+           bindMember(name, "lbRate", node, lbRate_) ||
+           bindMember(name, "lbRateInfo", node, lbRateInfo_);
+}
+
+sugar::MenuHandler CheckinLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
+    return {};
+}
+
+sugar::ControlHandler CheckinLayer::onResolveControlSelector(sugar::Ref* target, const char* name) {
+    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
+    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
+}
+
+void CheckinLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    collectButtons(nodes_);
+    setLocalizedText(lbShare_, "checkin_share");
+    setLocalizedText(lbRate_, "checkin_rate");
+    setLocalizedText(lbRateInfo_, "task_rate_info");
+    if (lbRateInfo_) lbRateInfo_->setVisible(false);
+    if (analyticsConfigIsOn("showHaoping")) setLocalizedText(lbRateInfo_, "task_rate_info_good");
+    if (analyticsConfigIsOn("showRateInfo")) rateInfo_ = true;
+    if (giftsOffered() && lbRateInfo_) lbRateInfo_->setVisible(true);
+}
+
+bool CheckinLayer::giftsOffered() const {
+    return GameData::getInstance()->getMaxLevel() > kGiftMinStage && rateInfo_;
+}
+
+void CheckinLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
+    playSound(kButtonClickSound);
+    auto* button = dynamic_cast<sugar::Node*>(sender);
+    if (!button) return;
+    switch (button->getTag()) {
+    case kTagClose:
+        updateLayerCoinsShow();
+        removeFromParent();
+        break;
+    case kTagCheckin:
+        checkin();
+        setButtonEnable(false);
+        analyticsLogEvent("checkin_checkin");
+        break;
+    case kTagShare:
+        startShare();
+        analyticsLogEvent("checkin_share");
+        if (giftsOffered() && claimOneTimeGift(kSharedKey, kGiftCoins))
+            GameAnalytics::onReward(kGiftCoins, "分享");
+        break;
+    case kTagRate:
+        sendRateToHost();
+        analyticsLogEvent("checkin_rate");
+        if (giftsOffered() && claimOneTimeGift(kRatedKey, kGiftCoins))
+            GameAnalytics::onReward(kGiftCoins, "评分");
+        break;
+    default:
+        break;
+    }
+}
+
+void CheckinLayer::checkin() {
+    sendCheckinRequest(
+        this,
+        [this](sugar::HttpClient* client, sugar::HttpResponse* response) {
+            onHttpRequestCompleted(client, response);
+        },
+        kRequestTag);
+}
+
+void CheckinLayer::onHttpRequestCompleted(sugar::HttpClient*, sugar::HttpResponse* response) {
+    if (!response || !response->succeeded()) {
+        // Stays disabled: trying again takes closing and reopening the dialog.
+        setButtonEnable(false);
+        showToast(localizedText("checkin_network_fail"), kToastSeconds);
+        return;
+    }
+    if (claimDailyCheckin(response->body())) {
+        showToast(localizedTextWithNumber("checkin_success", kCheckinCoins), kToastSeconds);
+        updateLayerCoinsShow();
+    } else {
+        showToast(localizedText("checkin_had"), kToastSeconds);
+    }
+    setButtonEnable(true);
+}
+
+void CheckinLayer::setButtonEnable(bool enabled) {
+    if (!nodes_) return;
+    if (auto* button = dynamic_cast<sugar::ControlButton*>(nodes_->getChildByTag(kTagCheckin)))
+        button->setEnabled(enabled);
+}
+
+void CheckinLayer::startShare() {
+    sendShareToHost();
+}
+
+void CheckinLayer::showToast(const std::string& text, float seconds) {
+    Toast::showOverParent(this, text, seconds);
+}

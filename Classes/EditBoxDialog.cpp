@@ -1,0 +1,192 @@
+#include "Classes/EditBoxDialog.h"
+
+#include "Classes/CoinGifts.h"
+#include "Classes/GameData.h"
+#include "Classes/LayoutLoading.h"
+#include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
+#include "engine/base/Log.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/HttpResponse.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/TextField.h"
+#include "host/Analytics.h"
+#include "host/AppSettings.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kLayoutFile = "EditBoxDialog.ccbi";
+constexpr const char* kFieldBackground = "images/white.png";
+constexpr float kToastSeconds = 1;
+
+// Whether two texts are equal ignoring the case of ASCII letters.
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+EditBoxDialog* EditBoxDialog::create() {
+    return sugar::createAutoreleased<EditBoxDialog>();
+}
+
+bool EditBoxDialog::init() {
+    return ModalDialog::init();
+}
+
+EditBoxDialog::~EditBoxDialog() {
+    if (field_) field_->setListener(nullptr);
+}
+
+EditBoxDialog* EditBoxDialog::getLayer() {
+    return readLayoutOf<EditBoxDialog>("EditBoxDialog", EditBoxDialogLoader::loader(), kLayoutFile);
+}
+
+bool EditBoxDialog::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    return sugar::bindMember(name, "rootSprite", node, rootSprite_);
+}
+
+sugar::MenuHandler EditBoxDialog::onResolveMenuItemSelector(sugar::Ref*, const char*) {
+    return {};
+}
+
+sugar::ControlHandler EditBoxDialog::onResolveControlSelector(sugar::Ref* target,
+                                                              const char* name) {
+    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
+    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
+}
+
+void EditBoxDialog::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    if (!rootSprite_) {
+        SUGAR_LOGE("EditBoxDialog: %s has no rootSprite; the dialog only swallows touches",
+                   kLayoutFile);
+        return;
+    }
+    collectButtons(rootSprite_);
+
+    if (sugar::Node* place = rootSprite_->getChildByTag(kTagFieldPlace)) {
+        field_ = sugar::TextField::create(place->getContentSize(),
+                                          sugar::NineSliceSprite::create(kFieldBackground));
+        field_->setAnchorPoint(place->getAnchorPoint());
+        field_->setPosition(place->getPosition());
+        field_->setFontSize(12);
+        field_->setFontColor(sugar::Color3B(0, 0, 0));
+        field_->setPlaceholder(localizedText("code_input_hint"));
+        field_->setPlaceholderFontSize(10);
+        field_->setPlaceholderFontColor(sugar::Color3B(166, 166, 166));
+        field_->setMaxLength(static_cast<int>(kCodeLength));
+        field_->setListener(this);
+        rootSprite_->addChild(field_, place->getZOrder());
+        addButton(field_);
+    } else {
+        SUGAR_LOGE("EditBoxDialog: %s has no place (tag %d) for the code field", kLayoutFile,
+                   kTagFieldPlace);
+    }
+
+    ownCode_ = dynamic_cast<sugar::Label*>(rootSprite_->getChildByTag(kTagOwnCode));
+    if (ownCode_) ownCode_->setString("");
+
+    if (analyticsConfigIsOn("showMyCode")) {
+        updateLabel(localizedText("code_get_loading"));
+        getCoupon();
+    }
+}
+
+void EditBoxDialog::onButtonClicked(sugar::Ref* sender, unsigned) {
+    auto* button = dynamic_cast<sugar::Node*>(sender);
+    if (!button) return;
+    switch (button->getTag()) {
+    case kTagClose:
+        removeFromParent();
+        break;
+    case kTagRedeem: {
+        const std::string code = field_ ? field_->getText() : std::string();
+        if (code.size() == kCodeLength)
+            useCoupon(code);
+        else
+            showToast(localizedText("code_length_invalid"), kToastSeconds);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void EditBoxDialog::useCoupon(const std::string& code) {
+    const std::string mine = sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey, "");
+    if (equalIgnoringCase(code, mine)) {
+        showToast(localizedText("code_not_use_self"), kToastSeconds);
+        return;
+    }
+    // Whatever was typed travels as a query value only.
+    send("coupon.php?action=use_coupon&code=" + sugar::HttpClient::escape(code) +
+             "&app=" + sugar::HttpClient::escape(kAppId),
+         kRedeemTag);
+}
+
+void EditBoxDialog::getCoupon() {
+    const std::string mine = sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey, "");
+    if (!mine.empty()) {
+        updateLabel(mine);
+        return;
+    }
+    send("coupon.php?action=create&app=" + sugar::HttpClient::escape(kAppId), kCreateTag);
+}
+
+void EditBoxDialog::send(const std::string& path, const char* tag) {
+    sugar::HttpRequest* request = sugar::HttpRequest::create();
+    request->setUrl(AppSettings::serviceUrl(path));
+    request->setTag(tag);
+    request->setResponseCallback(this,
+                                 [this](sugar::HttpClient* client, sugar::HttpResponse* response) {
+                                     onHttpRequestCompleted(client, response);
+                                 });
+    sugar::HttpClient::getInstance()->send(request);
+}
+
+void EditBoxDialog::updateLabel(const std::string& text) {
+    if (ownCode_) ownCode_->setString(localizedText("code_promote") + text);
+}
+
+void EditBoxDialog::onHttpRequestCompleted(sugar::HttpClient*, sugar::HttpResponse* response) {
+    if (!response || !response->succeeded()) {
+        showToast(localizedText("code_network_err"), kToastSeconds);
+        return;
+    }
+    const std::string& body = response->body();
+    const std::string& tag = response->request()->tag();
+    if (tag == kRedeemTag) {
+        if (body == "0") {
+            showToast(localizedText("code_invalid"), kToastSeconds);
+            return;
+        }
+        const int coins = leadingInteger(body);
+        GameData::getInstance()->addPropCount(coins);
+        showToast(localizedTextWithNumber("code_success", coins), kToastSeconds);
+        removeFromParent();
+    } else if (tag == kCreateTag) {
+        if (body.empty()) {
+            updateLabel(localizedText("code_get_fail"));
+            return;
+        }
+        sugar::UserDefault::getInstance()->setStringForKey(kMyCodeKey, body);
+        updateLabel(body);
+    }
+}
+
+void EditBoxDialog::showToast(const std::string& text, float seconds) {
+    Toast::showOverParent(this, text, seconds);
+}

@@ -1,0 +1,188 @@
+#include "Classes/GetFreeCoinsLayout.h"
+
+#include "Classes/CoinGifts.h"
+#include "Classes/GameScene.h"
+#include "Classes/LayoutLoading.h"
+#include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/base/Log.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/HttpResponse.h"
+#include "engine/scene/BitmapLabel.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/ControlButton.h"
+#include "host/Analytics.h"
+#include "host/GameAnalytics.h"
+#include "host/HostBridge.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kLayoutFile = "GetFreeCoinsLayout.ccbi";
+constexpr float kToastSeconds = 1;
+// The ways beyond the check-in show only with a "showRate" above this.
+constexpr int kShowRateThreshold = 7;
+
+} // namespace
+
+GetFreeCoinsLayout* GetFreeCoinsLayout::create() {
+    return sugar::createAutoreleased<GetFreeCoinsLayout>();
+}
+
+bool GetFreeCoinsLayout::init() {
+    return ModalDialog::init();
+}
+
+GetFreeCoinsLayout::~GetFreeCoinsLayout() {
+    HostBridge::unregisterGroup(kCallbackGroup);
+}
+
+GetFreeCoinsLayout* GetFreeCoinsLayout::getLayer() {
+    return readLayoutOf<GetFreeCoinsLayout>("GetFreeCoinsLayout",
+                                            GetFreeCoinsLayoutLoader::loader(), kLayoutFile);
+}
+
+bool GetFreeCoinsLayout::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    using sugar::bindMember;
+    return bindMember(name, "nodes", node, nodes_) || bindMember(name, "lbTitle", node, lbTitle_) ||
+           bindMember(name, "lbInfo", node, lbInfo_);
+}
+
+sugar::MenuHandler GetFreeCoinsLayout::onResolveMenuItemSelector(sugar::Ref*, const char*) {
+    return {};
+}
+
+sugar::ControlHandler GetFreeCoinsLayout::onResolveControlSelector(sugar::Ref* target,
+                                                                   const char* name) {
+    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
+    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
+}
+
+sugar::Node* GetFreeCoinsLayout::button(int tag) const {
+    return nodes_ ? nodes_->getChildByTag(tag) : nullptr;
+}
+
+void GetFreeCoinsLayout::showButton(int tag, bool shown) {
+    if (sugar::Node* node = button(tag)) node->setVisible(shown);
+}
+
+void GetFreeCoinsLayout::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    collectButtons(nodes_);
+    setLocalizedText(lbTitle_, "free_coins_title");
+    setLocalizedText(lbInfo_, "free_coins_info");
+
+    const bool chinese = sugar::Device::isChinese();
+    showButton(kTagRecommended, false);
+    const std::string title = analyticsConfig(chinese ? "apktitle" : "apktitle_en");
+    if (!title.empty())
+        if (auto* rec = dynamic_cast<sugar::ControlButton*>(button(kTagRecommended)))
+            rec->setTitleForState(title, sugar::ControlState::Normal);
+
+    for (int tag : {kTagRate, kTagShare, kTagFollow}) showButton(tag, false);
+    if (leadingInteger(analyticsConfig("showRate")) > kShowRateThreshold)
+        for (int tag : {kTagRate, kTagShare, kTagFollow, kTagRecommended}) showButton(tag, true);
+    // Weibo is a Chinese service.
+    if (!chinese) showButton(kTagFollow, false);
+}
+
+void GetFreeCoinsLayout::onButtonClicked(sugar::Ref* sender, unsigned) {
+    auto* pressed = dynamic_cast<sugar::Node*>(sender);
+    if (!pressed) return;
+    switch (pressed->getTag()) {
+    case kTagRate:
+        onRateClicked();
+        break;
+    case kTagShare:
+        onShareClicked();
+        break;
+    case kTagFollow:
+        onFollowWeiboClicked();
+        break;
+    case kTagCheckin:
+        checkin();
+        break;
+    case kTagRecommended:
+        onRecClicked();
+        break;
+    case kTagClose:
+        if (auto* classic = dynamic_cast<GameScene*>(getParent())) classic->updateCoins();
+        runAction(sugar::CallFunc::create([this] { removeMe(); }));
+        break;
+    default:
+        break;
+    }
+}
+
+void GetFreeCoinsLayout::onRateClicked() {
+    if (!ratedRegistered_) {
+        HostBridge::registerCallback(kCallbackGroup, "onRated", &GetFreeCoinsLayout::onRated, this);
+        ratedRegistered_ = true;
+    }
+    sendRateToHost();
+    if (claimOneTimeGift(kRatedKey, kGiftCoins)) GameAnalytics::onReward(kGiftCoins, "评分");
+}
+
+void GetFreeCoinsLayout::onShareClicked() {
+    if (!sharedRegistered_) {
+        HostBridge::registerCallback(kCallbackGroup, "onShared", &GetFreeCoinsLayout::onShared,
+                                     this);
+        sharedRegistered_ = true;
+    }
+    sendShareToHost();
+    if (claimOneTimeGift(kSharedKey, kGiftCoins)) GameAnalytics::onReward(kGiftCoins, "分享");
+}
+
+void GetFreeCoinsLayout::onFollowWeiboClicked() {
+    HostBridge::send("startFollowWeibo");
+    if (claimOneTimeGift(kFollowedWeiboKey, kGiftCoins))
+        GameAnalytics::onReward(kGiftCoins, "关注");
+    else
+        showToast("已关注", kToastSeconds);
+}
+
+void GetFreeCoinsLayout::checkin() {
+    sendCheckinRequest(
+        this,
+        [this](sugar::HttpClient* client, sugar::HttpResponse* response) {
+            onHttpRequestCompleted(client, response);
+        },
+        "");
+}
+
+void GetFreeCoinsLayout::onRecClicked() {
+    const std::string key = analyticsConfig("apkkey");
+    const std::string url = analyticsConfig("apkurl");
+    const std::string coins = analyticsConfig("apkcoins");
+    if (key.empty() || url.empty() || coins.empty()) return;
+    HostBridge::send("startRec", {{"apkurl", url}});
+}
+
+void GetFreeCoinsLayout::onHttpRequestCompleted(sugar::HttpClient*, sugar::HttpResponse* response) {
+    if (!response || !response->succeeded()) {
+        showToast(localizedText("checkin_network_fail"), kToastSeconds);
+        return;
+    }
+    if (claimDailyCheckin(response->body())) {
+        // Shown as it stands: the text names the amount itself.
+        showToast(localizedText("checkin_success"), kToastSeconds);
+        GameAnalytics::onReward(kCheckinCoins, "签到");
+    } else {
+        showToast(localizedText("checkin_had"), kToastSeconds);
+    }
+}
+
+void GetFreeCoinsLayout::removeMe() {
+    removeFromParent(true);
+}
+
+void GetFreeCoinsLayout::showToast(const std::string& text, float seconds) {
+    Toast::show(this, text, seconds);
+}
+
+void GetFreeCoinsLayout::onRated(sugar::Node*, const sugar::ValueMap*) {}
+
+void GetFreeCoinsLayout::onShared(sugar::Node*, const sugar::ValueMap*) {}

@@ -1,0 +1,89 @@
+// The classic screen's free coins dialog: 5 coins once ever for rating, sharing and following
+// the game's Weibo account, 5 coins a day for checking in, and a recommended app handed to the
+// host. The online configuration decides which ways are offered. Loaded from
+// "GetFreeCoinsLayout.ccbi".
+#pragma once
+
+#include "Classes/ModalDialog.h"
+#include "engine/base/Value.h"
+#include "engine/layout/MemberAssigner.h"
+#include "engine/layout/NodeLoadedListener.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/layout/SelectorResolver.h"
+
+#include <string>
+
+namespace sugar {
+class BitmapLabel;
+class HttpClient;
+class HttpResponse;
+class Label;
+} // namespace sugar
+
+class GetFreeCoinsLayout : public ModalDialog,
+                           public sugar::MemberAssigner,
+                           public sugar::SelectorResolver,
+                           public sugar::NodeLoadedListener {
+public:
+    // Button tags inside `nodes`.
+    enum Tag {
+        kTagRate = 1,
+        kTagShare = 2,
+        kTagFollow = 3,
+        kTagCheckin = 4,
+        kTagRecommended = 5,
+        kTagClose = 7,
+    };
+    // Coins of each gift.
+    static constexpr int kGiftCoins = 5;
+    // The group its host callbacks are registered under.
+    static constexpr const char* kCallbackGroup = "GetFreeCoinsLayoutSelectors";
+
+    static GetFreeCoinsLayout* create();
+    bool init();
+    ~GetFreeCoinsLayout() override;
+    const char* className() const override { return "GetFreeCoinsLayout"; }
+
+    // Loads the dialog from its layout, unattached; null when it cannot be read.
+    static GetFreeCoinsLayout* getLayer();
+
+    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
+    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
+                                                 const char* selectorName) override;
+    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
+                                                   const char* selectorName) override;
+    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
+
+    void onButtonClicked(sugar::Ref* sender, unsigned event);
+    void onRateClicked();
+    void onShareClicked();
+    void onFollowWeiboClicked();
+    // Asks the service for today; the reply decides the daily gift.
+    void checkin();
+    void onRecClicked();
+    void onHttpRequestCompleted(sugar::HttpClient* client, sugar::HttpResponse* response);
+    // Leaves the parent, with cleanup.
+    void removeMe();
+    // A toast on the dialog itself: it goes when the dialog goes.
+    void showToast(const std::string& text, float seconds);
+
+    // The host's answers; the gifts never wait for them.
+    void onRated(sugar::Node* node, const sugar::ValueMap* data);
+    void onShared(sugar::Node* node, const sugar::ValueMap* data);
+
+private:
+    sugar::Node* button(int tag) const;
+    void showButton(int tag, bool shown);
+
+    sugar::RefPtr<sugar::Node> nodes_;
+    sugar::RefPtr<sugar::BitmapLabel> lbTitle_;
+    sugar::RefPtr<sugar::Label> lbInfo_;
+    bool ratedRegistered_ = false, sharedRegistered_ = false;
+};
+
+class GetFreeCoinsLayoutLoader : public sugar::NodeLoaderFor<GetFreeCoinsLayout> {
+public:
+    static GetFreeCoinsLayoutLoader* loader() {
+        return sugar::createAutoreleased<GetFreeCoinsLayoutLoader>();
+    }
+};
