@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainQueue.h"
 #include "engine/platform/Director.h"
+#include "tests/support/SilentPort.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -44,30 +45,6 @@ std::string bigBody() {
     for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
     return s;
 }
-
-// A loopback socket that is bound and, if asked, listens but never accepts or answers.
-class SilentPort {
-public:
-    explicit SilentPort(bool listening) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len);
-        if (listening) ::listen(fd_, 64);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentPort() { ::close(fd_); }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    int fd_;
-    int port_;
-};
 
 class HttpTest : public ::testing::Test {
 protected:

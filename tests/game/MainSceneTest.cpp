@@ -1,4 +1,5 @@
 #include "Classes/MainScene.h"
+#include "Classes/EditBoxDialog.h"
 #include "Classes/GameData.h"
 #include "Classes/GameScene.h"
 #include "Classes/ScreenUtils.h"
@@ -30,7 +31,7 @@ using Strings = std::vector<std::string>;
 
 // Where the layout puts the menu's items.
 const sugar::Vec2 kClassic(160, 185), kAdventure(160, 122), kHelp(30, 52), kMoreMenu(290, 52),
-    kFeedback(94, 52), kMoreGames(160, 52), kCode(226, 52), kHelpOk(160, 106);
+    kFeedback(94, 52), kMoreGames(160, 52), kCode(226, 52), kHelpOk(160, 106), kCodeClose(272, 332);
 
 class MainSceneTest : public ScreenTest {
 protected:
@@ -272,7 +273,16 @@ TEST_F(MainSceneTest, MenuItemsByTag) {
     EXPECT_TRUE(sentMessage("startFeedback"));
     EXPECT_TRUE(sentMessage("startExchangeAd"));
     tap(kAdventure);
-    tap(kCode);    // its dialog comes with the gift codes
+    tap(kCode);
+    auto* code = dynamic_cast<EditBoxDialog*>(menu()->getChildren().back());
+    ASSERT_NE(code, nullptr) << "the gift-code item opens its dialog";
+    EXPECT_EQ(code->getZOrder(), MainScene::kDialogZOrder);
+    sugar::Node* close = code->rootSprite()->getChildByTag(EditBoxDialog::kTagClose);
+    ASSERT_NE(close, nullptr);
+    frames(22); // it pops in (and the check-in opener has not run yet)
+    tap(close->convertToWorldSpace(
+        sugar::Vec2(close->getContentSize().width / 2, close->getContentSize().height / 2)));
+    EXPECT_EQ(code->getParent(), nullptr);
     tap(kClassic); // last: it opens the classic screen, which starts its first stage
     EXPECT_EQ(events(), (Strings{"startFeedback", "startExchangeAd", "startModeAdventure",
                                  "startModeClassic", "initStage"}));
