@@ -7,7 +7,14 @@ build=${1:?usage: run-with-service.sh BUILD_DIR [wundo options...]}
 shift
 game="$build/desktop/wundo"
 service="$build/server/wundo-service"
+# The service keeps its database in the game's data folder: the one given with --data-dir, else
+# the game's default.
 data="${XDG_DATA_HOME:-$HOME/.local/share}/wundo"
+prev=""
+for a in "$@"; do
+  [ "$prev" = "--data-dir" ] && data=$a
+  prev=$a
+done
 mkdir -p "$data"
 
 if [ ! -x "$service" ]; then
