@@ -1,5 +1,6 @@
 // Every piece of content a layout or the game's code names must exist, in both languages, so a
 // missing picture, sound, font or text fails here and not in front of a player.
+#include "engine/backend/Image.h"
 #include "engine/base/Value.h"
 #include "engine/layout/LayoutParser.h"
 #include "engine/layout/LayoutReader.h"
@@ -169,6 +170,34 @@ TEST_F(ContentTest, EveryFileAndTextTheCodeNamesExists) {
             checkKey((*m)[1], where);
     }
     EXPECT_GT(named, 0);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// Pictures drawn on transparency keep a clear edge: ink that reaches the border was cut off
+// when the picture was made (a title too wide for its frame loses its outline or its letters).
+TEST_F(ContentTest, FreeStandingPicturesAreNotCutAtTheirEdges) {
+    const char* const pictures[] = {
+        "images/main_logo.png", "images/btn_classic.png", "images/btn_adventure.png",
+        "images/btn_help.png",  "images/btn_more.png",    "images/btn_feedback.png",
+        "images/btn_games.png", "images/btn_code.png",    "images/btn_green.png",
+        "images/bg_dialog.png", "images/bg_toast.png",    "images/icon_gift.png",
+    };
+    for (const char* name : pictures) {
+        sugar::Image image;
+        if (!image.load((kResources / name).string())) {
+            problems.push_back(std::string(name) + ": cannot be read");
+            continue;
+        }
+        const int w = image.width(), h = image.height();
+        int inkOnBorder = 0;
+        for (int x = 0; x < w; ++x)
+            inkOnBorder += (image.pixel(x, 0).a > 0) + (image.pixel(x, h - 1).a > 0);
+        for (int y = 1; y + 1 < h; ++y)
+            inkOnBorder += (image.pixel(0, y).a > 0) + (image.pixel(w - 1, y).a > 0);
+        if (inkOnBorder > 0)
+            problems.push_back(std::string(name) + ": " + std::to_string(inkOnBorder) +
+                               " border pixels have ink");
+    }
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
