@@ -18,6 +18,9 @@
 #include "host/Analytics.h"
 #include "host/AppSettings.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -174,7 +177,11 @@ void EditBoxDialog::onHttpRequestCompleted(sugar::HttpClient*, sugar::HttpRespon
             return;
         }
         const int coins = leadingInteger(body);
-        GameData::getInstance()->addPropCount(coins);
+        // A grant that would carry the balance past the int range stops at its edge.
+        GameData* data = GameData::getInstance();
+        const int64_t balance = data->getPropCount();
+        const int64_t after = std::clamp<int64_t>(balance + coins, INT_MIN, INT_MAX);
+        data->addPropCount(static_cast<int>(after - balance));
         showToast(localizedTextWithNumber("code_success", coins), kToastSeconds);
         removeFromParent();
     } else if (tag == kCreateTag) {

@@ -18,6 +18,7 @@
 #include "host/HostBridge.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,22 @@ void GetFreeCoinsLayout::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
         for (int tag : {kTagRate, kTagShare, kTagFollow, kTagRecommended}) showButton(tag, true);
     // Weibo is a Chinese service.
     if (!chinese) showButton(kTagFollow, false);
+    closeUpList();
+}
+
+void GetFreeCoinsLayout::closeUpList() {
+    if (!nodes_) return;
+    // The ways offered take the list's places from the top, so a hidden way leaves no gap.
+    std::vector<sugar::Node*> ways;
+    std::vector<sugar::Vec2> places;
+    for (sugar::Node* child : nodes_->getChildren()) {
+        if (!dynamic_cast<sugar::ControlButton*>(child) || child->getTag() == kTagClose) continue;
+        ways.push_back(child);
+        places.push_back(child->getPosition());
+    }
+    size_t next = 0;
+    for (sugar::Node* way : ways)
+        if (way->isVisible()) way->setPosition(places[next++]);
 }
 
 void GetFreeCoinsLayout::onButtonClicked(sugar::Ref* sender, unsigned) {

@@ -74,6 +74,7 @@ public:
 private:
     sugar::Node* button(int tag) const;
     void showButton(int tag, bool shown);
+    void closeUpList();
 
     sugar::RefPtr<sugar::Node> nodes_;
     sugar::RefPtr<sugar::BitmapLabel> lbTitle_;

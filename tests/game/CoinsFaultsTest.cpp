@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <climits>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -198,10 +199,13 @@ TEST_F(CoinsFaultsTest, RedeemReplies) {
         {"garbage is worth nothing", 200, "oops", 0, "Code accepted! +0 coins", true},
         {"an empty body is no \"0\"", 200, "", 0, "Code accepted! +0 coins", true},
         {"status 500", 500, "15", 0, text("code_network_err"), false},
+        {"a grant past the int range fills the balance to its top", 200, "99999999999",
+         INT_MAX - 20, "Code accepted! +2147483647 coins", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         service.answer(c.status, c.body);
+        GameData::getInstance()->setPropCount(20);
         const int before = coins();
         EditBoxDialog* dialog = open<EditBoxDialog>(50);
         type(dialog->codeField(), "K7QMZ2XH");

@@ -164,6 +164,11 @@ TEST_F(CoinsGiftsTest, FreeCoinsWaysFollowShowRateAndTheLanguage) {
         EXPECT_TRUE(shown(dialog, GetFreeCoinsLayout::kTagClose));
         EXPECT_EQ(dynamic_cast<sugar::Label*>(findNamed(dialog, "lbTitle"))->getString(),
                   text("free_coins_title"));
+        // The ways offered close up from the top of the list.
+        if (c.rec && !c.follow) {
+            EXPECT_EQ(button(dialog, GetFreeCoinsLayout::kTagRecommended)->getPosition(),
+                      button(dialog, GetFreeCoinsLayout::kTagFollow)->getPosition());
+        }
         dialog->removeFromParent();
     }
 }
