@@ -64,16 +64,18 @@ bool parseBoardText(const std::string& text, std::vector<int>& cells) {
 
 void save() {
     GameData* data = GameData::getInstance();
-    // Each value is committed on its own: until the last one the game counts as unsaved, so a
-    // process killed half-way starts the stored stage afresh instead of resuming a board that
-    // belongs to another stage.
-    data->setIsGameSaved(false);
-    data->setScore(gScore);
-    data->setHighScore(gHighScore);
-    data->setStage(gCurrentStage);
-    data->setBoard(gInitedBoardSprite && !gIsGameOver ? boardText() : std::string());
-    data->setIsGameSaved(true);
-    sugar::UserDefault::getInstance()->flush();
+    sugar::UserDefault* store = sugar::UserDefault::getInstance();
+    {
+        // One commit for the whole game: a process killed half-way finds the last save whole,
+        // never the score of one stage beside the board of another.
+        sugar::UserDefault::Batch batch(*store);
+        data->setScore(gScore);
+        data->setHighScore(gHighScore);
+        data->setStage(gCurrentStage);
+        data->setBoard(gInitedBoardSprite && !gIsGameOver ? boardText() : std::string());
+        data->setIsGameSaved(true);
+    }
+    store->flush();
 }
 
 ClassicStart loadClassicGame(bool isResume) {

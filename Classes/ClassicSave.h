@@ -17,8 +17,9 @@ std::string boardText();
 // text is exactly 100 comma-terminated values in -1..4 with no gem above an empty cell.
 bool parseBoardText(const std::string& text, std::vector<int>& cells);
 
-// Writes the running game: "score", "highscore", "stage", the board text (empty unless the
-// fill is complete and the stage is not over), "saved" = true last; then flushes the store.
+// Writes the running game in one commit: "score", "highscore", "stage", the board text (empty
+// unless the fill is complete and the stage is not over) and "saved" = true; then flushes the
+// store.
 void save();
 
 // What a classic screen starts with.

@@ -116,10 +116,13 @@ struct UserDefault::Impl {
     sqlite3_stmt* list = nullptr;
     std::string path;
     bool warnedInMemory = false;
+    int batchDepth = 0; // open Batch objects; the transaction is begun by the first set
 
     ~Impl() { closeDb(); }
 
     void closeDb() {
+        // A batch cut short by closing the store keeps what it set.
+        commitPending();
         for (sqlite3_stmt** statement : {&select, &upsert, &list}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
@@ -210,6 +213,16 @@ struct UserDefault::Impl {
         return true;
     }
 
+    // Commits the batch's transaction, if one is open (rolled back and logged when that fails).
+    bool commitPending() {
+        if (!db || sqlite3_get_autocommit(db)) return true;
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        SUGAR_LOGE("settings: cannot commit a batch of %s: %s; its values are dropped",
+                   path.c_str(), sqlite3_errmsg(db));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+
     void ensureOpen() {
         if (db) return;
         if (!warnedInMemory) {
@@ -228,6 +241,10 @@ struct UserDefault::Impl {
         }
         ensureOpen();
         if (!upsert) return;
+        if (batchDepth > 0 && sqlite3_get_autocommit(db) &&
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            SUGAR_LOGE("settings: cannot begin a batch: %s; '%s' is committed alone",
+                       sqlite3_errmsg(db), key);
         sqlite3_bind_text(upsert, 1, key, -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(upsert, 2, typeName(type), -1, SQLITE_STATIC);
         bindValue(upsert);
@@ -338,6 +355,7 @@ void UserDefault::setStringForKey(const char* key, const std::string& value) {
 
 bool UserDefault::flush() {
     if (!impl_->db) return true;
+    impl_->commitPending();
     int rc =
         sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -346,6 +364,14 @@ bool UserDefault::flush() {
         return false;
     }
     return true;
+}
+
+UserDefault::Batch::Batch(UserDefault& store) : store_(store) {
+    ++store_.impl_->batchDepth;
+}
+
+UserDefault::Batch::~Batch() {
+    if (--store_.impl_->batchDepth == 0) store_.impl_->commitPending();
 }
 
 std::vector<UserDefault::Entry> UserDefault::entries() {

@@ -2,7 +2,8 @@
 //
 // Every read names a default, served when the key was never written, when it holds a value of
 // another type, or when the store cannot be read. Every set is committed at once (it survives
-// the process being killed); flush() also makes everything set so far survive a power loss.
+// the process being killed), unless a Batch is open: then the sets wait for the batch to end and
+// are committed together. flush() also makes everything committed survive a power loss.
 // A file that is not a healthy settings store is moved aside and the store starts empty.
 // File format and durability: docs/settings-store.md. Main thread only.
 #pragma once
@@ -56,8 +57,22 @@ public:
     void setStringForKey(const char* key, const std::string& value);
 
     // Forces everything committed so far onto the disk (a checkpoint with fsync).
-    // Returns false when that failed (logged).
+    // Returns false when that failed (logged). Inside a batch it first commits the batch's sets.
     bool flush();
+
+    // Values that only make sense together (a saved game): the sets made while a Batch lives are
+    // committed as one transaction when it ends, so a process killed in between leaves all or
+    // none of them. Batches nest; only the outermost commits. Reads see the sets at once.
+    class Batch {
+    public:
+        explicit Batch(UserDefault& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        UserDefault& store_;
+    };
 
     // Every key with its type and value, sorted by key (for the desktop's dump).
     std::vector<Entry> entries();

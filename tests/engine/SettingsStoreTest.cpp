@@ -186,6 +186,67 @@ TEST_F(SettingsTest, ValuesSurviveTheProcessBeingKilled) {
     EXPECT_EQ(store.getIntegerForKey("after"), 99);
 }
 
+// A child killed inside a batch leaves none of the batch's sets, only what came before; a batch
+// that ended is there whole, nested batches included.
+TEST_F(SettingsTest, AKillInsideABatchLeavesNoneOfItsValues) {
+    for (bool killInside : {true, false}) {
+        SCOPED_TRACE(killInside ? "killed inside the batch" : "killed after it");
+        fs::remove(file_);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            UserDefault store;
+            if (!store.open(file_)) _exit(2);
+            store.setIntegerForKey("score", 100);
+            {
+                UserDefault::Batch batch(store);
+                store.setBoolForKey("saved", false);
+                {
+                    UserDefault::Batch inner(store);
+                    store.setIntegerForKey("score", 200);
+                }
+                store.setStringForKey("board", "1,2,");
+                // Reads inside the batch see its sets.
+                if (store.getIntegerForKey("score") != 200) _exit(3);
+                if (killInside) raise(SIGKILL);
+            }
+            raise(SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+
+        UserDefault store;
+        ASSERT_TRUE(store.open(file_));
+        EXPECT_EQ(store.getIntegerForKey("score"), killInside ? 100 : 200);
+        EXPECT_EQ(store.getBoolForKey("saved", true), killInside);
+        EXPECT_EQ(store.getStringForKey("board"), killInside ? "" : "1,2,");
+    }
+}
+
+// A batch cut short by closing the store, or by a flush, keeps what it set; the store takes
+// single sets again afterwards.
+TEST_F(SettingsTest, CloseOrFlushInsideABatchCommitsIt) {
+    UserDefault store;
+    ASSERT_TRUE(store.open(file_));
+    {
+        UserDefault::Batch batch(store);
+        store.setIntegerForKey("a", 1);
+        EXPECT_TRUE(store.flush());
+        store.setIntegerForKey("b", 2);
+        store.close();
+    }
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_EQ(store.getIntegerForKey("a"), 1);
+    EXPECT_EQ(store.getIntegerForKey("b"), 2);
+    store.setIntegerForKey("c", 3);
+    store.close();
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_EQ(store.getIntegerForKey("c"), 3);
+    EXPECT_TRUE(logged_.empty());
+}
+
 struct Damage {
     const char* name;
     void (*make)(const std::string& path);
