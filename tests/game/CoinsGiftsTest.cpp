@@ -8,6 +8,7 @@
 #include "Classes/GetFreeCoinsLayout.h"
 #include "Classes/MainScene.h"
 #include "Classes/NoCoinsLayout.h"
+#include "Classes/ScreenUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "tests/game/CoinsFixture.h"
@@ -95,10 +96,13 @@ TEST_F(CoinsGiftsTest, ShareAndRateGiftsAcrossBothDialogs) {
             EXPECT_EQ(coins() - before, p.coins);
             EXPECT_EQ(messages(), Strings{p.share ? "startShare" : "startRate"});
             EXPECT_EQ(rewards(), p.reward[0] ? Strings{p.reward} : Strings{});
-            if (p.checkinDialog)
+            if (p.checkinDialog) {
                 EXPECT_EQ(events(), Strings{p.share ? "checkin_share" : "checkin_rate"});
-            else
+                EXPECT_EQ(audio->takeEffectsPlayed(), Strings{kButtonClickSound});
+            } else {
                 EXPECT_TRUE(events().empty()) << "the free coins dialog logs no events";
+                EXPECT_TRUE(audio->takeEffectsPlayed().empty()) << "nor clicks";
+            }
             dialog->removeFromParent();
         }
     }
@@ -248,6 +252,7 @@ TEST_F(CoinsGiftsTest, ShareAndRateRegisterTheirCallbacksUntilTheDialogGoes) {
         EXPECT_TRUE(HostBridge::receive(R"({"calling_method_name":"onShared"})"));
         tap(button(dialog, GetFreeCoinsLayout::kTagClose)); // it leaves in the frame after
         EXPECT_EQ(dialog->getParent(), nullptr);
+        EXPECT_EQ(screen->refreshes, 0) << "only the classic screen's coins are refreshed";
     }
     frames(1);
     EXPECT_EQ(HostBridge::callbackCount("onShared"), 0);
