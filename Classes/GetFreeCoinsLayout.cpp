@@ -26,6 +26,7 @@ constexpr const char* kLayoutFile = "GetFreeCoinsLayout.ccbi";
 constexpr float kToastSeconds = 1;
 // The ways beyond the check-in show only with a "showRate" above this.
 constexpr int kShowRateThreshold = 7;
+constexpr float kConfiguredTitleSize = 16;
 
 } // namespace
 
@@ -79,9 +80,15 @@ void GetFreeCoinsLayout::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     const bool chinese = sugar::Device::isChinese();
     showButton(kTagRecommended, false);
     const std::string title = analyticsConfig(chinese ? "apktitle" : "apktitle_en");
-    if (!title.empty())
-        if (auto* rec = dynamic_cast<sugar::ControlButton*>(button(kTagRecommended)))
+    if (!title.empty()) {
+        if (auto* rec = dynamic_cast<sugar::ControlButton*>(button(kTagRecommended))) {
+            // A configured title may hold any character; the bitmap font has only the game's.
+            rec->setTitleBitmapFontForState("", sugar::ControlState::Normal);
+            rec->setTitleTTF("Helvetica");
+            rec->setTitleTTFSize(kConfiguredTitleSize);
             rec->setTitleForState(title, sugar::ControlState::Normal);
+        }
+    }
 
     for (int tag : {kTagRate, kTagShare, kTagFollow}) showButton(tag, false);
     if (leadingInteger(analyticsConfig("showRate")) > kShowRateThreshold)

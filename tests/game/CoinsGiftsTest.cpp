@@ -11,6 +11,7 @@
 #include "Classes/ScreenUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/SystemLabel.h"
 #include "tests/game/CoinsFixture.h"
 
 namespace {
@@ -222,6 +223,8 @@ TEST_F(CoinsGiftsTest, RecommendedAppNeedsKeyUrlAndCoins) {
             button(dialog, GetFreeCoinsLayout::kTagRecommended));
         ASSERT_NE(rec, nullptr);
         EXPECT_EQ(rec->getTitleForState(sugar::ControlState::Normal), "Get Sweets");
+        EXPECT_NE(dynamic_cast<sugar::SystemLabel*>(rec->getTitleLabel()), nullptr)
+            << "a configured title may hold characters the bitmap font lacks";
         forgetReports();
         tap(rec);
         SCOPED_TRACE(std::string("key '") + c.key + "' url '" + c.url + "' coins '" + c.coins +
