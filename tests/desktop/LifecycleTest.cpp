@@ -14,9 +14,11 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "host/Analytics.h"
 #include "host/AppDelegate.h"
 #include "host/HostBridge.h"
 #include "host/HostEntry.h"
+#include "host/RecordingAnalyticsSink.h"
 #include "host/ShareCallback.h"
 
 #include "engine/platform/HttpClient.h"
@@ -102,6 +104,52 @@ TEST_F(Lifecycle, SearchPathsFollowTheDeviceLanguage) {
         EXPECT_DOUBLE_EQ(sugar::Director::getInstance()->getAnimationInterval(), 1.0 / 60);
         EXPECT_TRUE(sugar::Director::getInstance()->getRunningScene());
     }
+}
+
+// The launch sets the analytics up in a fixed order and tells the game analytics how far the
+// player has got in the adventure and which language the device speaks; the session then
+// follows the application into the background and back.
+TEST_F(Lifecycle, TheLaunchReportsInItsOrderAndTheSessionFollowsTheApp) {
+    passmode::PassGameData::getInstance()->setMaxLevel(12);
+    sugar::Device::setLanguage("zh");
+    auto recorder = std::make_shared<RecordingAnalyticsSink>();
+    setAnalyticsSinks({recorder});
+    AppDelegate app;
+    ASSERT_TRUE(app.didFinishLaunching());
+
+    std::vector<std::string> calls;
+    for (const AnalyticsCall& call : recorder->calls()) {
+        std::string line = call.name;
+        for (const std::string& arg : call.args) line += " " + arg;
+        calls.push_back(line);
+    }
+    const std::vector<std::string> launch = {
+        "setDebugMode false",
+        "startSession ",
+        "setCaptureUncaughtException true",
+        "setSessionContinueMillis 10000",
+        "updateOnlineConfig",
+        "setReportLocation true",
+        "logPageView",
+        "start (hidden, 32 characters) App Store",
+        "setAccount " + sugar::Device::deviceId() + " 0 12 zh",
+    };
+    ASSERT_GE(calls.size(), launch.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + launch.size()), launch);
+
+    recorder->clear();
+    game_->enterBackground();
+    game_->enterForeground();
+    ASSERT_EQ(recorder->calls().size(), 2u);
+    EXPECT_EQ(recorder->calls()[0].name, "stopSession");
+    EXPECT_EQ(recorder->calls()[1].name, "startSession");
+
+    // Without a plug-in the way back starts nothing.
+    unloadAnalyticsPlugin();
+    recorder->clear();
+    game_->enterBackground();
+    game_->enterForeground();
+    EXPECT_TRUE(recorder->calls().empty());
 }
 
 TEST_F(Lifecycle, ARecreatedSurfaceReloadsButKeepsTheGame) {
