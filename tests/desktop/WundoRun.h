@@ -15,9 +15,10 @@ struct WundoRun {
     std::string folder; // where the run happened: the script, its outputs, data/
 
     enum class Mode {
-        ScriptFile, // --headless --script FILE
-        Stdin,      // --headless --script -, the script fed on standard input
-        NoDisplay,  // a window asked for, with DISPLAY and WAYLAND_DISPLAY unset
+        ScriptFile,  // --headless --script FILE
+        Stdin,       // --headless --script -, the script fed on standard input
+        NoDisplay,   // a window asked for, with DISPLAY and WAYLAND_DISPLAY unset
+        WithService, // as ScriptFile, through tools/run-with-service.sh (what ./dev run does)
     };
     // Runs the script with the options (after --headless and a fresh --data-dir).
     static WundoRun run(const std::string& script, const std::vector<std::string>& options = {},
