@@ -27,6 +27,8 @@ namespace {
 
 constexpr const char* kLayoutFile = "EditBoxDialog.ccbi";
 constexpr const char* kFieldBackground = "images/white.png";
+// The part of the 40-point box that stretches: its rounded corners stay as drawn.
+const sugar::Rect kFieldBackgroundCentre(12, 12, 16, 16);
 constexpr float kToastSeconds = 1;
 
 // Whether two texts are equal ignoring the case of ASCII letters.
@@ -81,8 +83,9 @@ void EditBoxDialog::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     collectButtons(rootSprite_);
 
     if (sugar::Node* place = rootSprite_->getChildByTag(kTagFieldPlace)) {
-        field_ = sugar::TextField::create(place->getContentSize(),
-                                          sugar::NineSliceSprite::create(kFieldBackground));
+        field_ = sugar::TextField::create(
+            place->getContentSize(),
+            sugar::NineSliceSprite::create(kFieldBackground, kFieldBackgroundCentre));
         field_->setAnchorPoint(place->getAnchorPoint());
         field_->setPosition(place->getPosition());
         field_->setFontSize(12);
