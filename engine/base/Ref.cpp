@@ -3,18 +3,14 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 
+#include <string>
+
 namespace sugar {
 
 Ref::~Ref() = default;
 
-void Ref::retain() {
-    SUGAR_CHECK(refCount_ > 0, "retain on a destroyed object");
-    ++refCount_;
-}
-
-void Ref::release() {
-    if (!SUGAR_CHECK(refCount_ > 0, "release on a destroyed object")) return;
-    if (--refCount_ == 0) delete this;
+void Ref::usedAfterDestruction(const char* what) {
+    SUGAR_CHECK(false, std::string(what) + " on a destroyed object");
 }
 
 Ref* Ref::autorelease() {

@@ -16,10 +16,21 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    // Adds one reference.
-    void retain();
+    // Adds one reference. (Inline: every walk of the tree and of the actions holds what it
+    // calls, so this runs thousands of times a frame.)
+    void retain() {
+        if (refCount_ == 0) [[unlikely]]
+            usedAfterDestruction("retain");
+        ++refCount_;
+    }
     // Drops one reference; the object is destroyed when the last one goes.
-    void release();
+    void release() {
+        if (refCount_ == 0) [[unlikely]] {
+            usedAfterDestruction("release");
+            return;
+        }
+        if (--refCount_ == 0) delete this;
+    }
     // Hands one reference to the current deferred-release pool; returns this.
     Ref* autorelease();
     // The number of references held, the pool's included.
@@ -30,6 +41,9 @@ protected:
     virtual ~Ref();
 
 private:
+    // Logs the assertion line for a retain or release on an object whose count is 0.
+    static void usedAfterDestruction(const char* what);
+
     unsigned refCount_ = 1;
 };
 

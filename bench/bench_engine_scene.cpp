@@ -1,0 +1,210 @@
+// A busy screen: 500 sprites, each with a move and a pulse running, one frame at a time in the
+// headless backend (software renderer, 640 x 960). Set against a plain loop that moves and
+// draws the same 500 quads through the same renderer, to see what the node tree, the actions
+// and the scheduler cost on top of the pixels. The argument is the sprite's size in pixels:
+// 70 is a candy (the software renderer's filling then dominates), 4 leaves the cost of the
+// tree itself in plain view.
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace sugar;
+
+constexpr int kSprites = 500;
+constexpr float kFrame = 1.0f / 60;
+
+HeadlessBackend* gBackend = nullptr;
+std::map<int, RefPtr<Texture2D>> gTextures; // by size in pixels
+
+// A soft round blob with an alpha edge, like a candy, `pixels` wide and high.
+Texture2D* blob(int pixels) {
+    std::vector<uint8_t> px(size_t(pixels * pixels * 4));
+    for (int y = 0; y < pixels; ++y)
+        for (int x = 0; x < pixels; ++x) {
+            float dx = x - pixels / 2.0f, dy = y - pixels / 2.0f;
+            float d = std::sqrt(dx * dx + dy * dy) / (pixels / 2.0f);
+            uint8_t* p = &px[size_t(4 * (y * pixels + x))];
+            p[0] = uint8_t(200 + 55 * (x % 2));
+            p[1] = uint8_t(80 + y);
+            p[2] = uint8_t(120);
+            p[3] = d >= 1 ? 0 : d > 0.85f ? uint8_t(255 * (1 - d) / 0.15f) : 255;
+        }
+    return Texture2D::createWithPixels(px.data(), pixels, pixels);
+}
+
+Texture2D* texture(int pixels) {
+    RefPtr<Texture2D>& t = gTextures[pixels];
+    if (!t) t = blob(pixels);
+    return t;
+}
+
+void setUp() {
+    if (gBackend) return;
+    setStderrLevel(LogLevel::Warning);
+    auto backend = std::make_unique<HeadlessBackend>();
+    if (!backend->init(640, 960)) std::abort();
+    gBackend = backend.get();
+    Director::getInstance()->setBackend(std::move(backend));
+}
+
+// Where sprite i starts (a grid over the screen) and how it moves and pulses.
+Vec2 home(int i) {
+    return Vec2(10 + float(i % 25) * 12.5f, 10 + float(i / 25) * 23);
+}
+float moveSeconds(int i) {
+    return 0.5f + float(i % 7) * 0.1f;
+}
+
+Scene* busyScene(int pixels) {
+    Scene* scene = Scene::create();
+    for (int i = 0; i < kSprites; ++i) {
+        Sprite* s = Sprite::createWithTexture(texture(pixels));
+        s->setPosition(home(i));
+        float t = moveSeconds(i);
+        s->runAction(RepeatForever::create(
+            Sequence::create({MoveBy::create(t, {20, 0}), MoveBy::create(t, {-20, 0})})));
+        s->runAction(RepeatForever::create(
+            Sequence::create({ScaleTo::create(0.4f, 1.1f), ScaleTo::create(0.4f, 1.0f)})));
+        scene->addChild(s);
+    }
+    return scene;
+}
+
+// One frame of the game loop: update, visit and draw.
+void BM_SceneFrame(benchmark::State& state) {
+    setUp();
+    Director* d = Director::getInstance();
+    d->reset();
+    d->runWithScene(busyScene(int(state.range(0))));
+    gBackend->setDrawEveryFrame(true);
+    d->stepFrames(10);
+    for (auto _ : state) d->stepFrame();
+    gBackend->setDrawEveryFrame(false);
+    d->reset();
+}
+BENCHMARK(BM_SceneFrame)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The same frame without drawing: scheduler, 1000 actions, the release pool.
+void BM_SceneUpdateOnly(benchmark::State& state) {
+    setUp();
+    Director* d = Director::getInstance();
+    d->reset();
+    d->runWithScene(busyScene(70));
+    d->stepFrames(10);
+    for (auto _ : state) d->stepFrame();
+    d->reset();
+}
+BENCHMARK(BM_SceneUpdateOnly)->Unit(benchmark::kMicrosecond);
+
+// The same pictures by hand: the same motion worked out directly and 500 quads sent to the
+// same renderer with the same view, with no nodes, actions or scheduler.
+void BM_PlainLoop(benchmark::State& state) {
+    setUp();
+    Director* d = Director::getInstance();
+    d->reset();
+    Renderer* r = gBackend->renderer();
+    int pixels = int(state.range(0));
+    Texture2D* tex = texture(pixels);
+    float half = float(pixels) / 4.0f; // half the size in points
+    double time = 0;
+    for (auto _ : state) {
+        time += kFrame;
+        r->setView(d->designToFrameTransform());
+        r->clear({0, 0, 0, 255});
+        for (int i = 0; i < kSprites; ++i) {
+            double period = 2 * moveSeconds(i);
+            double phase = std::fmod(time, period) / (period / 2);
+            float dx = float(phase < 1 ? 20 * phase : 20 * (2 - phase));
+            double pulse = std::fmod(time, 0.8) / 0.4;
+            float scale = float(pulse < 1 ? 1 + 0.1 * pulse : 1.1 - 0.1 * (pulse - 1));
+            Vec2 c = home(i) + Vec2(dx, 0);
+            float e = half * scale;
+            Color4B white{255, 255, 255, 255};
+            Vertex q[4] = {{{c.x - e, c.y - e}, white, {0, 1}},
+                           {{c.x + e, c.y - e}, white, {1, 1}},
+                           {{c.x - e, c.y + e}, white, {0, 0}},
+                           {{c.x + e, c.y + e}, white, {1, 0}}};
+            r->drawQuad(tex, q);
+        }
+        r->flush();
+        gBackend->present();
+    }
+}
+BENCHMARK(BM_PlainLoop)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Keeps the time of each benchmark (the median when repeated), to print the ratios after the
+// table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            bool single = run.run_type == Run::RT_Iteration && !medians_.count(name);
+            if (!median && !single) continue;
+            if (median) medians_[name] = true;
+            seconds_[name] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto get = [&](const char* name) {
+            auto it = seconds_.find(name);
+            return it == seconds_.end() ? 0.0 : it->second;
+        };
+        for (const char* size : {"70", "4"}) {
+            double frame = get((std::string("BM_SceneFrame/") + size).c_str());
+            double plain = get((std::string("BM_PlainLoop/") + size).c_str());
+            if (frame > 0 && plain > 0)
+                std::printf("%s px sprites: node tree frame / plain loop = %.3f (%+.1f %%; aim: "
+                            "at most +15 %%)\n",
+                            size, frame / plain, 100 * (frame / plain - 1));
+        }
+        double update = get("BM_SceneUpdateOnly");
+        if (update > 0)
+            std::printf("update without drawing: %.1f us = %.2f %% of a 16.7 ms frame (aim: "
+                        "under 1 %%)\n",
+                        update * 1e6, 100 * update / (1.0 / 60));
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+    std::map<std::string, bool> medians_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    Director::getInstance()->setBackend(nullptr);
+    gTextures.clear();
+    sugar::AutoreleasePool::current().drain();
+    return 0;
+}
