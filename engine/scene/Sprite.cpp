@@ -159,7 +159,18 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
                    {world.apply(Vec2(quadMax_.x, quadMin_.y)), color, uv_[1]},
                    {world.apply(Vec2(quadMin_.x, quadMax_.y)), color, uv_[2]},
                    {world.apply(quadMax_), color, uv_[3]}};
-    renderer.drawQuad(texture_, q);
+    if (!rotated_) {
+        renderer.drawQuad(texture_, q);
+        return;
+    }
+    // SDL's software renderer turns a rectangle of two triangles into a plain copy and gets
+    // turned texture coordinates wrong there (the picture comes out mirrored along its
+    // diagonal). A fan around the centre keeps a turned frame on the triangle path.
+    Vec2 centre = (quadMin_ + quadMax_) * 0.5f;
+    Vertex fan[5] = {
+        q[0], q[1], q[2], q[3], {world.apply(centre), color, (uv_[0] + uv_[3]) * 0.5f}};
+    static const int kFan[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
+    renderer.drawTriangles(texture_, fan, 5, kFan, 12);
 }
 
 } // namespace sugar

@@ -6,7 +6,6 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 
-
 #include <cstdlib>
 #include <vector>
 
@@ -47,6 +46,16 @@ bool parsePair(const std::string& text, float& a, float& b) {
     a = n[0];
     b = n[1];
     return true;
+}
+
+// Whether a frame's stored region (turned frames are stored rect.h wide and rect.w high) is a
+// non-empty part of the texture.
+bool fitsIn(const Rect& rect, bool rotated, const Texture2D* texture) {
+    float w = rotated ? rect.size.height : rect.size.width;
+    float h = rotated ? rect.size.width : rect.size.height;
+    return w > 0 && h > 0 && rect.origin.x >= 0 && rect.origin.y >= 0 &&
+           rect.origin.x + w <= float(texture->getPixelsWide()) &&
+           rect.origin.y + h <= float(texture->getPixelsHigh());
 }
 
 // The texture file named by a sheet: beside the sheet.
@@ -110,12 +119,18 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& root, Textur
                        name.c_str(), source.c_str());
             continue;
         }
+        bool rotated = entry["rotated"].asBool();
+        if (!fitsIn(rect, rotated, texture)) {
+            SUGAR_LOGE("SpriteFrameCache: frame \"%s\" of \"%s\" lies outside its %d x %d texture",
+                       name.c_str(), source.c_str(), texture->getPixelsWide(),
+                       texture->getPixelsHigh());
+            continue;
+        }
         Vec2 offset;
         parsePair(entry["offset"].asString(), offset.x, offset.y);
         Size original = rect.size;
         parsePair(entry["sourceSize"].asString(), original.width, original.height);
-        SpriteFrame* frame =
-            SpriteFrame::create(texture, rect, entry["rotated"].asBool(), offset, original);
+        SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, offset, original);
         if (!frame) continue;
         addSpriteFrame(frame, name);
         names.push_back(name);
