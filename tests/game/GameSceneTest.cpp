@@ -272,6 +272,30 @@ TEST_F(GameSceneTest, ShortScreensShrinkTheBoardAndTapsFollow) {
     }
 }
 
+// The row of the stage, target and score stands right on the board, and the top bar with the
+// pause button and best score sits in the middle of the room left above it: a tall screen shows
+// no empty band between the two, a short one no overlap.
+TEST_F(GameSceneTest, TheTopBarSharesTheRoomAboveTheBoardOnEveryHeight) {
+    for (float height : {480.0f, 568.0f, 640.0f}) {
+        SCOPED_TRACE(height);
+        GameScene* scene = start(false, height);
+        ASSERT_TRUE(scene);
+        sugar::Node* row = scene->getChildByName("nodeTopBottom");
+        sugar::Node* bar = scene->getChildByName("nodeTopTop");
+        ASSERT_TRUE(row && bar);
+        const float boardTop = 55 + 320 * gScale;
+        EXPECT_NEAR(row->getPosition().y, boardTop, 0.01f);
+        const float rowTop = row->getPosition().y + row->getContentSize().height;
+        const float below = bar->getPosition().y - rowTop;
+        const float above = height - (bar->getPosition().y + bar->getContentSize().height);
+        EXPECT_GE(below, 0);
+        EXPECT_GE(above, 0);
+        EXPECT_NEAR(below, above, 6) << "the bar is off the middle of its room";
+        sugar::Director::getInstance()->reset();
+        gScoreLayer = nullptr;
+    }
+}
+
 TEST_F(GameSceneTest, BrushRecoloursOneGemForACoin) {
     GameScene* scene = start(false);
     ASSERT_TRUE(scene);
