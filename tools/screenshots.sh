@@ -2,7 +2,8 @@
 # Takes the game's screenshots: runs every script of docs/examples/ at both screen shapes
 # (640x960 and 640x1136 pixels, that is 320 x 480 and 320 x 568 points) in both languages, each
 # in a fresh data folder with a fixed seed and clock. A script's `screenshot NAME.png` lands in
-# OUT_DIR/<size>-<lang>/NAME.png.
+# OUT_DIR/<size>-<lang>/NAME.png. Then tools/classic-shots.py plays a classic game to its end
+# for the pictures of a popping group, a stage's finish panel and the continue offer.
 #
 # Usage: tools/screenshots.sh BUILD_DIR [OUT_DIR] [--window]   (default OUT_DIR: BUILD_DIR/screenshots)
 #   (./dev shot [OUT_DIR] [--window] builds first and passes its build folder)
@@ -51,5 +52,10 @@ for script in "$root"/docs/examples/*.script; do
     done
   done
 done
+# The classic pictures a fixed script cannot reach (a game played to its end), headless.
+if ! "$root/tools/classic-shots.py" "$build" "$out"; then
+  echo "screenshots: the classic game's pictures failed" >&2
+  status=1
+fi
 find "$out" -name '*.png' | sort
 exit $status
