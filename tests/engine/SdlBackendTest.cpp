@@ -2,6 +2,7 @@
 #include "EngineTest.h"
 
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Layer.h"
@@ -120,6 +121,31 @@ TEST_F(SdlBackendTest, TheMouseIsOneTouchInDesignPoints) {
     mouse(SDL_MOUSEMOTION, 320, 480);
     mouse(SDL_MOUSEBUTTONUP, 640, 960);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"down 0 480", "move 160 240", "up 320 0"}));
+}
+
+TEST_F(SdlBackendTest, FingersAreTouchesOfTheirOwnSeveralAtOnce) {
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x; // fractions of the window
+        e.tfinger.y = y;
+        push(e);
+    };
+    finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 12, 0.75f, 0.25f);
+    SDL_Event synthesized{}; // the mouse SDL makes from a finger: not a second touch
+    synthesized.type = SDL_MOUSEBUTTONDOWN;
+    synthesized.button.which = SDL_TOUCH_MOUSEID;
+    synthesized.button.button = SDL_BUTTON_LEFT;
+    push(synthesized);
+    finger(SDL_FINGERMOTION, 12, 0.75f, 0.5f);
+    finger(SDL_FINGERUP, 77, 0.25f, 0.5f);
+    finger(SDL_FINGERUP, 12, 0.75f, 0.5f);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"down 80 240", "down 240 360",
+                                                       "move 240 240", "up 80 240", "up 240 240"}));
+    EXPECT_FALSE(director()->getInputRouter()->isDown(1));
+    EXPECT_FALSE(director()->getInputRouter()->isDown(2));
 }
 
 TEST_F(SdlBackendTest, EscapeAndBackspaceAreBack) {

@@ -11,6 +11,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <set>
+
 namespace sugar {
 
 SdlBackend::SdlBackend(std::string title) : title_(std::move(title)) {}
@@ -77,8 +79,9 @@ void SdlBackend::recreateRenderer() {
 }
 
 void SdlBackend::enterBackground() {
-    if (mouseDown_) {
+    if (mouseDown_ || !fingers_.empty()) {
         mouseDown_ = false;
+        fingers_.clear();
         Director::getInstance()->getInputRouter()->cancelAllTouches();
     }
     Application::notifyEnterBackground();
@@ -98,6 +101,24 @@ Vec2 SdlBackend::toDesign(int windowX, int windowY) const {
     Vec2 pixel(windowX * px.width / float(ww > 0 ? ww : 1),
                windowY * px.height / float(wh > 0 ? wh : 1));
     return Director::getInstance()->convertToDesign(pixel);
+}
+
+Vec2 SdlBackend::fingerToDesign(float x, float y) const {
+    // Finger positions come as fractions of the window.
+    Size px = framePixelSize();
+    return Director::getInstance()->convertToDesign(Vec2(x * px.width, y * px.height));
+}
+
+int SdlBackend::fingerId(int64_t sdlFinger) {
+    // Touch 0 is the mouse; fingers take the small ids after it, in the order they came down.
+    auto it = fingers_.find(sdlFinger);
+    if (it != fingers_.end()) return it->second;
+    std::set<int> used;
+    for (const auto& [finger, id] : fingers_) used.insert(id);
+    int id = 1;
+    while (used.count(id)) ++id;
+    fingers_[sdlFinger] = id;
+    return id;
 }
 
 void SdlBackend::followWindowSize() {
@@ -129,19 +150,32 @@ void SdlBackend::handle(const SDL_Event& e) {
         quit_ = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break; // a finger, handled as a finger
         if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
             mouseDown_ = true;
             input->touchDown(0, toDesign(e.button.x, e.button.y));
         }
         break;
     case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         if (mouseDown_) input->touchMove(0, toDesign(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
         if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
             mouseDown_ = false;
             input->touchUp(0, toDesign(e.button.x, e.button.y));
         }
+        break;
+    case SDL_FINGERDOWN:
+        input->touchDown(fingerId(e.tfinger.fingerId), fingerToDesign(e.tfinger.x, e.tfinger.y));
+        break;
+    case SDL_FINGERMOTION:
+        input->touchMove(fingerId(e.tfinger.fingerId), fingerToDesign(e.tfinger.x, e.tfinger.y));
+        break;
+    case SDL_FINGERUP:
+        input->touchUp(fingerId(e.tfinger.fingerId), fingerToDesign(e.tfinger.x, e.tfinger.y));
+        fingers_.erase(e.tfinger.fingerId);
         break;
     case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {

@@ -1,15 +1,17 @@
 // The window backend: a resizable SDL window drawn with the OpenGL renderer (vsync off; frames
-// are paced at the animation interval here). The mouse is touch 0; Escape and the Back button
-// are Back, Backspace edits text or is Back, Return goes to the text receiver; minimising,
-// hiding or leaving the window (focus lost) sends the application to the background, and
-// restoring or coming back to it brings it to the foreground; resizing keeps the fixed-width
-// view. When the graphics device is lost the renderer is made again and the textures with it.
+// are paced at the animation interval here). The mouse is touch 0 and the fingers of a touch
+// screen touches 1, 2, ... (several at once). Escape and the Back button are Back, Backspace
+// edits text or is Back, Return goes to the text receiver. Minimising, hiding or leaving the
+// window (focus lost) sends the application to the background, and restoring or coming back to
+// it brings it to the foreground; resizing keeps the fixed-width view. When the graphics device
+// is lost the renderer is made again and the textures with it.
 #pragma once
 
 #include "engine/backend/Backend.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,9 @@ private:
     void followWindowSize();
     void syncTextInput();
     Vec2 toDesign(int windowX, int windowY) const;
+    Vec2 fingerToDesign(float x, float y) const;
+    // The touch id of an SDL finger, given when it first comes down.
+    int fingerId(int64_t sdlFinger);
 
     std::string title_;
     SDL_Window* window_ = nullptr;
@@ -64,6 +69,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool quit_ = false;
     bool mouseDown_ = false;
+    std::map<int64_t, int> fingers_; // SDL finger -> touch id, while down
     bool textInputOn_ = false;
     bool backgroundOnFocusLoss_ = true;
     std::function<void()> onSurfaceRecreated_;
