@@ -58,7 +58,7 @@ TEST_F(ParticleSystemTest, AnEndlessSystemKeepsToItsMaximum) {
     ParticleConfig c = burst(ParticleSystem::kForever);
     c.maxParticles = 4;
     c.lifespan = 10;
-    ParticleSystem* system = ParticleSystem::create(c);
+    RefPtr<ParticleSystem> system = ParticleSystem::create(c); // held past its removal
     scene->addChild(system);
     frames(600);
     EXPECT_TRUE(system->isActive());
