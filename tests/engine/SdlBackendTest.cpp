@@ -148,6 +148,15 @@ TEST_F(SdlBackendTest, FingersAreTouchesOfTheirOwnSeveralAtOnce) {
     EXPECT_FALSE(director()->getInputRouter()->isDown(2));
 }
 
+TEST_F(SdlBackendTest, AResizedWindowKeepsTheWholeWidthInView) {
+    SDL_SetWindowSize(sdl->window(), 640, 1136);
+    window(SDL_WINDOWEVENT_SIZE_CHANGED);
+    EXPECT_EQ(director()->getFrameSize(), Size(640, 1136));
+    EXPECT_EQ(director()->getVisibleSize(), Size(320, 568));
+    mouse(SDL_MOUSEBUTTONDOWN, 320, 0); // the top edge is now 568 points up
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"down 160 568"}));
+}
+
 TEST_F(SdlBackendTest, EscapeAndBackspaceAreBack) {
     key(SDLK_ESCAPE);
     key(SDLK_BACKSPACE);

@@ -41,6 +41,8 @@ public:
     bool quitRequested() const override { return quit_; }
     void requestQuit() override { quit_ = true; }
 
+    // The SDL window (null before init).
+    SDL_Window* window() const { return window_; }
     // Whether leaving the window counts as going to the background (on by default; minimising
     // always does).
     void setBackgroundOnFocusLoss(bool on) { backgroundOnFocusLoss_ = on; }
