@@ -10,11 +10,19 @@
 #include <cstdio>
 
 std::string boardText() {
+    // Each column's gems from the bottom up: a tapped cell still waiting for its removal step is
+    // left out, and the gems above it are written where they are about to land.
+    std::vector<int> cells(kNumTotalGems, kCellEmpty);
+    for (int x = 0; x < kBoardWidth; ++x) {
+        int row = 0;
+        for (int y = 0; y < kBoardHeight; ++y)
+            if (gBoard[boardIndex(x, y)] > kCellEmpty)
+                cells[boardIndex(x, row++)] = gBoard[boardIndex(x, y)];
+    }
     std::string text;
     text.reserve(kNumTotalGems * 3);
     char value[16];
-    for (int i = 0; i < kNumTotalGems; ++i) {
-        const int cell = gBoard[i] < kCellEmpty ? kCellEmpty : gBoard[i];
+    for (int cell : cells) {
         std::snprintf(value, sizeof value, "%d,", cell);
         text += value;
     }

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// The text of gBoard. A cell still waiting for its removal step is written as empty: its gem
-// is gone, and the text has no value for "about to be freed".
+// The text of gBoard. A cell still waiting for its removal step is written as empty at the top
+// of its column, the gems above it where they are about to land: the text has no value for
+// "about to be freed", and a gem above an empty cell would make the saved game unreadable.
 std::string boardText();
 // Reads a board text into 100 cell values. False, with a logged error saying why, unless the
 // text is exactly 100 comma-terminated values in -1..4 with no gem above an empty cell.

@@ -58,13 +58,18 @@ TEST_F(ClassicSaveTest, FullBoardRoundTrip) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(ClassicSaveTest, TappedCellsAreSavedAsEmpty) {
-    setBoard({"3.........", "00........"});
+// A save in the frame of a tap (before the removal step) stores the board the tap leaves once
+// the gems above have landed, so the saved game resumes.
+TEST_F(ClassicSaveTest, TappedCellsAreSavedAsTheBoardTheyLeave) {
+    setBoard({"3.........", "12........", "004......."});
     ASSERT_EQ(takeConnectedGems(0, 0).size(), 2u);
     const std::string text = boardText();
-    EXPECT_EQ(text.substr(0, 9), "-1,-1,-1,");
+    EXPECT_EQ(text.substr(0, 8), "1,2,4,-1");
     std::vector<int> cells;
-    EXPECT_FALSE(parseBoardText(text, cells)) << "the gem above is not settled yet";
+    EXPECT_TRUE(parseBoardText(text, cells)) << text;
+    BoardListener quiet;
+    stepUntilSettled(quiet);
+    EXPECT_EQ(boardText(), text) << "the gems land where the text put them";
 }
 
 TEST_F(ClassicSaveTest, BadBoardTextsAreRejected) {
