@@ -457,8 +457,10 @@ void GameScene::initStage(int stage) {
 
 void GameScene::resumeGame(const std::vector<int>& cells) {
     gIsStageInited = gIsGameOver = false;
-    // A resumed stage counts from the score it was saved with.
+    // A resumed stage counts from the score it was saved with, and one saved past its target
+    // has had its target effect.
     stageStartScore_ = gScore;
+    gIsFinishStageShown = gScore >= getStageTarget(gCurrentStage);
     showStageLabels(gCurrentStage);
     if (gGameLayer) gGameLayer->removeAllChildren();
     restoreBoard(cells);

@@ -249,6 +249,34 @@ TEST_F(GameSceneTest, ResumesTheSavedBoard) {
     EXPECT_EQ(gGameLayer->getChildrenCount(), 20u);
 }
 
+// A stage resumed after a restart has its target effect behind it when its saved score already
+// reached the target, and ahead of it otherwise.
+TEST_F(GameSceneTest, ResumedStagePlaysTheTargetEffectOnlyIfNotReachedYet) {
+    for (int savedScore : {1200, 990}) {
+        SCOPED_TRACE(savedScore);
+        start(false);
+        untilFilled();
+        replaceBoard({"0011223344", "1122334400"});
+        gScore = savedScore;
+        save();
+        sugar::Director::getInstance()->reset();
+        gScoreLayer = nullptr;
+        setupBoard();
+        gIsFinishStageShown = false; // a fresh process
+
+        GameScene* scene = start(true);
+        ASSERT_TRUE(scene);
+        audio->takeEffectsPlayed();
+        effects.clear();
+        scene->processClick(cellPoint(0, 0));
+        EXPECT_EQ(gScore, savedScore + 20);
+        EXPECT_EQ(played("sounds/finish-stage.wav"), savedScore < 1000);
+        sugar::Director::getInstance()->reset();
+        gScoreLayer = nullptr;
+        setupBoard();
+    }
+}
+
 TEST_F(GameSceneTest, ShortScreensShrinkTheBoardAndTapsFollow) {
     struct Case {
         float height, scale;
