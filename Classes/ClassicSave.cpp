@@ -125,6 +125,8 @@ void storeGameOver() {
 bool buyContinueReplay(int stageStartScore) {
     GameData* data = GameData::getInstance();
     if (data->getPropCount() < kContinuePrice) return false;
+    // Paid and granted in one commit: a kill cannot take the coins without the replay.
+    sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
     data->setScore(stageStartScore);
     sugar::UserDefault::getInstance()->setBoolForKey(kStageFailedKey, false);
     data->addPropCount(-kContinuePrice);
@@ -133,6 +135,7 @@ bool buyContinueReplay(int stageStartScore) {
 
 void storeNewGame() {
     GameData* data = GameData::getInstance();
+    sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
     sugar::UserDefault::getInstance()->setBoolForKey(kNewHighScoreAwardedKey, false);
     data->setScore(0);
     data->setStage(0);
