@@ -7,7 +7,7 @@ languages, with a fixed seed and clock like tools/screenshots.sh.
 
 Usage: tools/classic-shots.py BUILD_DIR [OUT_DIR]   (default OUT_DIR: BUILD_DIR/screenshots)
 Pictures land in OUT_DIR/<size>-<lang>/classic-pop.png, classic-finish.png (the first stage end),
-classic-continue.png; with --readme, docs/screenshots/classic.png is made from them (needs
+classic-next-stage.png (the banner after a passed stage), classic-continue.png; with --readme, docs/screenshots/classic.png is made from them (needs
 ImageMagick's montage)."""
 
 import concurrent.futures
@@ -118,7 +118,7 @@ def play(build, size, lang, out):
     with tempfile.TemporaryDirectory() as data:
         game = Game(build, size, lang, data)
         game.send("wait 1\ntap 160 185\nframes 1\nwait 3.5\n")
-        popped = finished = False
+        popped = finished = banner = False
         for _ in range(MAX_STEPS):
             screen = find(game.dump()["scene"], "class", "GameScene")
             if screen is None:
@@ -126,6 +126,13 @@ def play(build, size, lang, out):
             if visible(screen, "layerContinue"):
                 game.send(f"wait 0.5\nscreenshot {out}/classic-continue.png\n")
                 break
+            if not banner and visible(screen, "lblNewStageLevel"):
+                # The next-stage banner, once it has slid to the middle.
+                if abs(find(screen, "name", "lblNewStageLevel")["x"] - 160) < 1:
+                    game.send(f"screenshot {out}/classic-next-stage.png\n")
+                    banner = True
+                game.send("wait 0.1\n")
+                continue
             if visible(screen, "layerFinish"):
                 if not finished:
                     # Just before the panel's 2 s fade-in ends: the left gems still blink on the
