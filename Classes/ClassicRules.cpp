@@ -1,6 +1,7 @@
 #include "Classes/ClassicRules.h"
 
 #include "Classes/GameData.h"
+#include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 
 #include <algorithm>
@@ -47,7 +48,14 @@ int candyBowlCapacity(int coins) {
 }
 
 int candyBowlPercent(int candy, int coins) {
-    return candy * 100 / ((coins / 5) * 200 + 200);
+    const int capacity = (coins / 5) * 200 + 200;
+    // Only a damaged store holds a balance of -5 or less: there is no bowl to fill then.
+    if (capacity <= 0) {
+        SUGAR_LOGE("candy bowl: a balance of %d coins has no bowl; the gauge shows it empty",
+                   coins);
+        return 0;
+    }
+    return static_cast<int>(static_cast<long long>(candy) * 100 / capacity);
 }
 
 bool addCandyToBowl() {

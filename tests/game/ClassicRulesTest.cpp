@@ -78,6 +78,11 @@ TEST(ClassicRules, BowlGauge) {
     EXPECT_EQ(candyBowlPercent(100, 4), 50);
     EXPECT_EQ(candyBowlPercent(199, 4), 99);
     EXPECT_EQ(candyBowlPercent(300, 12), 50);
+    // Balances below zero come only from a damaged store: no division by an empty bowl.
+    EXPECT_EQ(candyBowlPercent(100, -1), 50);
+    EXPECT_EQ(candyBowlPercent(100, -5), 0);
+    EXPECT_EQ(candyBowlPercent(100, -12), 0);
+    EXPECT_EQ(candyBowlPercent(2000000000, 0), 1000000000) << "no overflow";
 }
 
 TEST_F(StoreTest, HighScoreAwardIsPaidOnceAfterEachNewGame) {
