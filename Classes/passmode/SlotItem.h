@@ -4,6 +4,10 @@
 
 #include "engine/base/Ref.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace passmode {
 
 class SlotItem : public sugar::Ref {
@@ -19,5 +23,10 @@ public:
     int collected = 0; // collected so far
     int count = 0;     // required
 };
+
+// The objective slots of a level's target text: integers separated by commas, taken in pairs
+// (piece type, count), each pair one slot in text order. A trailing unpaired number is ignored
+// and an empty field reads as 0; no text gives no slots.
+std::vector<sugar::RefPtr<SlotItem>> slotsForTarget(const std::optional<std::string>& target);
 
 } // namespace passmode
