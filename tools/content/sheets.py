@@ -9,6 +9,9 @@ from PIL import Image
 
 from common import art, res, render_svg, save_png, write_plist, walk_files, pack
 
+# Sheets written somewhere else than Resources/<sheet>.
+OUTPUT = {"candy": "share/candy"}
+
 def make_sheet(sheet):
     base = art("sheets", sheet)
     names = walk_files(base, ".svg")
@@ -25,9 +28,10 @@ def make_sheet(sheet):
             "rotated": False,
             "sourceSize": f"{{{w},{h}}}",
         }
-    png = os.path.basename(sheet) + ".png"
-    save_png(res(sheet + ".png"), atlas)
-    write_plist(res(sheet + ".plist"), {
+    out = OUTPUT.get(sheet, sheet)
+    png = os.path.basename(out) + ".png"
+    save_png(res(out + ".png"), atlas)
+    write_plist(res(out + ".plist"), {
         "frames": frames,
         "metadata": {"format": 2, "textureFileName": png, "size": f"{{{size[0]},{size[1]}}}"},
     })
