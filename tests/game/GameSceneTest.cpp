@@ -501,6 +501,53 @@ TEST_F(GameSceneTest, PauseDialogSwitchesSoundAndMusic) {
     EXPECT_EQ(audio->musicTrack(), "sounds/bg1.mp3");
 }
 
+// Stands in for the adventure game screen, which the dialog knows by its class name and which
+// leaves in its own way.
+class AdventureScreenStandIn : public sugar::Layer, public PauseLeaveHandler {
+public:
+    bool init() { return sugar::Layer::init(); }
+    const char* className() const override { return PauseLayer::kAdventureGameSceneClass; }
+    void onBack() override { ++leaves; }
+    int leaves = 0;
+};
+
+// Over the adventure game screen the dialog offers to quit, restarts the game music and hands
+// its leave button to the screen; over any other screen (the level map) leaving opens the menu.
+TEST_F(GameSceneTest, PauseDialogOverTheOtherScreensGoesByTheirClass) {
+    sugar::Scene* scene = sugar::Scene::create();
+    sugar::Director::getInstance()->runWithScene(scene);
+    frames(1);
+    sugar::RefPtr<AdventureScreenStandIn> adventure =
+        sugar::createAutoreleased<AdventureScreenStandIn>();
+    scene->addChild(adventure);
+    PauseLayer* dialog = PauseLayer::getLayer();
+    ASSERT_TRUE(dialog);
+    adventure->addChild(dialog);
+    auto* picture = dynamic_cast<sugar::Sprite*>(findTagged(dialog, PauseLayer::kTagLeavePicture));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getFrameName(), "text/text_option_quit.png");
+    dialog->onButtonClicked(sender(PauseLayer::kTagMusic).get(), 0);
+    dialog->onButtonClicked(sender(PauseLayer::kTagMusic).get(), 0);
+    EXPECT_EQ(audio->musicTrack(), "sounds/bg2.mp3");
+    dialog->onButtonClicked(sender(PauseLayer::kTagLeave).get(), 0);
+    EXPECT_EQ(adventure->leaves, 1);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    frames(1);
+    EXPECT_EQ(sugar::Director::getInstance()->getRunningScene(), scene)
+        << "the screen leaves itself";
+
+    sugar::RefPtr<sugar::Layer> map = sugar::Layer::create();
+    scene->addChild(map);
+    dialog = PauseLayer::getLayer();
+    ASSERT_TRUE(dialog);
+    map->addChild(dialog);
+    dialog->onButtonClicked(sender(PauseLayer::kTagLeave).get(), 0);
+    frames(1);
+    sugar::Scene* running = sugar::Director::getInstance()->getRunningScene();
+    ASSERT_TRUE(running && running->getChildrenCount());
+    EXPECT_STREQ(running->getChildren()[0]->className(), "MainScene");
+}
+
 TEST_F(GameSceneTest, ShareAndCommunityButtonsOnlyWhereOffered) {
     struct Case {
         const char* showRate;
