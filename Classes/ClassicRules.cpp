@@ -62,6 +62,8 @@ bool addCandyToBowl() {
     GameData* data = GameData::getInstance();
     data->addCollectCandyCount(1);
     if (data->getCollectCandyCount() < candyBowlCapacity(data->getPropCount())) return false;
+    // The coin and the emptied bowl in one commit: a kill between them would pay twice.
+    sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
     data->addPropCount(1);
     data->setCollectCandyCount(0);
     return true;
@@ -70,6 +72,9 @@ bool addCandyToBowl() {
 bool storeHighScore(int score) {
     GameData* data = GameData::getInstance();
     sugar::UserDefault* store = sugar::UserDefault::getInstance();
+    // The best score, the award flag and the coins in one commit: a kill between the flag and
+    // the coins would lose the award.
+    sugar::UserDefault::Batch batch(*store);
     if (data->getHighScore() == 0) store->setBoolForKey(kNewHighScoreAwardedKey, true);
     data->setHighScore(score);
     if (store->getBoolForKey(kNewHighScoreAwardedKey, false)) return false;
