@@ -1,4 +1,6 @@
-// Colours: bytes for nodes and labels, floats for particles.
+// Colours: bytes for nodes and labels, floats for particles. The constructors let both
+// Color3B(r, g, b) and Color3B{r, g, b} build one on every compiler we use (clang 14 has no
+// parenthesised aggregate initialisation).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,8 @@ namespace sugar {
 
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t r, uint8_t g, uint8_t b) : r(r), g(g), b(b) {}
     constexpr bool operator==(const Color3B&) const = default;
 
     static constexpr Color3B white() { return {255, 255, 255}; }
@@ -15,11 +19,15 @@ struct Color3B {
 
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr Color4B() = default;
+    constexpr Color4B(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) : r(r), g(g), b(b), a(a) {}
     constexpr bool operator==(const Color4B&) const = default;
 };
 
 struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
+    constexpr Color4F() = default;
+    constexpr Color4F(float r, float g, float b, float a = 1) : r(r), g(g), b(b), a(a) {}
     constexpr bool operator==(const Color4F&) const = default;
     Color4B toBytes() const {
         auto clamp = [](float v) {
