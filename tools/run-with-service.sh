@@ -8,8 +8,14 @@ shift
 game="$build/desktop/wundo"
 service="$build/server/wundo-service"
 # The service keeps its database in the game's data folder: the one given with --data-dir, else
-# the game's default.
-data="${XDG_DATA_HOME:-$HOME/.local/share}/wundo"
+# the game's default (the same choice as the game's: XDG_DATA_HOME, then HOME, then wundo-data).
+if [ -n "${XDG_DATA_HOME:-}" ]; then
+  data="$XDG_DATA_HOME/wundo"
+elif [ -n "${HOME:-}" ]; then
+  data="$HOME/.local/share/wundo"
+else
+  data=wundo-data
+fi
 prev=""
 for a in "$@"; do
   [ "$prev" = "--data-dir" ] && data=$a
