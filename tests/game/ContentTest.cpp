@@ -185,10 +185,17 @@ TEST_F(ContentTest, FreeStandingPicturesAreNotCutAtTheirEdges) {
         "images/btn_sound.png",     "images/btn_music.png",   "images/btn_community.png",
         "images/btn_get_coins.png",
     };
-    for (const char* name : pictures) {
+    std::vector<std::string> names(std::begin(pictures), std::end(pictures));
+    // Every picture of a text (banners, praise, titles) in both languages.
+    for (const char* lang : {"share/Localized_en/text", "share/Localized_zh/text"})
+        for (const auto& entry : fs::directory_iterator(kResources / lang))
+            if (entry.path().extension() == ".png")
+                names.push_back(std::string(lang) + "/" + entry.path().filename().string());
+    EXPECT_GT(names.size(), std::size(pictures) + 20);
+    for (const std::string& name : names) {
         sugar::Image image;
         if (!image.load((kResources / name).string())) {
-            problems.push_back(std::string(name) + ": cannot be read");
+            problems.push_back(name + ": cannot be read");
             continue;
         }
         const int w = image.width(), h = image.height();
@@ -198,7 +205,7 @@ TEST_F(ContentTest, FreeStandingPicturesAreNotCutAtTheirEdges) {
         for (int y = 1; y + 1 < h; ++y)
             inkOnBorder += (image.pixel(0, y).a > 0) + (image.pixel(w - 1, y).a > 0);
         if (inkOnBorder > 0)
-            problems.push_back(std::string(name) + ": " + std::to_string(inkOnBorder) +
+            problems.push_back(name + ": " + std::to_string(inkOnBorder) +
                                " border pixels have ink");
     }
     EXPECT_TRUE(problems.empty()) << joined(problems);
