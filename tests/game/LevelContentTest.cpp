@@ -153,3 +153,14 @@ TEST_F(LevelContentTest, EveryMapIsABoardTheObjectivesFit) {
         }
     }
 }
+
+TEST_F(LevelContentTest, EveryBorderPieceAndCellScoreAtlasIsThere) {
+    for (int code = 1; code <= 15; ++code) {
+        std::string name = "share/border/Tile_" + std::to_string(code) + "@2x.png";
+        EXPECT_TRUE(files->isFileExist(name)) << name;
+    }
+    for (int colour = 1; colour <= 6; ++colour) {
+        std::string name = "share/score" + std::to_string(colour) + ".png";
+        EXPECT_TRUE(files->isFileExist(name)) << name;
+    }
+}

@@ -9,6 +9,7 @@ from PIL import Image
 
 from common import res, save_png
 from common import FONT_CONDENSED_BOLD
+from candy_art import COLOURS
 from textstyle import Style, render
 
 ATLASES = [
@@ -23,6 +24,18 @@ ATLASES = [
      Style(size=30, top=(255, 255, 210, 255), bottom=(255, 200, 40, 255),
            outline=(130, 60, 10, 255), outline_width=3, face=FONT_CONDENSED_BOLD)),
 ]
+
+
+def _rgb(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5)) + (255,)
+
+
+# The points of an adventure cell, one atlas per candy colour (15 x 20 points), white fading to
+# the candy's colour inside the candy's outline colour.
+for _colour, (_light, _mid, _dark, _line) in sorted(COLOURS.items()):
+    ATLASES.append((f"share/score{_colour}.png", "0123456789", 30, 40, 0.8,
+                    Style(size=36, top=(255, 255, 255, 255), bottom=_rgb(_light),
+                          outline=_rgb(_line), outline_width=3, face=FONT_CONDENSED_BOLD)))
 
 
 def narrowed(glyph, factor):

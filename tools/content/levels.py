@@ -606,6 +606,16 @@ def stage_xml(levels):
             "\n</stages>\n")
 
 
+def frame_of(piece):
+    """The candy sheet frame of a piece (type, state)."""
+    t, s = piece
+    names = {S: "thunder_s.png", BZ: "bomb.png", CS: "cm.png", T_QKL: "K_qkl.png",
+             T_CAKE: "cake.png", T_DONUT: "donut.png"}
+    for gid, tt in BLOCK_TYPES.items():
+        names.setdefault(tt, TILE_FRAMES[gid])
+    return names.get(t, f"v{t}_{max(s, 0)}.png")
+
+
 def load_frames():
     """The candy sheet's frames as images, by name; empty when the sheet is not made yet."""
     plist = res("share", "candy.plist")
