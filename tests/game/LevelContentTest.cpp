@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/tilemap/TmxParser.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST_F(LevelContentTest, EveryMapIsABoardTheObjectivesFit) {
     }
 }
 
-TEST_F(LevelContentTest, EveryBorderPieceAndCellScoreAtlasIsThere) {
+TEST_F(LevelContentTest, ThePicturesOfTheBoardAreThere) {
     for (int code = 1; code <= 15; ++code) {
         std::string name = "share/border/Tile_" + std::to_string(code) + "@2x.png";
         EXPECT_TRUE(files->isFileExist(name)) << name;
@@ -163,4 +164,12 @@ TEST_F(LevelContentTest, EveryBorderPieceAndCellScoreAtlasIsThere) {
         std::string name = "share/score" + std::to_string(colour) + ".png";
         EXPECT_TRUE(files->isFileExist(name)) << name;
     }
+    EXPECT_TRUE(files->isFileExist("passmode_images/icon_down_arrow.png"));
+    auto* frames = sugar::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("ani/thunder.plist"));
+    for (int i = 1; i <= 3; ++i) {
+        std::string name = "ani/thunder/thunder_" + std::to_string(i) + ".png";
+        EXPECT_NE(frames->findSpriteFrame(name), nullptr) << name;
+    }
+    frames->removeSpriteFramesFromFile("ani/thunder.plist");
 }

@@ -10,7 +10,7 @@ from PIL import Image
 from common import art, res, render_svg, save_png, write_plist, walk_files, pack
 
 # Sheets written somewhere else than Resources/<sheet>.
-OUTPUT = {"candy": "share/candy"}
+OUTPUT = {"candy": "share/candy", "thunder": "ani/thunder"}
 
 def make_sheet(sheet):
     base = art("sheets", sheet)
