@@ -19,6 +19,12 @@ FONTS = [
     ("fonts/button", Style(size=34, top=(255, 255, 255, 255), bottom=(255, 246, 224, 255),
                            outline=(120, 40, 60, 210), outline_width=3,
                            shadow=(60, 10, 30, 110), shadow_dy=2)),
+    # the adventure dialogs' button captions: the same letters with a deeper plum outline, so
+    # white titles stand out on the candy-coloured buttons
+    ("passmode_font/font_button", Style(size=34, top=(255, 255, 255, 255),
+                                        bottom=(255, 240, 250, 255),
+                                        outline=(96, 24, 84, 220), outline_width=3,
+                                        shadow=(50, 6, 40, 120), shadow_dy=2)),
 ]
 
 def glyph_set():
@@ -69,7 +75,7 @@ def make_font(name, style):
 
 LICENSES = """Fonts shipped with Wundo
 
-DejaVuSans.ttf, DejaVuSans-Bold.ttf (also the source of fonts/title and fonts/button glyphs,
+DejaVuSans.ttf, DejaVuSans-Bold.ttf (also the source of the bitmap fonts' Latin glyphs,
 with DejaVuSansCondensed-Bold for the digit atlases)
   DejaVu fonts, Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved. Bitstream Vera is a
   trademark of Bitstream, Inc. DejaVu changes are in the public domain. Glyphs imported from
@@ -78,7 +84,7 @@ with DejaVuSansCondensed-Bold for the digit atlases)
   and redistribute, also embedded in software; modified fonts must be renamed). Full text:
   https://dejavu-fonts.github.io/License.html
 
-wqy-microhei.ttc (also the source of the Chinese glyphs of fonts/title and fonts/button)
+wqy-microhei.ttc (also the source of the Chinese glyphs of the bitmap fonts)
   WenQuanYi Micro Hei, Copyright (c) 2008-2009 The WenQuanYi Project Board of Trustees,
   Qianqian Fang and mozbug; based on the Droid Sans fonts, Copyright (c) 2006-2008 Google
   Corporation and Ascender Corp.

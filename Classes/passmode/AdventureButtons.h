@@ -1,0 +1,18 @@
+// The look every adventure dialog gives its buttons after loading: white titles in the
+// adventure button font, so the captions match whatever the layout drew the buttons with.
+#pragma once
+
+namespace sugar {
+class Node;
+} // namespace sugar
+
+namespace passmode {
+
+constexpr const char* kAdventureButtonFont = "passmode_font/font_button.fnt";
+
+// Every control button among the container's children gets the white title colour and the
+// adventure button font for its normal and highlighted states, and for its disabled state too
+// when asked. A null container (a layout without it) is skipped.
+void useAdventureButtonLook(sugar::Node* container, bool disabledToo = false);
+
+} // namespace passmode

@@ -1,0 +1,124 @@
+#include "Classes/passmode/ShopLayer.h"
+
+#include "Classes/GameData.h"
+#include "Classes/LayoutLoading.h"
+#include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
+#include "Classes/passmode/AdventureButtons.h"
+#include "Classes/passmode/PassGameData.h"
+#include "Classes/passmode/PowerupDisplay.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/scene/Label.h"
+#include "host/GameAnalytics.h"
+
+#include <cstring>
+#include <string>
+
+namespace passmode {
+
+namespace {
+
+constexpr const char* kLayoutFile = "passmode/ShopLayer.ccbi";
+constexpr float kToastSeconds = 1;
+constexpr int kPowerupCount = 4;
+
+// The package holds a pack of every powerup, for less than the four packs would cost.
+constexpr ShopLayer::Item kItems[] = {
+    {ShopLayer::kTagPackage, "package", 0, 40, 1},
+    {ShopLayer::kTagLollipop, "lollipop", 1, 10, ShopLayer::kPackCount},
+    {ShopLayer::kTagThunder, "thunder", 2, 10, ShopLayer::kPackCount},
+    {ShopLayer::kTagBomb, "bomb", 3, 15, ShopLayer::kPackCount},
+    {ShopLayer::kTagColorful, "colorful", 4, 15, ShopLayer::kPackCount},
+};
+
+} // namespace
+
+const ShopLayer::Item* ShopLayer::itemForTag(int tag) {
+    for (const Item& item : kItems)
+        if (item.tag == tag) return &item;
+    return nullptr;
+}
+
+ShopLayer* ShopLayer::create() {
+    return sugar::createAutoreleased<ShopLayer>();
+}
+
+bool ShopLayer::init() {
+    return ModalDialog::init();
+}
+
+ShopLayer* ShopLayer::getLayer() {
+    return readLayoutOf<ShopLayer>("ShopLayer", ShopLayerLoader::loader(), kLayoutFile);
+}
+
+bool ShopLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    using sugar::bindMember;
+    return bindMember(name, "nodes", node, nodes_) || bindMember(name, "nodeInfo", node, nodeInfo_);
+}
+
+sugar::MenuHandler ShopLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
+    return {};
+}
+
+sugar::ControlHandler ShopLayer::onResolveControlSelector(sugar::Ref* target, const char* name) {
+    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
+    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
+}
+
+void ShopLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    useAdventureButtonLook(nodes_);
+    collectButtons(nodes_);
+    updatePowerupShow();
+}
+
+void ShopLayer::setInfoNumber(int tag, int value) {
+    if (!nodeInfo_) return;
+    auto* label = dynamic_cast<sugar::Label*>(nodeInfo_->getChildByTag(tag));
+    if (label) label->setString(std::to_string(value));
+}
+
+void ShopLayer::updatePowerupShow() {
+    PassGameData* store = PassGameData::getInstance();
+    for (int k = 1; k <= kPowerupCount; ++k) setInfoNumber(k, store->getPowerUpCount(k));
+    setInfoNumber(kTagCoins, GameData::getInstance()->getPropCount());
+    if (auto* game = dynamic_cast<PowerupDisplay*>(getParent())) game->updatePowerupShow();
+}
+
+void ShopLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
+    playSound(kButtonClickSound);
+    auto* pressed = dynamic_cast<sugar::Node*>(sender);
+    if (!pressed) return;
+    // Closing lets go of the shop's last owner; it must last to the end of this call.
+    sugar::RefPtr<ShopLayer> keep(this);
+    if (pressed->getTag() == kTagClose)
+        removeFromParent();
+    else if (const Item* item = itemForTag(pressed->getTag()))
+        buy(*item);
+    updatePowerupShow();
+}
+
+void ShopLayer::buy(const Item& item) {
+    GameData* coins = GameData::getInstance();
+    if (coins->getPropCount() < item.price) {
+        showToast(localizedText("shop_no_candy_bowl"), kToastSeconds);
+        return;
+    }
+    PassGameData* store = PassGameData::getInstance();
+    if (item.powerup == 0) {
+        for (int k = 1; k <= kPowerupCount; ++k) store->addPowerUpCount(k, kPackCount);
+    } else {
+        store->addPowerUpCount(item.powerup, kPackCount);
+    }
+    coins->addPropCount(-item.price);
+    showToast(localizedText("shop_buy_success"), kToastSeconds);
+    GameAnalytics::onItemPurchase(item.name, item.reportedCount, item.price);
+    // The screen below shows the balance too.
+    updateLayerCoinsShow();
+}
+
+void ShopLayer::showToast(const std::string& text, float seconds) {
+    Toast::showOverParent(this, text, seconds);
+}
+
+} // namespace passmode
