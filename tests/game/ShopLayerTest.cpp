@@ -1,7 +1,6 @@
 #include "Classes/passmode/ShopLayer.h"
 
 #include "Classes/GameData.h"
-#include "Classes/ModalDialog.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/PowerupDisplay.h"
@@ -9,7 +8,6 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -198,6 +196,18 @@ TEST_F(ShopLayerTest, CloseLeavesTheStoresAlone) {
     // A closed shop has nowhere to show a toast.
     shop->showToast("late", 1);
     EXPECT_TRUE(toastsOn(screen).empty());
+}
+
+TEST_F(ShopLayerTest, WithSoundOffButtonsStayQuietButStillAct) {
+    GameData::getInstance()->setSoundOn(false);
+    setCoins(15);
+    ShopLayer* shop = openOnMap();
+    audio->takeEffectsPlayed();
+    tap(button(shop, ShopLayer::kTagColorful));
+    EXPECT_EQ(stock(), (Stock{3, 3, 3, 6}));
+    tap(button(shop, ShopLayer::kTagClose));
+    EXPECT_EQ(shop->getParent(), nullptr);
+    EXPECT_TRUE(audio->takeEffectsPlayed().empty());
 }
 
 // Over the game screen a purchase shows at once on its coins and its powerup buttons.
