@@ -6,6 +6,7 @@
 #include "Classes/GameScene.h"
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/passmode/LevelLayer.h"
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
 #include "engine/layout/MemberBinding.h"
@@ -169,8 +170,8 @@ void MainScene::onMenuClicked(sugar::Ref* sender) {
         if (EditBoxDialog* dialog = EditBoxDialog::getLayer()) addChild(dialog, kDialogZOrder);
         break;
     case kTagAdventure:
+        sugar::Director::getInstance()->replaceScene(passmode::LevelLayer::scene());
         analyticsLogEvent("startModeAdventure");
-        SUGAR_LOGI("MainScene: the adventure level map is not there yet");
         break;
     case kTagMoreMenu:
         setBottomMenuVisible(!bottomMenuVisible_);

@@ -3,6 +3,7 @@
 #include "Classes/GameData.h"
 #include "Classes/GameScene.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/passmode/LevelLayer.h"
 #include "host/Analytics.h"
 #include "host/HostBridge.h"
 #include "host/RecordingAnalyticsSink.h"
@@ -272,7 +273,6 @@ TEST_F(MainSceneTest, MenuItemsByTag) {
     tap(kMoreGames);
     EXPECT_TRUE(sentMessage("startFeedback"));
     EXPECT_TRUE(sentMessage("startExchangeAd"));
-    tap(kAdventure);
     tap(kCode);
     auto* code = dynamic_cast<EditBoxDialog*>(menu()->getChildren().back());
     ASSERT_NE(code, nullptr) << "the gift-code item opens its dialog";
@@ -284,9 +284,9 @@ TEST_F(MainSceneTest, MenuItemsByTag) {
         sugar::Vec2(close->getContentSize().width / 2, close->getContentSize().height / 2)));
     EXPECT_EQ(code->getParent(), nullptr);
     tap(kClassic); // last: it opens the classic screen, which starts its first stage
-    EXPECT_EQ(events(), (Strings{"startFeedback", "startExchangeAd", "startModeAdventure",
-                                 "startModeClassic", "initStage"}));
-    EXPECT_EQ(audio->takeEffectsPlayed().size(), 6u); // every press clicks, the toggle too
+    EXPECT_EQ(events(),
+              (Strings{"startFeedback", "startExchangeAd", "startModeClassic", "initStage"}));
+    EXPECT_EQ(audio->takeEffectsPlayed().size(), 5u); // every press clicks, the toggle too
 }
 
 TEST_F(MainSceneTest, ClassicItemOpensTheClassicScreenAndItsWayBackOpensTheMenu) {
@@ -302,6 +302,21 @@ TEST_F(MainSceneTest, ClassicItemOpensTheClassicScreenAndItsWayBackOpensTheMenu)
     frames(1);
     EXPECT_NE(menu(), nullptr);
     EXPECT_TRUE(GameData::getInstance()->isGameSaved());
+}
+
+TEST_F(MainSceneTest, AdventureItemOpensTheLevelMapAndItsBackKeyOpensTheMenu) {
+    openMenu();
+    tap(kAdventure);
+    frames(1);
+    sugar::Scene* scene = director()->getRunningScene();
+    ASSERT_FALSE(scene->getChildren().empty());
+    auto* map = dynamic_cast<passmode::LevelLayer*>(scene->getChildren().front());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(events(), Strings{"startModeAdventure"});
+
+    map->keyBackClicked();
+    frames(1);
+    EXPECT_NE(menu(), nullptr);
 }
 
 TEST_F(MainSceneTest, HelpPanelHoldsTheMenuUntilConfirmed) {

@@ -23,6 +23,10 @@ ATLASES = [
     ("share/digit_bowl_count.png", "/0123456789", 22, 36, 0.85,
      Style(size=30, top=(255, 255, 210, 255), bottom=(255, 200, 40, 255),
            outline=(130, 60, 10, 255), outline_width=3, face=FONT_CONDENSED_BOLD)),
+    # the numbers on the adventure map's level buttons
+    ("share/text_guanka.png", "0123456789", 30, 54, 0.85,
+     Style(size=46, top=(255, 255, 255, 255), bottom=(255, 238, 250, 255),
+           outline=(150, 20, 96, 255), outline_width=4, face=FONT_CONDENSED_BOLD)),
 ]
 
 

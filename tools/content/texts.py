@@ -9,7 +9,8 @@ from common import art, res, write_text, write_plist, fail
 LANGS = ("Localized_en", "Localized_zh")
 
 # Texts the game fills with one integer through a printf-style call.
-FORMAT_KEYS = {"game_splash_stage", "game_splash_target", "code_success", "share_level_content"}
+FORMAT_KEYS = {"game_splash_stage", "game_splash_target", "code_success", "share_level_content",
+               "level_number"}
 
 # Shown both formatted with the amount and as it stands: it must hold no conversion at all,
 # so that both uses print it unchanged.

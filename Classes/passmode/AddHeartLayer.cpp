@@ -1,0 +1,129 @@
+#include "Classes/passmode/AddHeartLayer.h"
+
+#include "Classes/CoinsDisplay.h"
+#include "Classes/LayoutLoading.h"
+#include "Classes/NoCoinsLayout.h"
+#include "Classes/ScreenUtils.h"
+#include "Classes/passmode/AdventureButtons.h"
+#include "Classes/passmode/PassGameData.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/ControlButton.h"
+#include "host/Analytics.h"
+#include "host/GameAnalytics.h"
+
+#include <cstring>
+
+namespace passmode {
+
+namespace {
+constexpr const char* kLayoutFile = "passmode/AddHeartLayer.ccbi";
+} // namespace
+
+AddHeartLayer* AddHeartLayer::create() {
+    return sugar::createAutoreleased<AddHeartLayer>();
+}
+
+bool AddHeartLayer::init() {
+    return ModalDialog::init();
+}
+
+AddHeartLayer* AddHeartLayer::getLayer() {
+    return readLayoutOf<AddHeartLayer>("AddHeartLayer", AddHeartLayerLoader::loader(), kLayoutFile);
+}
+
+bool AddHeartLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    return sugar::bindMember(name, "layerButtons", node, layerButtons_) ||
+           sugar::bindMember(name, "lbInfo", node, lbInfo_);
+}
+
+sugar::MenuHandler AddHeartLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
+    return {};
+}
+
+sugar::ControlHandler AddHeartLayer::onResolveControlSelector(sugar::Ref* target,
+                                                              const char* name) {
+    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
+    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
+}
+
+void AddHeartLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    useAdventureButtonLook(layerButtons_, true);
+    collectButtons(layerButtons_);
+    setLocalizedText(lbInfo_, "heart_info");
+    if (PassGameData::getInstance()->getLifeCount() >= kMaxLives) disableOffers();
+}
+
+void AddHeartLayer::disableOffers() {
+    if (!layerButtons_) return;
+    for (int tag : {kTagFillUp, kTagOneLife})
+        if (auto* button = dynamic_cast<sugar::ControlButton*>(layerButtons_->getChildByTag(tag)))
+            button->setEnabled(false);
+}
+
+void AddHeartLayer::openNoCoins() {
+    if (sugar::Node* parent = getParent())
+        if (NoCoinsLayout* handOver = NoCoinsLayout::getLayer())
+            parent->addChild(handOver, kNoCoinsZOrder);
+}
+
+void AddHeartLayer::refreshParentCoins() {
+    if (auto* screen = dynamic_cast<CoinsDisplay*>(getParent())) screen->updateCoins();
+}
+
+void AddHeartLayer::fillUp() {
+    PassGameData* data = PassGameData::getInstance();
+    if (data->getLifeCount() < kMaxLives) {
+        if (data->getCoinsCount() >= kFillUpPrice) {
+            data->setLifeCount(kMaxLives);
+            data->addCoinsCount(-kFillUpPrice);
+            GameAnalytics::onItemPurchase("heart5", 1, kFillUpPrice);
+            refreshParentCoins();
+            // The event goes out before the dialog leaves the screen.
+            analyticsLogEvent("add_heart", {{"type", "full"}});
+            removeFromParent();
+            return;
+        }
+        openNoCoins();
+    }
+    analyticsLogEvent("add_heart", {{"type", "full"}});
+}
+
+void AddHeartLayer::buyOneLife() {
+    PassGameData* data = PassGameData::getInstance();
+    if (data->getLifeCount() < kMaxLives) {
+        if (data->getCoinsCount() >= kOneLifePrice) {
+            data->addLifeCount(1);
+            data->addCoinsCount(-kOneLifePrice);
+            GameAnalytics::onItemPurchase("heart", 1, kOneLifePrice);
+            refreshParentCoins();
+            if (data->getLifeCount() >= kMaxLives) disableOffers();
+        } else {
+            openNoCoins();
+        }
+    }
+    analyticsLogEvent("add_heart", {{"type", "one"}});
+}
+
+void AddHeartLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
+    playSound(kButtonClickSound);
+    auto* button = dynamic_cast<sugar::Node*>(sender);
+    if (!button) return;
+    sugar::RefPtr<AddHeartLayer> keep(this);
+    switch (button->getTag()) {
+    case kTagClose:
+        removeFromParent();
+        break;
+    case kTagFillUp:
+        fillUp();
+        break;
+    case kTagOneLife:
+        buyOneLife();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace passmode

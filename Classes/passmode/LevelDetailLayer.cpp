@@ -1,0 +1,93 @@
+#include "Classes/passmode/LevelDetailLayer.h"
+
+#include "Classes/LayoutLoading.h"
+#include "Classes/ScreenUtils.h"
+#include "Classes/passmode/AdventureButtons.h"
+#include "Classes/passmode/LevelStart.h"
+#include "Classes/passmode/PassGameData.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/scene/Label.h"
+
+#include <cstring>
+
+namespace passmode {
+
+namespace {
+constexpr const char* kLayoutFile = "passmode/LevelDetailLayer.ccbi";
+} // namespace
+
+LevelDetailLayer* LevelDetailLayer::create() {
+    return sugar::createAutoreleased<LevelDetailLayer>();
+}
+
+bool LevelDetailLayer::init() {
+    return ModalDialog::init();
+}
+
+void LevelDetailLayer::describe(sugar::ValueMap& out) const {
+    ModalDialog::describe(out);
+    out["level"] = sugar::Value(level_);
+}
+
+LevelDetailLayer* LevelDetailLayer::getLayer(int level) {
+    LevelDetailLayer* dialog = readLayoutOf<LevelDetailLayer>(
+        "LevelDetailLayer", LevelDetailLayerLoader::loader(), kLayoutFile);
+    if (dialog) dialog->level_ = level;
+    return dialog;
+}
+
+bool LevelDetailLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    using sugar::bindMember;
+    return bindMember(name, "layerButtons", node, layerButtons_) ||
+           bindMember(name, "starLayer", node, starLayer_) ||
+           bindMember(name, "lbScoreTarget", node, lbScoreTarget_) ||
+           bindMember(name, "lbTargetType", node, lbTargetType_) ||
+           bindMember(name, "lbTitle", node, lbTitle_);
+}
+
+sugar::MenuHandler LevelDetailLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
+    return {};
+}
+
+sugar::ControlHandler LevelDetailLayer::onResolveControlSelector(sugar::Ref* target,
+                                                                 const char* name) {
+    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
+    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
+}
+
+void LevelDetailLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    useAdventureButtonLook(layerButtons_);
+    collectButtons(layerButtons_);
+    PassGameData* data = PassGameData::getInstance();
+    const int stars = data->getLevelStars(data->getCurrentLevel());
+    if (starLayer_)
+        for (int s = 0; s < kStarCount; ++s)
+            if (sugar::Node* star = starLayer_->getChildByTag(s)) star->setVisible(s < stars);
+}
+
+void LevelDetailLayer::onEnter() {
+    ModalDialog::onEnter();
+    if (!lbTitle_) return;
+    // The level's own number from its catalogue row; the number asked for when it has none.
+    const LevelItem* item = PassGameData::getInstance()->levelItem(level_);
+    lbTitle_->setString(localizedTextWithNumber("level_number", item ? item->stageid : level_));
+}
+
+void LevelDetailLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
+    playSound(kButtonClickSound);
+    auto* button = dynamic_cast<sugar::Node*>(sender);
+    if (!button) return;
+    switch (button->getTag()) {
+    case kTagClose:
+        removeFromParent();
+        break;
+    case kTagPlay:
+        playCurrentLevel();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace passmode

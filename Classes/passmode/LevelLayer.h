@@ -1,0 +1,160 @@
+// The adventure mode's home screen: a map of numbered level buttons paged sideways, twelve a
+// page, with each level's stars, the newest unlocked level under a turning light, the lives and
+// the countdown to the next one, the coin balance and the star total, and the buttons for the
+// options, the shop, coins, lives, the exchange offer and the community. Loaded from
+// "passmode/LevelLayer.ccbi".
+//
+// The map takes its touches itself: a drag moves the pages, a swipe turns one page, a touch
+// that stays put is a tap on the level under it, and the bar's buttons get the touches that
+// start on them.
+#pragma once
+
+#include "Classes/CoinsDisplay.h"
+#include "engine/base/Ref.h"
+#include "engine/layout/MemberAssigner.h"
+#include "engine/layout/NodeLoadedListener.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/layout/SelectorResolver.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/TouchItemDispatcher.h"
+
+#include <string>
+#include <vector>
+
+namespace sugar {
+class Label;
+class Scene;
+class ScrollView;
+} // namespace sugar
+
+namespace passmode {
+
+class LevelLayer : public sugar::Layer,
+                   public sugar::MemberAssigner,
+                   public sugar::SelectorResolver,
+                   public sugar::NodeLoadedListener,
+                   public CoinsDisplay {
+public:
+    // Buttons on the map: one more than the playable levels, the last one only says it is
+    // not open yet.
+    static constexpr int kLevelButtonCount = 161;
+    static constexpr int kPlayableLevels = 160;
+    static constexpr int kColumns = 3;
+    static constexpr int kRows = 4;
+    static constexpr int kLevelsPerPage = kColumns * kRows;
+    static constexpr int kPageCount = (kLevelButtonCount - 1) / kLevelsPerPage + 1;
+    static constexpr float kCellWidth = 90;
+    static constexpr float kCellHeight = 70;
+    // A touch that moves less than this each way is a tap; a swipe of more than kPageSwipe
+    // turns a page, anything between snaps back.
+    static constexpr float kTapSlop = 13;
+    static constexpr float kPageSwipe = 50;
+    static constexpr float kPageSlideSeconds = 0.2f;
+    // Degrees a second the newest level's light turns.
+    static constexpr float kLightDegreesPerSecond = 18;
+
+    // Button tags of the layout (under `layerButtons`).
+    enum Tag {
+        kTagBar = 0, // the node holding the lives button
+        kTagSettings = 2,
+        kTagShop = 3,
+        kTagExchangeAd = 4,
+        kTagCoins = 5,
+        kTagLives = 10,
+        kTagCommunity = 11,
+    };
+    // Tags of the nodes the map adds itself.
+    static constexpr int kTagPageBalls = 1002;
+    static constexpr int kTagHighlight = 10001;
+    // Dialogs opened over the map.
+    static constexpr int kDialogZOrder = 50;
+
+    static LevelLayer* create();
+    bool init();
+    ~LevelLayer() override;
+    const char* className() const override { return "passmode::LevelLayer"; }
+    // Adds "page", "pages" and "stars".
+    void describe(sugar::ValueMap& out) const override;
+
+    // Loads the map from its layout; null when it cannot be read.
+    static LevelLayer* getLayer();
+    // A new scene holding a new map.
+    static sugar::Scene* scene();
+    // Reads the level catalogue unless it has been read in this process.
+    static void initLevels();
+
+    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
+    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
+                                                 const char* selectorName) override;
+    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
+                                                   const char* selectorName) override;
+    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
+
+    void onButtonClicked(sugar::Ref* sender, unsigned event);
+    // A level button's touch: began on it, tapped, ended.
+    void touchEventAction(sugar::Node* item, sugar::TouchItemEvent type);
+    // The lives and the countdown to the next life; runs every second.
+    void onTimeTick(float dt);
+    void updateCoins() override;
+
+    // Turns one page towards the swipe (delta < 0 the next page, delta > 0 the previous one,
+    // 0 stays) and slides there, or jumps when not animated.
+    void adjustScrollView(float delta, bool animated);
+    void adjustScrollView(float delta) { adjustScrollView(delta, true); }
+    // Marks the current page's ball.
+    void setCurPageBall();
+    // The pages with every level button, the scroll view's container.
+    sugar::Node* getContainLayer();
+    // The button of level index + 1, registered as a touchable item under the index.
+    sugar::Node* getSpriteByLevel(int index);
+    // A toast over the map's scene; nothing when the map has no parent.
+    void showToast(const std::string& text, float seconds);
+
+    sugar::ScrollView* getScrollView() const { return scrollView_; }
+    void setScrollView(sugar::ScrollView* view);
+    int getCurPage() const { return m_nCurPage; }
+    int getPageCount() const { return m_nPageCount; }
+    int getTotalStars() const { return m_nTotalStars; }
+    // The community button's "new" badge.
+    sugar::Node* getIconNew() const { return iconNew_; }
+
+    bool onTouchBegan(sugar::Touch* touch) override;
+    void onTouchMoved(sugar::Touch* touch) override;
+    void onTouchEnded(sugar::Touch* touch) override;
+    void onTouchCancelled(sugar::Touch* touch) override;
+    void keyBackClicked() override;
+
+private:
+    sugar::TouchDelegate* heldButton(sugar::Touch* touch) const;
+    void collectTouchButtons();
+    void countStars();
+    // Opens a dialog over the map (null: nothing).
+    void openDialog(sugar::Node* dialog, int zOrder = kDialogZOrder);
+
+    sugar::RefPtr<sugar::Node> levels_, layerButtons_, iconNew_;
+    sugar::RefPtr<sugar::Label> lbCoins_, lbLeftTime_, lbLeftLife_, lbStars_;
+    sugar::RefPtr<sugar::ScrollView> scrollView_;
+    sugar::RefPtr<sugar::Node> container_;
+
+    int m_nCurPage = 0;
+    int m_nPageCount = 0;
+    int m_nTotalStars = 0;
+    sugar::Vec2 m_beginPoint, m_beginOffset;
+    std::vector<sugar::RefPtr<sugar::Node>> m_touchButtons;
+    sugar::RefPtr<sugar::Node> touchedButton_;
+    int touchId_ = -1;
+    sugar::TouchItemDispatcher items_;
+};
+
+class LevelLayerLoader : public sugar::NodeLoaderFor<LevelLayer> {
+public:
+    static LevelLayerLoader* loader() { return sugar::createAutoreleased<LevelLayerLoader>(); }
+};
+
+// The live map, or null while none exists.
+extern LevelLayer* g_pLevelLayer;
+
+// Shows or hides the community button's "new" badge of the live map, if there is one.
+void updateKTTip(bool show);
+
+} // namespace passmode
