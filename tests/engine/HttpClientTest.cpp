@@ -46,7 +46,33 @@ std::string bigBody() {
     return s;
 }
 
-class HttpTest : public ::testing::Test {
+// The client alone, with nothing listening: what the tests that fork need, since a child
+// forked while another thread is starting up or allocating can be left with a lock no thread
+// will ever release (the sanitizer builds' allocator has no fork handling).
+class HttpClientTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        client->setConnectTimeout(10s);
+        client->setTotalTimeout(20s);
+        sugar::AutoreleasePool::current().drain();
+    }
+
+    // Runs the main queue until every request has been answered (bounded).
+    bool drainUntilIdle() {
+        auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (client->pendingCount() > 0) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            sugar::MainQueue::drain();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    HttpClient* client = HttpClient::getInstance();
+};
+
+// The client against a loopback server of the tests' own.
+class HttpTest : public HttpClientTest {
 protected:
     static void SetUpTestSuite() {
         server = new httplib::Server();
@@ -77,12 +103,6 @@ protected:
         delete thread;
         delete server;
     }
-    void TearDown() override {
-        client->setConnectTimeout(10s);
-        client->setTotalTimeout(20s);
-        sugar::AutoreleasePool::current().drain();
-    }
-
     static std::string url(const std::string& path) {
         return "http://127.0.0.1:" + std::to_string(port) + path;
     }
@@ -102,18 +122,6 @@ protected:
         client->send(request);
     }
 
-    // Runs the main queue until every request has been answered (bounded).
-    bool drainUntilIdle() {
-        auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (client->pendingCount() > 0) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            sugar::MainQueue::drain();
-            std::this_thread::yield();
-        }
-        return true;
-    }
-
-    HttpClient* client = HttpClient::getInstance();
     static httplib::Server* server;
     static std::thread* thread;
     static int port;
@@ -258,7 +266,7 @@ TEST_F(HttpTest, ReplyIsHandledByTheNextFrame) {
 
 // The game quits (returns from main) while a request hangs: the process ends at once, the
 // screen waiting on the reply is freed, and no callback runs into the half torn-down game.
-TEST_F(HttpTest, QuittingWithARequestUnderWayEndsCleanly) {
+TEST_F(HttpClientTest, QuittingWithARequestUnderWayEndsCleanly) {
     client->shutdown(); // the child must start its own worker: threads do not survive fork()
     ASSERT_TRUE(drainUntilIdle());
     SilentPort silent(true);
