@@ -207,7 +207,8 @@ TEST_F(CoinsFaultsTest, RedeemReplies) {
         service.answer(c.status, c.body);
         GameData::getInstance()->setPropCount(20);
         const int before = coins();
-        EditBoxDialog* dialog = open<EditBoxDialog>(50);
+        // Held, so a dialog that closed itself can still be asked for its parent.
+        sugar::RefPtr<EditBoxDialog> dialog = open<EditBoxDialog>(50);
         type(dialog->codeField(), "K7QMZ2XH");
         tap(codeButton(dialog, EditBoxDialog::kTagRedeem));
         ASSERT_TRUE(awaitReplies());

@@ -52,7 +52,8 @@ protected:
 };
 
 TEST_F(CoinsServiceTest, CheckinTwiceInADayThenOnTheNextDayInTheFreeCoinsDialog) {
-    CheckinLayer* checkin = open<CheckinLayer>(CheckinLayer::kZOrder);
+    // Held, so the closed dialog can still be asked for its parent.
+    sugar::RefPtr<CheckinLayer> checkin = open<CheckinLayer>(CheckinLayer::kZOrder);
     sugar::ControlButton* checkinButton = button(checkin, CheckinLayer::kTagCheckin);
     ASSERT_NE(checkinButton, nullptr);
     EXPECT_EQ(checkinButton->getTitleForState(sugar::ControlState::Normal), text("btn_checkin"));
@@ -114,7 +115,8 @@ TEST_F(CoinsServiceTest, FriendsCodeIsRedeemedEndToEnd) {
     const std::string friendsCode = service->create();
     ASSERT_EQ(friendsCode.size(), EditBoxDialog::kCodeLength);
 
-    EditBoxDialog* dialog = open<EditBoxDialog>(50);
+    // Held, so the dialog that closed itself can still be asked for its parent.
+    sugar::RefPtr<EditBoxDialog> dialog = open<EditBoxDialog>(50);
     ASSERT_NE(dialog->codeField(), nullptr);
     EXPECT_EQ(dialog->ownCodeLabel()->getString(), "") << "no own code without showMyCode";
     EXPECT_EQ(pending(), 0);
@@ -133,7 +135,8 @@ TEST_F(CoinsServiceTest, FriendsCodeIsRedeemedEndToEnd) {
 
 TEST_F(CoinsServiceTest, OwnCodeIsMadeOnceShownAndRefusedInTheOtherCase) {
     configure({{"showMyCode", "1"}});
-    EditBoxDialog* dialog = open<EditBoxDialog>(50);
+    // Held, so the closed dialog can still be asked for its parent.
+    sugar::RefPtr<EditBoxDialog> dialog = open<EditBoxDialog>(50);
     EXPECT_EQ(dialog->ownCodeLabel()->getString(), text("code_promote") + text("code_get_loading"));
     ASSERT_TRUE(awaitReplies());
     const std::string mine = sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey);

@@ -274,7 +274,8 @@ TEST_F(MainSceneTest, MenuItemsByTag) {
     EXPECT_TRUE(sentMessage("startFeedback"));
     EXPECT_TRUE(sentMessage("startExchangeAd"));
     tap(kCode);
-    auto* code = dynamic_cast<EditBoxDialog*>(menu()->getChildren().back());
+    // Held, so the closed dialog can still be asked for its parent.
+    sugar::RefPtr<EditBoxDialog> code = dynamic_cast<EditBoxDialog*>(menu()->getChildren().back());
     ASSERT_NE(code, nullptr) << "the gift-code item opens its dialog";
     EXPECT_EQ(code->getZOrder(), MainScene::kDialogZOrder);
     sugar::Node* close = code->rootSprite()->getChildByTag(EditBoxDialog::kTagClose);
