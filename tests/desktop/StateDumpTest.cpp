@@ -1,5 +1,6 @@
 #include "desktop/StateDump.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
@@ -43,6 +44,7 @@ TEST(StateDump, BrokenTextsShowAsQuestionMarks) {
         "startAlarm");
     EXPECT_STREQ(json_string_value(json_array_get(messages, 1)), "not json");
     json_decref(dump);
+    sugar::AutoreleasePool::current().drain();
 }
 
 } // namespace

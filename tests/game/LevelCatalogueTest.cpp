@@ -2,6 +2,7 @@
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/SlotItem.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -32,6 +33,8 @@ protected:
         files->setResourceRoot(WUNDO_RESOURCES);
         files->setSearchPaths({});
         files->purgeCache();
+        // The rows were made with no frame run: the pool still holds them.
+        sugar::AutoreleasePool::current().drain();
     }
 
     // A content folder of its own holding share/stage.xml with `xml`.
@@ -193,4 +196,5 @@ TEST(SlotsForTarget, PairsOfTypeAndCountInTextOrder) {
             EXPECT_EQ(slots[i]->collected, 0);
         }
     }
+    sugar::AutoreleasePool::current().drain();
 }

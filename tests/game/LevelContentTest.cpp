@@ -3,6 +3,7 @@
 #include "Classes/passmode/LevelCatalogue.h"
 #include "Classes/passmode/SlotItem.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -28,7 +29,11 @@ protected:
         files->setSearchPaths({});
         files->setFilenameLookup({});
     }
-    void TearDown() override { sugar::setLogSink(nullptr); }
+    void TearDown() override {
+        sugar::setLogSink(nullptr);
+        // The rows and slots were made with no frame run: the pool still holds them.
+        sugar::AutoreleasePool::current().drain();
+    }
 
     sugar::FileUtils* files = nullptr;
     std::vector<std::string> logged;

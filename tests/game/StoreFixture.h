@@ -1,6 +1,7 @@
 // A fresh in-memory settings store and a manual wall clock for each test of the game's stores.
 #pragma once
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/UserDefault.h"
 
@@ -18,6 +19,8 @@ protected:
     void TearDown() override {
         sugar::setWallClock(nullptr);
         sugar::UserDefault::getInstance()->close();
+        // What a test made with no frame run (catalogue rows, say) still waits in the pool.
+        sugar::AutoreleasePool::current().drain();
     }
 
     sugar::UserDefault& store() { return *sugar::UserDefault::getInstance(); }
