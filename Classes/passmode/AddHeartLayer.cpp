@@ -5,6 +5,7 @@
 #include "Classes/NoCoinsLayout.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/passmode/AdventureButtons.h"
+#include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/scene/Label.h"
@@ -70,6 +71,8 @@ void AddHeartLayer::openNoCoins() {
 
 void AddHeartLayer::refreshParentCoins() {
     if (auto* screen = dynamic_cast<CoinsDisplay*>(getParent())) screen->updateCoins();
+    // The map's lives would otherwise change only at its next tick.
+    if (auto* map = dynamic_cast<LevelLayer*>(getParent())) map->onTimeTick(0);
 }
 
 void AddHeartLayer::fillUp() {

@@ -49,7 +49,7 @@ private:
     void disableOffers();
     // The no-coins hand-over on the screen below; this dialog stays under it.
     void openNoCoins();
-    // The screen below shows the new balance.
+    // The screen below shows the new balance (and the map its lives).
     void refreshParentCoins();
 
     sugar::RefPtr<sugar::Node> layerButtons_;

@@ -207,6 +207,8 @@ TEST_F(AdventureDialogsTest, LivesDialogOffers) {
         EXPECT_EQ(lastEventParams("add_heart"), (TextPairs{{"type", c.type}})) << what;
         auto* label = dynamic_cast<sugar::Label*>(find(map(), "lbCoins"));
         EXPECT_EQ(label->getString(), std::to_string(c.coinsAfter)) << what;
+        auto* lives = dynamic_cast<sugar::Label*>(find(map(), "lbLeftLife"));
+        EXPECT_EQ(lives->getString(), std::to_string(c.livesAfter)) << what << ": at once";
         if (c.result == kStays) {
             for (int tag : {AddHeartLayer::kTagFillUp, AddHeartLayer::kTagOneLife})
                 EXPECT_EQ(buttonOf(dialog, tag)->isEnabled(), !c.disabled) << what;

@@ -368,6 +368,14 @@ TEST_F(LevelLayerTest, BarButtonsOpenTheirDialogsAndReport) {
     EXPECT_EQ(map()->getCurPage(), 0) << "button taps leave the page alone";
 }
 
+TEST_F(LevelLayerTest, ABalanceChangedElsewhereIsShownWhenTheMapIsOnTop) {
+    openMap();
+    data()->addCoinsCount(32);
+    EXPECT_EQ(label("lbCoins"), "10");
+    updateLayerCoinsShow();
+    EXPECT_EQ(label("lbCoins"), "42");
+}
+
 TEST_F(LevelLayerTest, TheCommunityButtonShowsOnlyInChineseWithTheServiceEnabled) {
     struct Case {
         const char* language;
