@@ -98,8 +98,9 @@ TEST_F(LevelLayerTest, TheNewestLevelsLightTurnsEighteenDegreesASecond) {
     data()->setMaxLevel(7);
     openMap();
     sugar::Node* light = nullptr;
-    for (sugar::Node* child : button(7)->getChildren())
-        if (static_cast<sugar::Sprite*>(child)->getFrameName() == "level_current_light.png")
+    for (sugar::Node* child : button(7)->getChildren()) // the level's number is a label
+        if (auto* sprite = dynamic_cast<sugar::Sprite*>(child);
+            sprite && sprite->getFrameName() == "level_current_light.png")
             light = child;
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->getZOrder(), -1);
