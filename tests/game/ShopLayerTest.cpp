@@ -202,6 +202,7 @@ TEST_F(ShopLayerTest, WithSoundOffButtonsStayQuietButStillAct) {
     GameData::getInstance()->setSoundOn(false);
     setCoins(15);
     ShopLayer* shop = openOnMap();
+    sugar::RefPtr<ShopLayer> keep(shop); // asked for its parent once it has closed
     audio->takeEffectsPlayed();
     tap(button(shop, ShopLayer::kTagColorful));
     EXPECT_EQ(stock(), (Stock{3, 3, 3, 6}));
