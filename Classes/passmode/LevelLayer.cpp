@@ -159,8 +159,8 @@ void LevelLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     adjustScrollView(0, false);
 
     if (iconNew_) iconNew_->setVisible(false);
+    // The community is only offered in Chinese.
     if (!sugar::Device::isChinese()) {
-        if (iconNew_) iconNew_->setVisible(false);
         if (layerButtons_)
             if (sugar::Node* community = layerButtons_->getChildByTag(kTagCommunity))
                 community->setVisible(false);
