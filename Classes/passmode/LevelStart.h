@@ -1,12 +1,26 @@
-// Where every adventure screen starts a level: the level detail dialog's play button now, the
-// result dialogs' next and replay later. The adventure game screen is not part of the game
-// yet, so this only logs which level would start; once that screen exists, this is the one
-// place that builds it.
+// Where every adventure screen starts a level (the level detail dialog's play button, the result
+// dialogs' next, replay and retry) or goes back to the level map. The adventure game screen is
+// not part of the game yet, so starting a level only logs which level would start unless a
+// maker of that screen has been installed; once the screen exists, this is the one place that
+// builds it.
 #pragma once
+
+#include <functional>
+
+namespace sugar {
+class Scene;
+} // namespace sugar
 
 namespace passmode {
 
 // Starts the progress store's current level in place of the running scene.
 void playCurrentLevel();
+// Replaces the running scene by the level map.
+void showLevelMap();
+
+// Builds the adventure game scene for the current level; null when it cannot be built.
+using GameSceneMaker = std::function<sugar::Scene*()>;
+// Installs what playCurrentLevel builds (a stand-in in tests); null: none, it only logs.
+void setGameSceneMaker(GameSceneMaker maker);
 
 } // namespace passmode

@@ -1,5 +1,6 @@
 """Particles: every art/particles/<name>.json becomes Resources/particles/<name>.plist with the
-keys of docs/particle-format.md, each written with its declared type."""
+keys of docs/particle-format.md, each written with its declared type. One in a folder keeps its
+path: art/particles/share/particle/<name>.json becomes Resources/share/particle/<name>.plist."""
 
 import json
 import os
@@ -52,7 +53,10 @@ def main():
         if not os.path.exists(res(texture)) and not os.path.exists(art("res", texture[:-4] + ".svg")):
             fail(f"{name}: texture {texture} is neither in Resources/ nor in art/res/")
         value = {k: convert(name, k, v) for k, v in spec.items()}
-        write_plist(res("particles", name[:-5] + ".plist"), value)
+        # A system in a folder of its own keeps that path from the resource root
+        # (share/particle/x.json -> share/particle/x.plist); the others go to particles/.
+        out = name[:-5] + ".plist"
+        write_plist(res(out) if os.sep in out else res("particles", out), value)
     print(f"particles: {len(names)} systems")
 
 

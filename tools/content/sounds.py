@@ -247,6 +247,13 @@ def sparkle():
     return finish(reverb(mix(1.0, *parts), 0.8, 0.25), peak=0.6)
 
 
+def star_ding():
+    """A star landing in the win dialog: a bright two-note chime with a short glitter."""
+    parts = [(0, bell(84, 0.7, 0.8)), (0.07, bell(91, 0.8, 0.7)), (0.07, 0.25 * marimba(79, 0.4))]
+    parts += [(0.1 + i * 0.035, 0.15 * bell(96 + (i * 7) % 12, 0.3)) for i in range(6)]
+    return finish(reverb(mix(1.0, *parts), 0.7, 0.22), peak=0.7)
+
+
 def small_pop():
     body = np.sin(sweep(500, 1400, 0.05)) * np.exp(-t_axis(0.05) / 0.016)
     return finish(mix(0.06, (0, body)), peak=0.55)
@@ -309,6 +316,7 @@ EFFECTS = {
     "sounds/finish-stage.wav": finish_stage,
     "sounds/record-breaking.wav": record_fanfare,
     "sounds/light.wav": sparkle,
+    "sounds/star.wav": star_ding,
     "sounds/bubbleStick.wav": small_pop,
     "sounds/Cartoon_Win.wav": win_fanfare,
     "sounds/disappointment.wav": disappointment,

@@ -1,0 +1,45 @@
+// The common ground of the adventure mode's dialogs: a modal dialog loaded from a layout whose
+// `layerButtons` holds its buttons. Once loaded, those buttons get the adventure look (white
+// titles in the adventure button font), their titles in the player's language, and take the
+// dialog's touches in child order; every button calls "onButtonClicked", which each dialog
+// answers by the button's tag.
+#pragma once
+
+#include "Classes/ModalDialog.h"
+#include "engine/layout/MemberAssigner.h"
+#include "engine/layout/NodeLoadedListener.h"
+#include "engine/layout/SelectorResolver.h"
+
+namespace passmode {
+
+class AdventureDialog : public ModalDialog,
+                        public sugar::MemberAssigner,
+                        public sugar::SelectorResolver,
+                        public sugar::NodeLoadedListener {
+public:
+    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
+    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
+                                                 const char* selectorName) override;
+    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
+                                                   const char* selectorName) override;
+    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
+
+    // A button of `layerButtons` was tapped.
+    virtual void onButtonClicked(sugar::Ref* sender, unsigned event) = 0;
+
+    sugar::Node* layerButtons() const { return layerButtons_; }
+
+protected:
+    // The dialog's own members besides `layerButtons`; true when the name is one of them.
+    virtual bool assignOwnMember(const char*, sugar::Node*) { return false; }
+    // Runs after the buttons are set up.
+    virtual void onDialogLoaded() {}
+    // Plays the click every button makes and gives the tag of the tapped button (-1 when the
+    // sender is no node).
+    static int clickedTag(sugar::Ref* sender);
+
+private:
+    sugar::RefPtr<sugar::Node> layerButtons_;
+};
+
+} // namespace passmode

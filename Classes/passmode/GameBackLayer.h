@@ -1,0 +1,71 @@
+// One dialog over the adventure game scene in two modes. Out of moves (a level above level 4
+// whose moves ran out with its objectives unmet): 5 more moves for 5 coins, giving up, or
+// leaving to the level map. Sure to quit (backing out after the first move): playing on or
+// giving up. Giving up plays the fail banner, which leads to the fail dialog.
+// Loaded from "passmode/GameBack.ccbi".
+#pragma once
+
+#include "Classes/passmode/AdventureDialog.h"
+#include "engine/layout/NodeLoader.h"
+
+namespace sugar {
+class Sprite;
+}
+
+namespace passmode {
+
+class LevelPlay;
+class LevelState;
+
+class GameBackLayer : public AdventureDialog {
+public:
+    // The two modes.
+    static constexpr int kModeSureQuit = 1;
+    static constexpr int kModeNoMoves = 2;
+    // Button tags of `layerButtons`: what they do depends on the mode.
+    enum Tag { kTagLeave = 0, kTagContinue = 1, kTagGiveUp = 2 };
+    // 5 more moves cost 5 coins.
+    static constexpr int kExtraMoves = 5;
+    static constexpr int kExtraMovesPrice = 5;
+    // The item the extra moves are reported as.
+    static constexpr const char* kExtraMovesItem = "plus5";
+
+    static GameBackLayer* create();
+    bool init();
+    const char* className() const override { return "passmode::GameBackLayer"; }
+
+    // Loads the dialog in a mode with the level's snapshot (kept, not owned: the game scene
+    // owns it and outlives the dialog), unattached; null when its layout cannot be read.
+    static GameBackLayer* getLayer(int mode, LevelState* state);
+
+    int mode() const { return mode_; }
+    LevelState* levelState() const { return state_; }
+
+    // Shows the headline and the price of the mode.
+    void onEnter() override;
+    void onButtonClicked(sugar::Ref* sender, unsigned event) override;
+
+protected:
+    bool assignOwnMember(const char* name, sugar::Node* node) override;
+    void onDialogLoaded() override;
+
+private:
+    // The game scene under the dialog, or null when the parent is another screen.
+    LevelPlay* levelPlay() const;
+    void buyExtraMoves();
+    void giveUp();
+
+    int mode_ = kModeNoMoves;
+    LevelState* state_ = nullptr;
+    sugar::RefPtr<sugar::Node> layerTargets_, nodeContinuePrice_;
+    sugar::RefPtr<sugar::Sprite> lbText_;
+};
+
+class GameBackLayerLoader : public sugar::NodeLoaderFor<GameBackLayer> {
+public:
+    static GameBackLayerLoader* loader() {
+        return sugar::createAutoreleased<GameBackLayerLoader>();
+    }
+};
+
+} // namespace passmode

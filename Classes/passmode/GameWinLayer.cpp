@@ -1,0 +1,129 @@
+#include "Classes/passmode/GameWinLayer.h"
+
+#include "Classes/LayoutLoading.h"
+#include "Classes/ScreenUtils.h"
+#include "Classes/passmode/LevelLayer.h"
+#include "Classes/passmode/LevelPlay.h"
+#include "Classes/passmode/LevelStart.h"
+#include "Classes/passmode/PassGameData.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/scene/BitmapLabel.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "host/Analytics.h"
+#include "host/GameAnalytics.h"
+
+namespace passmode {
+
+namespace {
+
+constexpr const char* kLayoutFile = "passmode/GameWinLayer.ccbi";
+constexpr const char* kStarParticle = "share/particle/shanliang.plist";
+constexpr const char* kStarSound = "sounds/star.wav";
+constexpr int kStarCount = 3;
+
+} // namespace
+
+GameWinLayer* GameWinLayer::create() {
+    return sugar::createAutoreleased<GameWinLayer>();
+}
+
+bool GameWinLayer::init() {
+    return AdventureDialog::init();
+}
+
+GameWinLayer* GameWinLayer::getLayer(int) {
+    return readLayoutOf<GameWinLayer>("GameWinLayer", GameWinLayerLoader::loader(), kLayoutFile);
+}
+
+bool GameWinLayer::assignOwnMember(const char* name, sugar::Node* node) {
+    using sugar::bindMember;
+    return bindMember(name, "starLayer", node, starLayer_) ||
+           bindMember(name, "lbScore", node, lbScore_) ||
+           bindMember(name, "lbCoins", node, lbCoins_) ||
+           bindMember(name, "lbTitle", node, lbTitle_);
+}
+
+void GameWinLayer::onDialogLoaded() {
+    if (lbTitle_)
+        lbTitle_->setString(localizedTextWithNumber(
+            "game_win_level", PassGameData::getInstance()->getCurrentLevel()));
+}
+
+void GameWinLayer::onEnter() {
+    AdventureDialog::onEnter();
+    if (!starLayer_) return;
+    PassGameData* data = PassGameData::getInstance();
+    // The level's best result, so a weaker replay still shows the stars once earned.
+    const int stars = data->getLevelStars(data->getCurrentLevel());
+    for (int i = 0; i < kStarCount; ++i)
+        if (sugar::Node* star = starLayer_->getChildByTag(i)) star->setVisible(false);
+    for (int i = 0; i < stars && i < kStarCount; ++i) {
+        runAction(sugar::Sequence::create({
+            sugar::DelayTime::create(i * kStarDelay + kStarDelay),
+            sugar::CallFunc::create([this, i] { onShowStar(i); }),
+        }));
+    }
+}
+
+void GameWinLayer::onShowStar(int index) {
+    if (!starLayer_) return;
+    sugar::Node* star = starLayer_->getChildByTag(index);
+    if (!star) return;
+    star->setVisible(true);
+    sugar::ParticleSystem* sparkle = sugar::ParticleSystem::create(kStarParticle);
+    sparkle->setAutoRemoveOnFinish(true);
+    sparkle->setPosition(star->getPosition());
+    starLayer_->addChild(sparkle, 1);
+    playSound(kStarSound);
+}
+
+void GameWinLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
+    switch (clickedTag(sender)) {
+    case kTagMap:
+        removeFromParent();
+        showLevelMap();
+        break;
+    case kTagNext:
+        playNextLevel();
+        break;
+    case kTagReplay:
+        analyticsLogEvent("game_win_click", {{"type", "replay"}});
+        playCurrentLevel();
+        break;
+    default:
+        break;
+    }
+}
+
+void GameWinLayer::playNextLevel() {
+    PassGameData* data = PassGameData::getInstance();
+    const int next = data->getCurrentLevel() + 1;
+    // Only the newest level costs a life, so only it is out of reach without one.
+    if (next == data->getMaxLevel() && data->getLifeCount() < 1) {
+        showLevelMap();
+        return;
+    }
+    analyticsLogEvent("game_win_click", {{"type", "next"}});
+    data->setCurrentLevel(next);
+    if (next > LevelLayer::kPlayableLevels)
+        showLevelMap();
+    else
+        playCurrentLevel();
+}
+
+void GameWinLayer::onUmShared(int code, const std::string&) {
+    if (code != 200) return;
+    PassGameData* data = PassGameData::getInstance();
+    const int level = data->getCurrentLevel();
+    if (data->isLevelShared(level)) return;
+    data->addCoinsCount(kShareCoins);
+    data->setIsLevelShared(level, true);
+    if (auto* play = dynamic_cast<LevelPlay*>(getParent())) play->updateCoins();
+    GameAnalytics::onReward(kShareCoins, kShareRewardReason);
+}
+
+} // namespace passmode

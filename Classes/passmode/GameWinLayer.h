@@ -1,0 +1,64 @@
+// The dialog over the adventure game scene after a won level: the level's number, its best
+// stars appearing one by one, and the way on (the level map, the next level, a replay). While
+// it exists, a finished share of the level earns a one-time coin reward.
+// Loaded from "passmode/GameWinLayer.ccbi".
+#pragma once
+
+#include "Classes/passmode/AdventureDialog.h"
+#include "engine/layout/NodeLoader.h"
+#include "host/ShareCallback.h"
+
+namespace sugar {
+class BitmapLabel;
+class Label;
+} // namespace sugar
+
+namespace passmode {
+
+class GameWinLayer : public AdventureDialog, public ShareCallback {
+public:
+    // Button tags of `layerButtons`.
+    enum Tag { kTagMap = 0, kTagNext = 1, kTagReplay = 2 };
+    // Coins the first finished share of each level earns.
+    static constexpr int kShareCoins = 3;
+    // Seconds before the first star shows, and between stars.
+    static constexpr float kStarDelay = 0.3f;
+    // The reason the share reward is reported with.
+    static constexpr const char* kShareRewardReason = "关卡分享";
+
+    static GameWinLayer* create();
+    bool init();
+    const char* className() const override { return "passmode::GameWinLayer"; }
+
+    // Loads the dialog, unattached; null when its layout cannot be read. The game scene passes
+    // 0; the argument changes nothing.
+    static GameWinLayer* getLayer(int unused = 0);
+
+    // Starts showing the stars of the current level's best score.
+    void onEnter() override;
+    void onButtonClicked(sugar::Ref* sender, unsigned event) override;
+    // Shows star `index` with a sparkle and its sound.
+    void onShowStar(int index);
+    // The host finished a share: 200 is a share that went out.
+    void onUmShared(int code, const std::string& message) override;
+
+    sugar::Node* starLayer() const { return starLayer_; }
+
+protected:
+    bool assignOwnMember(const char* name, sugar::Node* node) override;
+    void onDialogLoaded() override;
+
+private:
+    void playNextLevel();
+
+    sugar::RefPtr<sugar::Node> starLayer_;
+    sugar::RefPtr<sugar::Label> lbScore_, lbCoins_;
+    sugar::RefPtr<sugar::BitmapLabel> lbTitle_;
+};
+
+class GameWinLayerLoader : public sugar::NodeLoaderFor<GameWinLayer> {
+public:
+    static GameWinLayerLoader* loader() { return sugar::createAutoreleased<GameWinLayerLoader>(); }
+};
+
+} // namespace passmode
