@@ -3,6 +3,8 @@
 // game's real content and an audio recorder.
 #pragma once
 
+#include "Classes/passmode/PassGameData.h"
+
 #include "engine/base/Clock.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
@@ -32,6 +34,9 @@ protected:
         sugar::AudioEngine::getInstance()->end();
         sugar::setWallClock(nullptr);
         sugar::UserDefault::getInstance()->close();
+        // Opening the level map loads the catalogue into the process-wide progress store: drop
+        // it, so a later test in the same run starts without another test's levels.
+        passmode::PassGameData::getInstance()->levels().clear();
     }
 
     std::shared_ptr<sugar::ManualClock> clock;
