@@ -75,13 +75,15 @@ TEST_F(AudioTest, OneTrackAtATimeWithPauseResumeAndStop) {
 }
 
 TEST_F(AudioTest, EffectsAreRecordedInOrderAndTakenOnce) {
-    EXPECT_EQ(audio->playEffect("sounds/button_click.wav"), 1);
-    EXPECT_EQ(audio->playEffect("sounds/pop.wav"), 2);
+    // Numbers count on over the whole process, so earlier tests in it may have used some.
+    const int first = audio->playEffect("sounds/button_click.wav");
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(audio->playEffect("sounds/pop.wav"), first + 1);
     audio->pauseAllEffects();
     EXPECT_TRUE(recorder->effectsPaused());
     audio->resumeAllEffects();
     EXPECT_FALSE(recorder->effectsPaused());
-    EXPECT_EQ(audio->playEffect("sounds/button_click.wav"), 3);
+    EXPECT_EQ(audio->playEffect("sounds/button_click.wav"), first + 2);
     EXPECT_EQ(recorder->takeEffectsPlayed(),
               (std::vector<std::string>{"sounds/button_click.wav", "sounds/pop.wav",
                                         "sounds/button_click.wav"}));

@@ -115,7 +115,7 @@ TEST(LivesStars, StarsFollowTheThresholds) {
 
 TEST_F(LivesTest, LevelStarsComeFromTheStoredBestScoreAndTheCatalogueRow) {
     auto& levels = pass().levels();
-    ASSERT_TRUE(levels.empty());
+    levels.clear(); // an earlier test in the same process may have loaded the whole catalogue
     for (int i = 0; i < 3; ++i) {
         sugar::RefPtr<passmode::LevelItem> item = passmode::LevelItem::create();
         item->stageid = i;
