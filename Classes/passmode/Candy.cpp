@@ -96,12 +96,14 @@ void Candy::setType(int type, int stateIndex) {
     }
 }
 
-bool Candy::canMove() const {
-    if (isNormalType()) return stateIndex != STATE_ICED;
-    return isPowerType() || (type >= XR_FIRST && type <= XR_LAST) || type == CAKE || type == DONUT;
+bool Candy::canMove(int type, int stateIndex) {
+    bool normal = type >= 1 && type <= 6;
+    if (normal) return stateIndex != STATE_ICED;
+    bool power = type == POWER_S || type == POWER_BZ || type == POWER_CS;
+    return power || (type >= XR_FIRST && type <= XR_LAST) || type == CAKE || type == DONUT;
 }
 
-bool Candy::canBePowerPop() const {
+bool Candy::canBePowerPop(int type) {
     switch (type) {
     case POWER_S:
     case POWER_BZ:
@@ -114,11 +116,11 @@ bool Candy::canBePowerPop() const {
     case QKL:
         return true;
     default:
-        return isNormalType();
+        return type >= 1 && type <= 6;
     }
 }
 
-bool Candy::isFinalState() const {
+bool Candy::isFinalState(int type, int stateIndex) {
     if (type == 7) return stateIndex >= 2;
     if (type == 13) return stateIndex >= 3;
     if (type == 11) return stateIndex >= 0;
@@ -127,7 +129,7 @@ bool Candy::isFinalState() const {
     if (type >= XR_FIRST && type <= XR_LAST) return stateIndex == 0;
     if (type == ICE) return stateIndex <= 0;
     if (type == CAKE || type == DONUT) return stateIndex == 0;
-    return isPowerType();
+    return type == POWER_S || type == POWER_BZ || type == POWER_CS;
 }
 
 void Candy::remove() {

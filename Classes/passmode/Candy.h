@@ -59,11 +59,15 @@ public:
     bool isCanMatchType() const { return isMatchThreeType(); }
     bool isPowerType() const { return type == POWER_S || type == POWER_BZ || type == POWER_CS; }
     // Whether the piece falls into an empty cell below it.
-    bool canMove() const;
+    bool canMove() const { return canMove(type, stateIndex); }
     // Whether a special candy's effect or the hammer destroys it.
-    bool canBePowerPop() const;
+    bool canBePowerPop() const { return canBePowerPop(type); }
     // Whether taking it off the board counts for an objective of its type.
-    bool isFinalState() const;
+    bool isFinalState() const { return isFinalState(type, stateIndex); }
+    // The same answers for a piece that has no sprite (the rules' plain board).
+    static bool canMove(int type, int stateIndex);
+    static bool canBePowerPop(int type);
+    static bool isFinalState(int type, int stateIndex);
 
     // The cell index on the 9 x 9 board: x * 9 + y.
     int getIdx() const { return getX() * 9 + getY(); }

@@ -1,0 +1,267 @@
+#include "Classes/passmode/BoardRules.h"
+
+#include "Classes/passmode/Candy.h"
+#include "Classes/passmode/CandyGroups.h"
+
+#include <algorithm>
+
+namespace passmode {
+namespace {
+
+constexpr int kSize = LevelBoard::kSize;
+
+bool isColour(int type) { return type >= 1 && type <= 6; }
+bool isXR(int type) { return type >= Candy::XR_FIRST && type <= Candy::XR_LAST; }
+
+} // namespace
+
+BoardRules::BoardRules(const LevelBoard& start, std::vector<sugar::RefPtr<SlotItem>> levelSlots)
+    : board(start), slots(std::move(levelSlots)) {}
+
+int BoardRules::removalPoints(int type) {
+    if (isColour(type)) return 60;
+    if (type >= Candy::COOKIE && type <= Candy::COOKIE_BLOCK) return 1000;
+    if (isXR(type)) return 1000;
+    if (type >= Candy::BREAD && type <= Candy::BREAD_HARD) return 500;
+    if (type == Candy::QKL) return 700;
+    return 0;
+}
+
+int BoardRules::getCandySlotIndex(int type) const {
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i] && slots[i]->candyType == type) return static_cast<int>(i);
+    return -1;
+}
+
+int BoardRules::getCandyType(int x, int y) const {
+    if (!board.inside(x, y) || !board.pieces[x][y]) return -99;
+    return board.pieces[x][y]->type;
+}
+
+bool BoardRules::addCandy(int x, int y, int type, int stateIndex) {
+    if (!board.isBoardCell(x, y) || board.pieces[x][y]) return false;
+    board.pieces[x][y] = LevelBoard::Piece{type, stateIndex};
+    moving[x][y] = false;
+    event({.kind = PlayEvent::Added, .x = x, .y = y, .type = type, .stateIndex = stateIndex});
+    return true;
+}
+
+void BoardRules::movePiece(int fx, int fy, int tx, int ty) {
+    board.pieces[tx][ty] = board.pieces[fx][fy];
+    moving[tx][ty] = moving[fx][fy];
+    board.pieces[fx][fy].reset();
+    moving[fx][fy] = false;
+}
+
+void BoardRules::scoreAt(int x, int y, int type, int points) {
+    score += points;
+    event({.kind = PlayEvent::ScorePop, .x = x, .y = y, .type = type, .points = points});
+}
+
+void BoardRules::lineAt(int x, int y, int rotation) {
+    event({.kind = PlayEvent::Line, .x = x, .y = y, .rotation = rotation});
+}
+
+int BoardRules::removeCandy(int x, int y, bool showScore) {
+    if (!board.inside(x, y) || !board.pieces[x][y] || moving[x][y]) return 0;
+    LevelBoard::Piece& piece = *board.pieces[x][y];
+    const int points = removalPoints(piece.type);
+    if (piece.type == Candy::QKL) isQKLRemoved = true;
+    if (showScore) scoreAt(x, y, piece.type, points);
+
+    if (piece.type == Candy::COOKIE_LAYERED || piece.type == Candy::BREAD_LAYERED) {
+        piece = {piece.type == Candy::COOKIE_LAYERED ? Candy::COOKIE : Candy::BREAD, 0};
+        event({.kind = PlayEvent::Changed, .x = x, .y = y, .type = piece.type});
+        return points;
+    }
+    event({.kind = PlayEvent::Particle, .x = x, .y = y, .name = "share/particle/bzbase.plist"});
+    if (isColour(piece.type) && piece.stateIndex == Candy::STATE_ICED) {
+        // The ice breaks; the candy stays where it is.
+        piece.stateIndex = Candy::STATE_PLAIN;
+        int slot = getCandySlotIndex(Candy::ICE);
+        if (slot >= 0) slots[slot]->collected += 1;
+        event({.kind = PlayEvent::Changed, .x = x, .y = y, .type = piece.type, .slot = slot});
+        return points;
+    }
+    int slot = getCandySlotIndex(piece.type);
+    if (slot >= 0 && Candy::isFinalState(piece.type, piece.stateIndex))
+        slots[slot]->collected += 1; // a piece's extra count is never raised in play
+    else
+        slot = -1;
+    event({.kind = PlayEvent::Removed,
+           .x = x,
+           .y = y,
+           .type = piece.type,
+           .stateIndex = piece.stateIndex,
+           .slot = slot});
+    board.pieces[x][y].reset();
+    ++removedCount;
+    return points;
+}
+
+bool BoardRules::removeXR(int x, int y) {
+    if (!board.inside(x, y) || !board.pieces[x][y] || moving[x][y]) return false;
+    if (!isXR(board.pieces[x][y]->type) || board.cellKind[x][y] != LevelBoard::kExit)
+        return false;
+    removeCandy(x, y);
+    event({.kind = PlayEvent::Sound, .name = "sounds/xr_down.wav"});
+    return true;
+}
+
+BoardRules::TapResult BoardRules::popGroup(int x, int y) {
+    TapResult result;
+    if (!board.inside(x, y) || !board.pieces[x][y] || moving[x][y]) return result;
+    const int colour = board.pieces[x][y]->type;
+    if (!isColour(colour)) return result;
+    std::vector<int> group = findConnectedGems(board, x, y);
+    if (group.size() < 2) {
+        event({.kind = PlayEvent::Sound, .name = "sounds/swap_error.wav"});
+        return result;
+    }
+    result.popped = true;
+    isQKLRemoved = false;
+    // Taken before anything goes, so the pieces next to the group are those it touched.
+    const std::vector<LevelBoard::Cell> around = getBlockAroundCandies(board, group);
+    for (int code : group) removeCandy(codeX(code), codeY(code));
+
+    const int n = static_cast<int>(group.size());
+    result.points = groupPopScore(n);
+    scoreAt(x, y, colour, result.points);
+    // A group tapped on an iced candy keeps that candy, so it leaves no special.
+    if (int special = specialForGroup(n); special && addCandy(x, y, special))
+        result.special = special;
+
+    for (const auto& c : around) {
+        if (!board.pieces[c.x][c.y]) continue; // gone with an earlier blast of this tap
+        switch (board.pieces[c.x][c.y]->type) {
+        case Candy::POWER_S:
+            popS(c.x, c.y);
+            result.firedSpecial = true;
+            break;
+        case Candy::POWER_BZ:
+            popHS(c.x, c.y);
+            result.firedSpecial = true;
+            break;
+        case Candy::POWER_CS:
+            popCS(c.x, c.y);
+            result.firedSpecial = true;
+            break;
+        case Candy::COOKIE:
+        case Candy::COOKIE_LAYERED:
+        case Candy::BREAD:
+        case Candy::BREAD_LAYERED:
+        case Candy::BREAD_HARD:
+        case Candy::QKL:
+        case Candy::CAKE:
+        case Candy::DONUT:
+            removeCandy(c.x, c.y);
+            break;
+        default:
+            break;
+        }
+    }
+    result.group = std::move(group);
+    event({.kind = PlayEvent::Sound, .name = "sounds/syms.wav"});
+    return result;
+}
+
+void BoardRules::sweep(int x, int y, int px, int py) {
+    if (board.pieces[px][py] && Candy::canBePowerPop(board.pieces[px][py]->type))
+        popChain(x, y, px, py);
+}
+
+void BoardRules::popS(int x, int y) {
+    if (!canFire(x, y)) return;
+    const int type = board.pieces[x][y]->type;
+    lineAt(x, 4, 0);
+    removeCandy(x, y, true);
+    for (int n = 0; n < kSize; ++n) sweep(x, y, x, n);
+    event({.kind = PlayEvent::Sound, .name = "sounds/cs.wav"});
+    scoreAt(x, y, type, 1000);
+}
+
+void BoardRules::popHS(int x, int y) {
+    if (!canFire(x, y)) return;
+    const int type = board.pieces[x][y]->type;
+    lineAt(x, 4, 0);
+    lineAt(4, y, 90);
+    removeCandy(x, y, true);
+    for (int n = 0; n < kSize; ++n) sweep(x, y, x, n);
+    for (int i = 0; i < kSize; ++i) sweep(x, y, i, y);
+    event({.kind = PlayEvent::Sound, .name = "sounds/cs.wav"});
+    scoreAt(x, y, type, 1500);
+}
+
+void BoardRules::popCS(int x, int y) {
+    if (!canFire(x, y)) return;
+    const int type = board.pieces[x][y]->type;
+    lineAt(x, 4, 0);
+    lineAt(4, y, 90);
+    removeCandy(x, y, true);
+    for (int n = 0; n < kSize; ++n) sweep(x, y, x, n);
+    for (int i = 0; i < kSize; ++i) sweep(x, y, i, y);
+    const int m = std::min(x, y);
+    for (int i = x - m, j = y - m; i < kSize && j < kSize; ++i, ++j) sweep(x, y, i, j);
+    lineAt(x, y, 45);
+    const int k = std::min(x, kSize - 1 - y);
+    for (int i = x - k, j = y + k; i < kSize && j >= 0; ++i, --j) sweep(x, y, i, j);
+    lineAt(x, y, 135);
+    event({.kind = PlayEvent::Sound, .name = "sounds/cs.wav"});
+    scoreAt(x, y, type, 2000);
+}
+
+void BoardRules::popBZ(int x, int y) {
+    if (!canFire(x, y)) return;
+    const int type = board.pieces[x][y]->type;
+    event({.kind = PlayEvent::Particle,
+           .x = x,
+           .y = y,
+           .name = "share/particle/baozhuangbaozha1.plist"});
+    removeCandy(x, y, true);
+    for (int i = x - 1; i <= x + 1; ++i)
+        for (int j = y - 1; j <= y + 1; ++j)
+            if (board.inside(i, j)) sweep(x, y, i, j);
+    event({.kind = PlayEvent::Sound, .name = "sounds/bz.wav"});
+    scoreAt(x, y, type, 1500);
+}
+
+bool BoardRules::canFire(int x, int y) const {
+    // A falling special candy cannot be taken off, so it must not go off either: it would
+    // fire again from every cell it passes, and two of them in one line would set each other
+    // off without end.
+    return board.inside(x, y) && board.pieces[x][y] && !moving[x][y];
+}
+
+void BoardRules::popChain(int x, int y, int px, int py) {
+    if (!board.inside(px, py) || !board.pieces[px][py] || moving[px][py]) return;
+    if (px == x && py == y) {
+        removeCandy(px, py, true);
+        return;
+    }
+    const int type = board.pieces[px][py]->type;
+    if (type == Candy::POWER_S)
+        popS(px, py);
+    else if (type == Candy::POWER_BZ)
+        popHS(px, py);
+    else if (type == Candy::POWER_CS)
+        popCS(px, py);
+    else if (Candy::canBePowerPop(type))
+        removeCandy(px, py, true);
+}
+
+bool BoardRules::addQKL() {
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) {
+            if (!board.pieces[x][y] || board.pieces[x][y]->type != Candy::QKL) continue;
+            for (const auto& c : getAroundCandies(board, x, y)) {
+                LevelBoard::Piece& near = *board.pieces[c.x][c.y];
+                if (!isColour(near.type) || near.stateIndex != Candy::STATE_PLAIN) continue;
+                near = {Candy::QKL, 0};
+                event({.kind = PlayEvent::Changed, .x = c.x, .y = c.y, .type = Candy::QKL});
+                return true;
+            }
+        }
+    return false;
+}
+
+} // namespace passmode

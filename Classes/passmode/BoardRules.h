@@ -1,0 +1,89 @@
+// What a move does to an adventure board, on plain data: popping a tapped group, the special
+// candies' lines and blasts with their chains, every hit and removal with its points and the
+// objective it counts for, and the chocolate's growth at the end of a turn. Each call changes
+// the board at once and appends what happened to `events`, for the level scene to animate.
+//
+// Cells are (x, y): column x from the left, row y from the bottom.
+#pragma once
+
+#include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/PlayEvent.h"
+#include "Classes/passmode/SlotItem.h"
+
+#include <vector>
+
+namespace passmode {
+
+class BoardRules {
+public:
+    // What a tap on a candy did.
+    struct TapResult {
+        bool popped = false;    // false: a lone candy or no candy; nothing changed
+        std::vector<int> group; // cell codes y * 9 + x, in fill order
+        int points = 0;         // the group's own points
+        int special = 0;        // the special candy left at the tapped cell, 0 for none
+        bool firedSpecial = false; // a bordering special candy went off: the refill waits
+    };
+
+    BoardRules(const LevelBoard& start, std::vector<sugar::RefPtr<SlotItem>> levelSlots);
+
+    // Points for taking a piece of that type off the board.
+    static int removalPoints(int type);
+
+    // A tap: pops the group of the coloured candy at (x, y) when it has two
+    // or more members, scores it, leaves a special candy for a large group, then hits the
+    // obstacles and fires the special candies bordering it. A falling candy, an empty cell or
+    // anything but a coloured candy changes nothing (and makes no sound). The caller starts the
+    // refill (0.4 s later when `firedSpecial`) and spends the move.
+    TapResult popGroup(int x, int y);
+
+    // A hit on the piece at (x, y): a layer lost, ice broken, or the piece removed and counted
+    // for its objective. With `showScore` its points pop up and go to the score. Returns the
+    // piece's points, 0 when nothing was there or it is moving.
+    int removeCandy(int x, int y, bool showScore = false);
+    // Collects the piece to bring down at (x, y) when it rests on an exit cell.
+    bool removeXR(int x, int y);
+
+    // The special candies going off from (x, y); each does nothing when the cell is empty or
+    // its piece is falling.
+    void popS(int x, int y);  // its column
+    void popHS(int x, int y); // its row and column
+    void popCS(int x, int y); // its row, column and both diagonals
+    void popBZ(int x, int y); // the 3 x 3 square around it (a bomb fired in bonus time)
+    // What an effect from (x, y) does to the piece at (px, py): a special candy there fires,
+    // any other piece an effect can destroy is hit; a falling piece is left alone.
+    void popChain(int x, int y, int px, int py);
+
+    // Chocolate grows onto one plain candy next to it (the first one found); false when none
+    // could grow.
+    bool addQKL();
+
+    // Places a piece in an empty board cell; false when the cell is taken or off the board.
+    bool addCandy(int x, int y, int type, int stateIndex = 0);
+    // The first objective slot for a piece type, -1 for none.
+    int getCandySlotIndex(int type) const;
+    // A coloured candy's type at (x, y); -99 for an empty cell or one off the grid.
+    int getCandyType(int x, int y) const;
+
+    bool isMoving(int x, int y) const { return board.inside(x, y) && moving[x][y]; }
+    // Moves a piece, and whether it is moving, to another cell (the refill's falls).
+    void movePiece(int fx, int fy, int tx, int ty);
+
+    LevelBoard board;
+    bool moving[LevelBoard::kSize][LevelBoard::kSize] = {};
+    std::vector<sugar::RefPtr<SlotItem>> slots;
+    std::vector<PlayEvent> events;
+    int score = 0;        // every point that has popped up
+    int removedCount = 0; // pieces taken off the board
+    bool isQKLRemoved = false; // a chocolate was removed since the last popping tap
+
+private:
+    bool canFire(int x, int y) const;
+    void event(PlayEvent e) { events.push_back(e); }
+    void lineAt(int x, int y, int rotation);
+    void scoreAt(int x, int y, int type, int points);
+    // popChain on every piece of the line from (x, y) an effect can destroy.
+    void sweep(int x, int y, int px, int py);
+};
+
+} // namespace passmode

@@ -1,0 +1,83 @@
+// The refill of an adventure board after a move, on plain data and its own clock: pieces fall
+// down their column segments, producers add new candies of the level's colours, pieces slide
+// diagonally into holes nothing above can reach, pieces brought down to an exit are collected,
+// and every landing runs another pass until nothing moves; then the turn ends.
+//
+// Every fall and slide is a Fall event with its duration; the clock decides when it lands. The
+// level scene either calls advance() once a frame and shows each moving piece at positionOf(),
+// or runs its own actions with the events' durations and calls onClearEnd() when one ends.
+#pragma once
+
+#include "Classes/passmode/BoardRules.h"
+
+#include "engine/base/Geometry.h"
+
+#include <vector>
+
+namespace passmode {
+
+class Refill {
+public:
+    // One moving piece: where it is headed and how it gets there.
+    struct Motion {
+        int x = 0, y = 0; // the cell it belongs to now
+        bool slide = false;
+        sugar::Vec2 from, to; // board points
+        float start = 0, duration = 0;
+        int wave = 0;
+        float end() const { return start + duration; }
+        sugar::Vec2 positionAt(float time) const;
+    };
+
+    // `colours`: the level's colour list; `stageType` 2 makes about one new candy in five
+    // arrive asleep.
+    Refill(BoardRules& rules, std::vector<int> colours, int stageType);
+
+    // Seconds for a fall of `points` and for a diagonal slide over `points` of height.
+    static float fallDuration(float points);
+    static float slideDuration(float points);
+
+    // One pass over the whole board: collect at exits, refill every column segment, try a
+    // slide. True when nothing started moving (and the turn ends if nothing is moving).
+    // `wave` 1 for taps, effects and bonus pops, 0 for the hammer; it only decides whether a
+    // landing sound plays.
+    bool clearResult(int wave);
+    // The motion of the piece at (x, y) ended.
+    void onClearEnd(int x, int y);
+
+    // Runs the clock on by `seconds`, landing every piece whose motion ends meanwhile, earliest
+    // first.
+    void advance(float seconds);
+    // Where the piece at (x, y) is drawn now, in board points.
+    sugar::Vec2 positionOf(int x, int y) const;
+
+    // A refill pass for the cells x, bottom..top of one column segment; true when something
+    // started moving.
+    bool clearResult(int x, int top, int bottom, int wave);
+    // Starts at most one diagonal slide into a hole that no producer can reach.
+    bool checkMove();
+    // Whether a producer above (x, y) can still fill it.
+    bool isUpperCanProduce(int x, int y) const;
+    void moveCandy(int fx, int fy, int tx, int ty, int wave);
+    // The turn ends once nothing moves.
+    void onClearEndFinish(int wave);
+
+    const std::vector<Motion>& moving() const { return motions; }
+    float now() const { return clock; }
+    int lastSoundWave = 0;
+
+private:
+    Motion* motionAt(int x, int y);
+    const Motion* motionAt(int x, int y) const;
+    void startFall(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wave, bool replaces);
+    bool slideTarget(int x, int y) const;
+
+    BoardRules& rules;
+    LevelBoard& board;
+    std::vector<int> colours;
+    int stageType = 0;
+    std::vector<Motion> motions; // in the order they started
+    float clock = 0;
+};
+
+} // namespace passmode
