@@ -10,8 +10,12 @@ namespace {
 
 constexpr int kSize = LevelBoard::kSize;
 
-bool isColour(int type) { return type >= 1 && type <= 6; }
-bool isXR(int type) { return type >= Candy::XR_FIRST && type <= Candy::XR_LAST; }
+bool isColour(int type) {
+    return type >= 1 && type <= 6;
+}
+bool isXR(int type) {
+    return type >= Candy::XR_FIRST && type <= Candy::XR_LAST;
+}
 
 } // namespace
 
@@ -101,8 +105,7 @@ int BoardRules::removeCandy(int x, int y, bool showScore) {
 
 bool BoardRules::removeXR(int x, int y) {
     if (!board.inside(x, y) || !board.pieces[x][y] || moving[x][y]) return false;
-    if (!isXR(board.pieces[x][y]->type) || board.cellKind[x][y] != LevelBoard::kExit)
-        return false;
+    if (!isXR(board.pieces[x][y]->type) || board.cellKind[x][y] != LevelBoard::kExit) return false;
     removeCandy(x, y);
     event({.kind = PlayEvent::Sound, .name = "sounds/xr_down.wav"});
     return true;

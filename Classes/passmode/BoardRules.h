@@ -18,10 +18,10 @@ class BoardRules {
 public:
     // What a tap on a candy did.
     struct TapResult {
-        bool popped = false;    // false: a lone candy or no candy; nothing changed
-        std::vector<int> group; // cell codes y * 9 + x, in fill order
-        int points = 0;         // the group's own points
-        int special = 0;        // the special candy left at the tapped cell, 0 for none
+        bool popped = false;       // false: a lone candy or no candy; nothing changed
+        std::vector<int> group;    // cell codes y * 9 + x, in fill order
+        int points = 0;            // the group's own points
+        int special = 0;           // the special candy left at the tapped cell, 0 for none
         bool firedSpecial = false; // a bordering special candy went off: the refill waits
     };
 
@@ -73,8 +73,8 @@ public:
     bool moving[LevelBoard::kSize][LevelBoard::kSize] = {};
     std::vector<sugar::RefPtr<SlotItem>> slots;
     std::vector<PlayEvent> events;
-    int score = 0;        // every point that has popped up
-    int removedCount = 0; // pieces taken off the board
+    int score = 0;             // every point that has popped up
+    int removedCount = 0;      // pieces taken off the board
     bool isQKLRemoved = false; // a chocolate was removed since the last popping tap
 
 private:

@@ -39,7 +39,7 @@ std::vector<LevelBoard::Cell> getAroundCandies(const LevelBoard& board, int x, i
 }
 
 std::vector<LevelBoard::Cell> getBlockAroundCandies(const LevelBoard& board,
-                                                     const std::vector<int>& group) {
+                                                    const std::vector<int>& group) {
     std::vector<LevelBoard::Cell> out;
     for (int code : group)
         for (const auto& c : getAroundCandies(board, codeX(code), codeY(code))) {

@@ -8,9 +8,15 @@
 
 namespace passmode {
 
-inline int cellCode(int x, int y) { return y * LevelBoard::kSize + x; }
-inline int codeX(int code) { return code % LevelBoard::kSize; }
-inline int codeY(int code) { return code / LevelBoard::kSize; }
+inline int cellCode(int x, int y) {
+    return y * LevelBoard::kSize + x;
+}
+inline int codeX(int code) {
+    return code % LevelBoard::kSize;
+}
+inline int codeY(int code) {
+    return code / LevelBoard::kSize;
+}
 
 // The group of the coloured candy at (x, y): every candy of its colour reachable through
 // orthogonal neighbours, iced and asleep ones too, depth first trying right, left, up, down.
@@ -23,10 +29,12 @@ std::vector<LevelBoard::Cell> getAroundCandies(const LevelBoard& board, int x, i
 // The pieces bordering a group, each once, in the order its members and their neighbours
 // (as above) reach them.
 std::vector<LevelBoard::Cell> getBlockAroundCandies(const LevelBoard& board,
-                                                     const std::vector<int>& group);
+                                                    const std::vector<int>& group);
 
 // Points for popping a group of n candies.
-inline int groupPopScore(int n) { return 30 * n * n; }
+inline int groupPopScore(int n) {
+    return 30 * n * n;
+}
 // The special candy a group of n leaves at the tapped cell, 0 for none.
 int specialForGroup(int n);
 

@@ -12,8 +12,8 @@ std::vector<int> MoveSearch::findSolution(const LevelBoard& board) {
         for (int y = 0; y < LevelBoard::kSize; ++y) {
             int type = typeAt(x, y);
             if (type < 1 || type > 6) continue;
-            if (typeAt(x - 1, y) == type || typeAt(x, y - 1) == type ||
-                typeAt(x + 1, y) == type || typeAt(x, y + 1) == type)
+            if (typeAt(x - 1, y) == type || typeAt(x, y - 1) == type || typeAt(x + 1, y) == type ||
+                typeAt(x, y + 1) == type)
                 return findConnectedGems(board, x, y);
         }
     return {};

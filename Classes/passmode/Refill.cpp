@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kSize = LevelBoard::kSize;
 
-bool isEnd(int kind) { return kind == LevelBoard::kEnd || kind == LevelBoard::kExit; }
+bool isEnd(int kind) {
+    return kind == LevelBoard::kEnd || kind == LevelBoard::kExit;
+}
 
 } // namespace
 
@@ -33,7 +35,9 @@ float Refill::fallDuration(float points) {
     return points / (f * (700.0f / 3));
 }
 
-float Refill::slideDuration(float points) { return std::fabs(points) / (980.0f / 3); }
+float Refill::slideDuration(float points) {
+    return std::fabs(points) / (980.0f / 3);
+}
 
 Refill::Motion* Refill::motionAt(int x, int y) {
     for (Motion& m : motions)
@@ -52,8 +56,7 @@ sugar::Vec2 Refill::positionOf(int x, int y) const {
     return m ? m->positionAt(clock) : LevelBoard::xyToBoxPos(x, y);
 }
 
-void Refill::startFall(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wave,
-                       bool replaces) {
+void Refill::startFall(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wave, bool replaces) {
     Motion* m = motionAt(fx, fy);
     if (!m) {
         motions.push_back(Motion{});
@@ -172,8 +175,7 @@ bool Refill::checkMove() {
     for (int x = 0; x < kSize; ++x)
         for (int y = 0; y < kSize; ++y) {
             if (!board.isBoardCell(x, y) || board.pieces[x][y]) continue;
-            if (board.cellKind[x][y] == LevelBoard::kProducer || isUpperCanProduce(x, y))
-                continue;
+            if (board.cellKind[x][y] == LevelBoard::kProducer || isUpperCanProduce(x, y)) continue;
             for (int sx : {x + 1, x - 1}) {
                 int sy = y + 1;
                 if (!board.inside(sx, sy) || !board.pieces[sx][sy]) continue;

@@ -12,8 +12,8 @@ namespace {
 using test::boardOf;
 using test::eventsOf;
 using test::full;
-using test::rowsOf;
 using test::Rows;
+using test::rowsOf;
 
 class BoardRulesTest : public sugar::test::EngineTest {
 protected:
@@ -37,18 +37,15 @@ TEST_F(BoardRulesTest, EveryPieceUnderOneHit) {
     struct Case {
         char piece, after;
         int points;
-        int slotType;     // the objective the hit may count for
-        int counted;      // what it adds there
-        int removed;      // added to the removed count
+        int slotType; // the objective the hit may count for
+        int counted;  // what it adds there
+        int removed;  // added to the removed count
     } cases[] = {
-        {'1', '_', 60, 1, 1, 1},        {'a', '_', 60, 1, 1, 1},
-        {'A', '1', 60, 1201, 1, 0},     {'A', '1', 60, 1, 0, 0},
-        {'O', 'o', 1000, 1007, 0, 0},   {'o', '_', 1000, 1007, 1, 1},
-        {'#', '_', 1000, 1009, 0, 1},   {'N', 'n', 500, 1021, 0, 0},
-        {'n', '_', 500, 1021, 0, 1},    {'h', '_', 500, 1023, 0, 1},
-        {'q', '_', 700, 1031, 0, 1},    {'x', '_', 1000, 1101, 1, 1},
-        {'k', '_', 0, 1301, 1, 1},      {'S', '_', 0, 1001, 1, 1},
-        {'7', '_', 0, 7, 0, 1},
+        {'1', '_', 60, 1, 1, 1},      {'a', '_', 60, 1, 1, 1},      {'A', '1', 60, 1201, 1, 0},
+        {'A', '1', 60, 1, 0, 0},      {'O', 'o', 1000, 1007, 0, 0}, {'o', '_', 1000, 1007, 1, 1},
+        {'#', '_', 1000, 1009, 0, 1}, {'N', 'n', 500, 1021, 0, 0},  {'n', '_', 500, 1021, 0, 1},
+        {'h', '_', 500, 1023, 0, 1},  {'q', '_', 700, 1031, 0, 1},  {'x', '_', 1000, 1101, 1, 1},
+        {'k', '_', 0, 1301, 1, 1},    {'S', '_', 0, 1001, 1, 1},    {'7', '_', 0, 7, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.piece) + " for " + std::to_string(c.slotType));
@@ -74,8 +71,8 @@ TEST_F(BoardRulesTest, NothingHappensToEmptyOffBoardOrFallingCells) {
 TEST_F(BoardRulesTest, GroupPointsAndSpecialAtEachSize) {
     struct Case {
         int n, points, special;
-    } cases[] = {{2, 120, 0},        {4, 480, 0},        {5, 750, 1001},  {7, 1470, 1001},
-                 {8, 1920, 1002},    {9, 2430, 1002},    {10, 3000, 1003}, {14, 5880, 1003}};
+    } cases[] = {{2, 120, 0},     {4, 480, 0},     {5, 750, 1001},   {7, 1470, 1001},
+                 {8, 1920, 1002}, {9, 2430, 1002}, {10, 3000, 1003}, {14, 5880, 1003}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         Rows rows = checkerboard();
@@ -173,12 +170,14 @@ TEST_F(BoardRulesTest, CrossClearsRowColumnAndBothDiagonals) {
         int x, y;
         Rows cleared; // '_' where the cross reaches
     } cases[] = {
-        {5, 6,
-         {"___X_X_X_", "____XXX__", "XXXXXXXXX", "____XXX__", "___X_X_X_", "__X__X__X",
-          "_X___X___", "X____X___", "_____X___"}},
-        {0, 0,
-         {"X_______X", "X______X_", "X_____X__", "X____X___", "X___X____", "X__X_____",
-          "X_X______", "XX_______", "XXXXXXXXX"}},
+        {5,
+         6,
+         {"___X_X_X_", "____XXX__", "XXXXXXXXX", "____XXX__", "___X_X_X_", "__X__X__X", "_X___X___",
+          "X____X___", "_____X___"}},
+        {0,
+         0,
+         {"X_______X", "X______X_", "X_____X__", "X____X___", "X___X____", "X__X_____", "X_X______",
+          "XX_______", "XXXXXXXXX"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

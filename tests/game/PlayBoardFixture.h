@@ -21,11 +21,11 @@ using Rows = std::vector<std::string>;
 
 inline const std::map<char, LevelBoard::Piece>& pieceChars() {
     static const std::map<char, LevelBoard::Piece> chars = [] {
-        std::map<char, LevelBoard::Piece> m = {
-            {'S', {1001, 0}}, {'Z', {1002, 0}}, {'W', {1003, 0}}, {'o', {1007, 0}},
-            {'O', {1008, 0}}, {'#', {1009, 0}}, {'n', {1021, 0}}, {'N', {1022, 0}},
-            {'h', {1023, 0}}, {'q', {1031, 0}}, {'x', {1101, 0}}, {'k', {1301, 0}},
-            {'7', {7, 0}}};
+        std::map<char, LevelBoard::Piece> m = {{'S', {1001, 0}}, {'Z', {1002, 0}}, {'W', {1003, 0}},
+                                               {'o', {1007, 0}}, {'O', {1008, 0}}, {'#', {1009, 0}},
+                                               {'n', {1021, 0}}, {'N', {1022, 0}}, {'h', {1023, 0}},
+                                               {'q', {1031, 0}}, {'x', {1101, 0}}, {'k', {1301, 0}},
+                                               {'7', {7, 0}}};
         for (int c = 1; c <= 6; ++c) {
             m[static_cast<char>('0' + c)] = {c, 0};
             m[static_cast<char>('a' + c - 1)] = {c, 1};
