@@ -304,6 +304,41 @@ def swoosh():
     return finish(out * env, peak=0.6, fade_out=0.05)
 
 
+def line_zap():
+    # A special candy's line: a bright zap racing down with a crackle behind it.
+    dur = 0.4
+    t = t_axis(dur)
+    zap = np.sin(sweep(2400, 180, dur)) * np.exp(-t / 0.12)
+    crackle = 0.35 * band(noise(dur, 41), 1500, 7000) * np.exp(-t / 0.08)
+    return finish(reverb(mix(0.6, (0, zap), (0, crackle), (0.02, 0.3 * bell(91, 0.3))), 0.5, 0.12),
+                  peak=0.7)
+
+
+def blast():
+    # A bomb going off: a deep thump under a burst of rumbling noise.
+    dur = 0.6
+    t = t_axis(dur)
+    thump = np.sin(sweep(140, 40, dur)) * np.exp(-t / 0.15)
+    rumble = lowpass(noise(dur, 43), 1200) * np.exp(-t / 0.18)
+    return finish(reverb(mix(0.8, (0, thump), (0, 0.8 * rumble), (0, 0.4 * kick(1.0))), 0.6, 0.1),
+                  peak=0.8)
+
+
+def error_blip():
+    # A tap on a lone candy: two soft low blips going down.
+    def blip(m, dur):
+        t = t_axis(dur)
+        sq = signal.square(2 * np.pi * midi_hz(m) * t) * 0.3 + np.sin(2 * np.pi * midi_hz(m) * t)
+        return lowpass(sq, 1800) * attack_release(len(t), 0.005, 0.04)
+    return finish(mix(0.26, (0, blip(55, 0.1)), (0.12, blip(50, 0.14))), peak=0.5)
+
+
+def collected_chime():
+    # A piece brought down to the exit: a quick rising chime.
+    parts = [(i * 0.06, bell(m, 0.5, 0.7)) for i, m in enumerate([79, 84, 88, 91])]
+    return finish(reverb(mix(0.9, *parts), 0.7, 0.18), peak=0.7)
+
+
 EFFECTS = {
     "sounds/button_click.wav": button_click,
     "sounds/syms.wav": gem_pop,
@@ -321,6 +356,10 @@ EFFECTS = {
     "sounds/Cartoon_Win.wav": win_fanfare,
     "sounds/disappointment.wav": disappointment,
     "sounds/info_swoop_in1.wav": swoosh,
+    "sounds/cs.wav": line_zap,
+    "sounds/bz.wav": blast,
+    "sounds/swap_error.wav": error_blip,
+    "sounds/xr_down.wav": collected_chime,
 }
 
 
