@@ -128,7 +128,7 @@ protected:
     }
 
     PassGameData* data = nullptr;
-    PlayScreen* play = nullptr;
+    sugar::RefPtr<PlayScreen> play; // held: asked what it saw after the scene changed
 };
 
 TEST_F(LevelEndDialogsTest, WinNextGuardsOnlyTheNewestLevelWithoutLives) {
@@ -169,7 +169,7 @@ TEST_F(LevelEndDialogsTest, WinReplayPlaysTheLevelAgainAndMapLeaves) {
 
     fresh();
     progress(7, 9, 0);
-    GameWinLayer* win = show(GameWinLayer::getLayer(0));
+    sugar::RefPtr<GameWinLayer> win = show(GameWinLayer::getLayer(0));
     press(win, GameWinLayer::kTagMap);
     EXPECT_FALSE(onScreen(win));
     EXPECT_EQ(sceneName(), "map");
@@ -295,7 +295,8 @@ TEST_F(LevelEndDialogsTest, FailButtons) {
 
 TEST_F(LevelEndDialogsTest, FiveMoreMovesForExactlyFiveCoins) {
     progress(5, 5, 4, 5);
-    GameBackLayer* back = show(GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, nullptr));
+    sugar::RefPtr<GameBackLayer> back =
+        show(GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, nullptr));
     press(back, GameBackLayer::kTagContinue);
     EXPECT_EQ(play->stepsAdded, 5);
     EXPECT_EQ(data->getCoinsCount(), 0);
@@ -317,7 +318,7 @@ TEST_F(LevelEndDialogsTest, OneCoinShortOpensTheCheckinOverTheDialog) {
     EXPECT_TRUE(onScreen(back));
     EXPECT_EQ(typedEvents(), Strings{"add_five_step type=confirm_no"});
     EXPECT_EQ(gameAnalytics("onItemPurchase"), Strings{});
-    CheckinLayer* checkin = nullptr;
+    sugar::RefPtr<CheckinLayer> checkin; // held: asked for its parent once it has closed
     for (sugar::Node* child : play->getChildren())
         if (auto* found = dynamic_cast<CheckinLayer*>(child)) checkin = found;
     ASSERT_NE(checkin, nullptr);
@@ -334,7 +335,8 @@ TEST_F(LevelEndDialogsTest, MovesAreNotSoldOverAnotherScreen) {
     progress(5, 5, 4, 9);
     auto* other = CoinsScreen::create();
     play->getParent()->addChild(other, 1);
-    GameBackLayer* back = GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, nullptr);
+    sugar::RefPtr<GameBackLayer> back =
+        GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, nullptr);
     other->addChild(back);
     frames(1);
     forgetReports();
@@ -346,7 +348,8 @@ TEST_F(LevelEndDialogsTest, MovesAreNotSoldOverAnotherScreen) {
 
 TEST_F(LevelEndDialogsTest, OutOfMovesGiveUpAndLeave) {
     progress(9, 9, 4, 20);
-    GameBackLayer* back = show(GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, nullptr));
+    sugar::RefPtr<GameBackLayer> back =
+        show(GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, nullptr));
     press(back, GameBackLayer::kTagGiveUp);
     EXPECT_EQ(play->finishBars, std::vector<bool>{false});
     EXPECT_FALSE(onScreen(back));
@@ -378,7 +381,8 @@ TEST_F(LevelEndDialogsTest, QuitConfirmationCancelAndConfirm) {
         SCOPED_TRACE(c.tag);
         fresh();
         progress(9, 9, 4, 20);
-        GameBackLayer* back = show(GameBackLayer::getLayer(GameBackLayer::kModeSureQuit, nullptr));
+        sugar::RefPtr<GameBackLayer> back =
+            show(GameBackLayer::getLayer(GameBackLayer::kModeSureQuit, nullptr));
         press(back, c.tag);
         EXPECT_FALSE(onScreen(back));
         EXPECT_EQ(play->finishBars, c.givesUp ? std::vector<bool>{false} : std::vector<bool>{});
