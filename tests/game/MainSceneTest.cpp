@@ -32,7 +32,7 @@ using Strings = std::vector<std::string>;
 
 // Where the layout puts the menu's items.
 const sugar::Vec2 kClassic(160, 185), kAdventure(160, 122), kHelp(30, 52), kMoreMenu(290, 52),
-    kFeedback(94, 52), kMoreGames(160, 52), kCode(226, 52), kHelpOk(160, 106), kCodeClose(272, 332);
+    kFeedback(94, 52), kMoreGames(160, 52), kCode(226, 52), kHelpOk(160, 106);
 
 class MainSceneTest : public ScreenTest {
 protected:
