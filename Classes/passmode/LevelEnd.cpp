@@ -1,0 +1,100 @@
+#include "Classes/passmode/LevelEnd.h"
+
+#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/PassGameData.h"
+
+#include "engine/platform/Device.h"
+#include "host/Analytics.h"
+#include "host/GameAnalytics.h"
+
+namespace passmode {
+
+namespace {
+
+void storeWin(int stageid, int totalScore) {
+    PassGameData* store = PassGameData::getInstance();
+    if (stageid == store->getMaxLevel()) {
+        // The life its first move took comes back: a won attempt costs none.
+        store->addLifeCount(1);
+    }
+    store->updateLifeCount();
+    if (store->getMaxLevel() < stageid + 1) {
+        store->setMaxLevel(stageid + 1);
+        GameAnalytics::setAccount(GameAnalytics::deviceId(), GameAnalytics::kAnonymous, stageid + 1,
+                                  sugar::Device::languageCode());
+    }
+    if (totalScore > store->getLevelMaxScore(stageid)) {
+        store->setLevelMaxScore(stageid, totalScore);
+    }
+}
+
+} // namespace
+
+std::string levelMissionName(int stageid) {
+    return "level" + std::to_string(stageid);
+}
+
+std::string stageMissionName(int stageid) {
+    return "mission" + std::to_string(stageid);
+}
+
+LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, const Slots& slots) {
+    LevelJudgement judgement;
+    if (progress.leftStep != 0) {
+        return judgement;
+    }
+    progress.poping = true;
+    judgement.success = isTargetFinished(slots);
+    judgement.stars = starsForScore(progress.totalScore, level);
+    const int stageid = level.stageid;
+    analyticsLogEvent("game_finish_score_" + std::to_string(stageid),
+                      {{"__ct__", std::to_string(progress.totalScore)},
+                       {"success", judgement.success ? "true" : "false"},
+                       {"step", std::to_string(progress.usedStep)},
+                       {"prop", std::to_string(progress.propUsage)},
+                       {"star", std::to_string(judgement.stars)}});
+    if (judgement.success) {
+        storeWin(stageid, progress.totalScore);
+        judgement.next = LevelEndStep::WinBanner;
+        return judgement;
+    }
+    judgement.next = stageid >= kFirstLevelWithMoreMovesOffer ? LevelEndStep::OutOfMovesDialog
+                                                              : LevelEndStep::FailBanner;
+    analyticsLogEvent("game_finish_fail", {{"level", std::to_string(stageid)}});
+    GameAnalytics::onMissionFailed(stageMissionName(stageid), "fail");
+    return judgement;
+}
+
+bool startFirstMove(LevelProgress& progress, int stageid) {
+    if (progress.isFirstMoved) {
+        return false;
+    }
+    progress.isFirstMoved = true;
+    PassGameData* store = PassGameData::getInstance();
+    if (stageid == store->getMaxLevel()) {
+        store->addLifeCount(-1);
+    }
+    GameAnalytics::onMissionBegin(levelMissionName(stageid));
+    GameAnalytics::onMissionBegin(stageMissionName(stageid));
+    return true;
+}
+
+QuitStep quitLevel(const LevelProgress& progress, int stageid) {
+    if (!progress.isFirstMoved) {
+        return QuitStep::LevelMap;
+    }
+    GameAnalytics::onMissionFailed(levelMissionName(stageid), "quit");
+    GameAnalytics::onMissionFailed(stageMissionName(stageid), "quit");
+    return QuitStep::QuitDialog;
+}
+
+void reportStageWin(int stageid) {
+    GameAnalytics::onMissionCompleted(levelMissionName(stageid));
+    GameAnalytics::onMissionCompleted(stageMissionName(stageid));
+}
+
+void reportStageFail(int stageid) {
+    GameAnalytics::onMissionFailed(levelMissionName(stageid), "fail");
+}
+
+} // namespace passmode
