@@ -3,6 +3,8 @@
 #include "Classes/passmode/Candy.h"
 #include "Classes/passmode/CandyGroups.h"
 
+#include "engine/base/Random.h"
+
 #include <algorithm>
 
 namespace passmode {
@@ -12,6 +14,9 @@ constexpr int kSize = LevelBoard::kSize;
 
 bool isColour(int type) {
     return type >= 1 && type <= 6;
+}
+bool isPower(int type) {
+    return type == Candy::POWER_S || type == Candy::POWER_BZ || type == Candy::POWER_CS;
 }
 bool isXR(int type) {
     return type >= Candy::XR_FIRST && type <= Candy::XR_LAST;
@@ -250,6 +255,51 @@ void BoardRules::popChain(int x, int y, int px, int py) {
         popCS(px, py);
     else if (Candy::canBePowerPop(type))
         removeCandy(px, py, true);
+}
+
+bool BoardRules::hasPowerCandy() const {
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y)
+            if (board.pieces[x][y] && isPower(board.pieces[x][y]->type)) return true;
+    return false;
+}
+
+int BoardRules::popAllPower() {
+    int fired = 0;
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) {
+            if (!canFire(x, y)) continue;
+            switch (board.pieces[x][y]->type) {
+            case Candy::POWER_BZ:
+                popBZ(x, y);
+                break;
+            case Candy::POWER_CS:
+                popCS(x, y);
+                break;
+            case Candy::POWER_S:
+                popS(x, y);
+                break;
+            default:
+                continue;
+            }
+            ++fired;
+        }
+    return fired;
+}
+
+std::vector<int> BoardRules::pickAwardCells(int leftStep) const {
+    std::vector<int> cells;
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y)
+            if (board.pieces[x][y]) cells.push_back(x * kSize + y);
+    const size_t n = std::min(cells.size(), static_cast<size_t>(std::max(leftStep, 0)));
+    std::vector<int> picked;
+    for (size_t i = 0; i < n; ++i) {
+        size_t k = sugar::random32() % cells.size();
+        picked.push_back(cells[k]);
+        cells.erase(cells.begin() + static_cast<long>(k));
+    }
+    return picked;
 }
 
 bool BoardRules::addQKL() {

@@ -54,6 +54,16 @@ public:
     // any other piece an effect can destroy is hit; a falling piece is left alone.
     void popChain(int x, int y, int px, int py);
 
+    // Bonus time. Whether any special candy is on the board.
+    bool hasPowerCandy() const;
+    // Fires every special candy, scanning columns from the left and rows from the bottom: bombs
+    // as the 3 x 3 blast, the others as their lines; those an earlier one took are gone by the
+    // time the scan reaches them. Returns how many fired.
+    int popAllPower();
+    // The cells (codes x * 9 + y) of up to `leftStep` distinct pieces picked at random, in pick
+    // order, to turn into exploding bombs one a move.
+    std::vector<int> pickAwardCells(int leftStep) const;
+
     // Chocolate grows onto one plain candy next to it (the first one found); false when none
     // could grow.
     bool addQKL();

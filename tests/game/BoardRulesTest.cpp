@@ -283,5 +283,36 @@ TEST_F(BoardRulesTest, TapEventsComeInPlayOrder) {
     EXPECT_EQ(full(rowsOf(rules.board))[8].substr(0, 5), "____S");
 }
 
+TEST_F(BoardRulesTest, BonusFiresEverySpecialOnceInScanOrder) {
+    Rows rows = checkerboard();
+    rows[8][0] = 'Z'; // (0, 0): a 3 x 3 blast, which takes the column special at (1, 1)
+    rows[7][1] = 'S';
+    rows[7][6] = 'S'; // (6, 1): its column reaches the bomb at (6, 5), a row-and-column there
+    rows[3][6] = 'Z';
+    BoardRules rules = rulesOf(rows);
+    EXPECT_TRUE(rules.hasPowerCandy());
+    // The first bomb and the column special at (6, 1) fire from the scan; the others from
+    // their chains.
+    EXPECT_EQ(rules.popAllPower(), 2);
+    EXPECT_FALSE(rules.hasPowerCandy());
+    Rows after = rowsOf(rules.board);
+    EXPECT_EQ(after[3], "_________");                             // row 5 from the chained bomb
+    for (int t = 0; t < 9; ++t) EXPECT_EQ(after[t][1], '_') << t; // column 1 from (1, 1)
+    EXPECT_EQ(after[8][3], rows[8][3]); // (3, 0) is beyond the blast and every line
+    EXPECT_EQ(rules.popAllPower(), 0);
+}
+
+TEST_F(BoardRulesTest, AwardPicksDistinctPiecesUpToTheMovesLeft) {
+    sugar::seedRandom(9);
+    BoardRules rules = rulesOf({"", "", "", "", "", "", "", "1o", "2_#"});
+    std::vector<int> picked = rules.pickAwardCells(3);
+    ASSERT_EQ(picked.size(), 3u);
+    std::sort(picked.begin(), picked.end());
+    EXPECT_EQ(std::unique(picked.begin(), picked.end()), picked.end());
+    for (int code : picked) EXPECT_TRUE(rules.board.pieceAt(code / 9, code % 9)) << code;
+    EXPECT_EQ(rules.pickAwardCells(9).size(), 4u); // only four pieces
+    EXPECT_TRUE(rules.pickAwardCells(0).empty());
+}
+
 } // namespace
 } // namespace passmode
