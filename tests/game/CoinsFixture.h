@@ -114,14 +114,19 @@ protected:
         return dynamic_cast<sugar::ControlButton*>(nodes ? nodes->getChildByTag(tag) : nullptr);
     }
 
-    // A touch down and up on the middle of the node, then a frame.
-    void tap(sugar::Node* node) {
+    // A touch down and up on the middle of the node, with no frame after it: what a request
+    // in flight looks like can be checked before its reply has any chance to arrive.
+    void press(sugar::Node* node) {
         ASSERT_NE(node, nullptr);
         const sugar::Size size = node->getContentSize();
         const sugar::Vec2 at =
             node->convertToWorldSpace(sugar::Vec2(size.width / 2, size.height / 2));
         director()->getInputRouter()->touchDown(0, at);
         director()->getInputRouter()->touchUp(0, at);
+    }
+    // A press, then a frame.
+    void tap(sugar::Node* node) {
+        press(node);
         frames(1);
     }
     // Taps a text field and types into it.

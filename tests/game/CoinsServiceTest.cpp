@@ -58,7 +58,7 @@ TEST_F(CoinsServiceTest, CheckinTwiceInADayThenOnTheNextDayInTheFreeCoinsDialog)
     ASSERT_NE(checkinButton, nullptr);
     EXPECT_EQ(checkinButton->getTitleForState(sugar::ControlState::Normal), text("btn_checkin"));
 
-    tap(checkinButton);
+    press(checkinButton);
     EXPECT_FALSE(checkinButton->isEnabled()) << "one request at a time";
     EXPECT_EQ(events(), Strings{"checkin_checkin"});
     ASSERT_TRUE(awaitReplies());
