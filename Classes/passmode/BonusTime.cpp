@@ -1,20 +1,9 @@
 #include "Classes/passmode/BonusTime.h"
 
+#include "Classes/passmode/BoardRules.h"
 #include "Classes/passmode/Candy.h"
 
-#include "engine/base/Random.h"
-
-#include <algorithm>
-
 namespace passmode {
-
-namespace {
-
-bool isPowerType(int type) {
-    return type == Candy::POWER_S || type == Candy::POWER_BZ || type == Candy::POWER_CS;
-}
-
-} // namespace
 
 bool checkBonusTime(LevelProgress& progress, const Slots& slots) {
     // The banner runs two seconds before bonus time begins and play goes on meanwhile: without
@@ -41,47 +30,18 @@ AwardRound awardTime(LevelProgress& progress, bool hasPowerCandy) {
     return AwardRound::ExplodingCandies;
 }
 
-bool hasPowerCandy(const BoardTypes& board) {
-    return std::any_of(board.begin(), board.end(), isPowerType);
-}
-
-std::vector<SpecialFire>
-popAllPower(BoardTypes& board, const std::function<void(const SpecialFire&, BoardTypes&)>& fire) {
-    std::vector<SpecialFire> fired;
-    for (int x = 0; x < LevelBoard::kSize; ++x) {
-        for (int y = 0; y < LevelBoard::kSize; ++y) {
-            int type = board[x * LevelBoard::kSize + y];
-            if (!isPowerType(type)) {
-                continue;
-            }
-            SpecialFire special{x, y, type};
-            fired.push_back(special);
-            if (fire) {
-                fire(special, board);
-            }
-        }
-    }
-    return fired;
-}
-
-AwardPlan popAwardHSCandy(const std::vector<AwardPiece>& pieces, int leftStep) {
+AwardPlan planAwardCandies(const BoardRules& rules, int leftStep) {
+    const std::vector<int> picked = rules.pickAwardCells(leftStep);
+    const int n = static_cast<int>(picked.size());
     AwardPlan plan;
-    std::vector<AwardPiece> left = pieces;
-    const int n = std::clamp(leftStep, 0, static_cast<int>(left.size()));
-    std::vector<AwardPiece> picked;
-    for (int i = 0; i < n; ++i) {
-        size_t at = sugar::random32() % left.size();
-        picked.push_back(left[at]);
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    // The last one picked goes off first.
     for (int k = 0; k < n; ++k) {
-        const AwardPiece& piece = picked[n - 1 - k];
-        if (piece.moving) {
+        const int cell = picked[n - 1 - k];
+        const int x = cell / LevelBoard::kSize, y = cell % LevelBoard::kSize;
+        if (!rules.board.pieceAt(x, y) || rules.isMoving(x, y)) {
             continue;
         }
         AwardCandy candy;
-        candy.cell = piece.cell;
+        candy.cell = cell;
         candy.ballAt = k * kAwardInterval + kAwardInterval;
         candy.changeAt = candy.ballAt + kAwardBallSeconds;
         candy.popAt = candy.changeAt + kAwardChangeSeconds;

@@ -1,20 +1,17 @@
 // Bonus time: once a level's objectives are met, its leftover moves become explosions. The
 // first round with special candies on the board fires all of them at once, free; every other
-// round turns random pieces into exploding candies, one move each. These rules say when a round
-// starts and what it does, as timed steps the game scene animates.
+// round turns random pieces into exploding candies, one move each. These rules say when the
+// banner and each round start and when each step of a round happens; the board's own part
+// (which specials are there, the firing, the pick of pieces, the blasts) is BoardRules'.
 #pragma once
 
-#include "Classes/passmode/LevelBoard.h"
 #include "Classes/passmode/LevelProgress.h"
 
-#include <array>
-#include <functional>
 #include <vector>
 
 namespace passmode {
 
-// The piece types of the board by cell index x * 9 + y; 0 where no piece stands.
-using BoardTypes = std::array<int, LevelBoard::kSize * LevelBoard::kSize>;
+class BoardRules;
 
 // How long the bonus banner stays before the first round: grows, stays, fades.
 constexpr float kBonusBannerSeconds = 0.5f + 1.0f + 0.5f;
@@ -34,52 +31,33 @@ enum class AwardRound {
 // special candies is picked at most once a level, the first time any are on the board.
 AwardRound awardTime(LevelProgress& progress, bool hasPowerCandy);
 
-// Whether a special candy stands anywhere on the board.
-bool hasPowerCandy(const BoardTypes& board);
-
-// --- firing every special candy ---------------------------------------------------------------
-// From the round's start to the firing, and from the firing to the clearing of what it left.
+// Firing every special candy: from the round's start to BoardRules::popAllPower, and from
+// there to the refill (only when something fired; otherwise the round ends with no turn end).
 constexpr float kFireAllDelay = 0.2f + 0.6f;
 constexpr float kFireAllClearDelay = 0.4f;
 
-struct SpecialFire {
-    int x = 0, y = 0;
-    int type = 0;
-    bool operator==(const SpecialFire&) const = default;
-};
-// Fires the special candies column by column from the left, each column from the bottom. `fire`
-// sets off one and marks in `board` the pieces it took, so a special candy caught in an earlier
-// blast is gone when its cell comes up. Returns those fired, in order; when none fired (the
-// candies changed before the firing), no clearing follows.
-std::vector<SpecialFire>
-popAllPower(BoardTypes& board, const std::function<void(const SpecialFire&, BoardTypes&)>& fire);
-
-// --- exploding candies ------------------------------------------------------------------------
+// Exploding candies.
 constexpr float kAwardInterval = 0.3f;      // between two candies' starts
 constexpr float kAwardBallSeconds = 0.3f;   // the ball flies from the objectives to the candy
 constexpr float kAwardChangeSeconds = 0.5f; // the candy shows it will explode, then explodes
 
-// A piece standing on the board when the round starts.
-struct AwardPiece {
-    int cell = 0;        // x * 9 + y
-    bool moving = false; // still falling: it is passed over
-};
 // One exploding candy, with its times from the round's start.
 struct AwardCandy {
-    int cell = 0;
+    int cell = 0;       // x * 9 + y
     float ballAt = 0;   // the ball sets off towards it
-    float changeAt = 0; // it becomes an exploding candy (normal candies only) with a drop sound
-    float popAt = 0;    // it explodes in a 3 x 3 square and one move is spent
+    float changeAt = 0; // with a drop sound, a normal candy there becomes an exploding one
+    float popAt = 0;    // it explodes in a 3 x 3 square (BoardRules::popBZ); one move is spent
 };
 struct AwardPlan {
     std::vector<AwardCandy> candies; // in the order they go off
-    // When the round ends: the moves still left are zeroed and the board is cleared.
+    // When the round ends: the moves still left are zeroed and the refill starts.
     float endAt = 0;
 };
-// Picks as many distinct pieces at random as moves are left (all of them when there are fewer)
-// and times them 0.3 s apart. A piece that is falling keeps its turn in the timing but does not
-// go off.
-AwardPlan popAwardHSCandy(const std::vector<AwardPiece>& pieces, int leftStep);
+// A round of exploding candies on this board: as many distinct pieces as moves are left (all
+// of them when there are fewer), the last one picked first, 0.3 s apart. A piece that is
+// falling keeps its turn in the timing but does not go off; the move it would have cost is
+// zeroed at the end.
+AwardPlan planAwardCandies(const BoardRules& rules, int leftStep);
 // The type a piece takes when its exploding turn comes: normal candies become exploding ones.
 int awardChangedType(int type);
 

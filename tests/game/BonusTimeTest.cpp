@@ -1,10 +1,12 @@
 #include "Classes/passmode/BonusTime.h"
+#include "Classes/passmode/BoardRules.h"
 #include "Classes/passmode/Candy.h"
 #include "Classes/passmode/LevelEnd.h"
 #include "Classes/passmode/LevelItem.h"
 
 #include "engine/base/Random.h"
 
+#include "tests/game/PlayBoardFixture.h"
 #include "tests/game/StoreFixture.h"
 
 #include <algorithm>
@@ -14,31 +16,23 @@ using namespace passmode;
 
 namespace {
 
+using test::boardOf;
+using test::Rows;
+
 constexpr int S = Candy::POWER_S;
 constexpr int BZ = Candy::POWER_BZ;
 constexpr int CS = Candy::POWER_CS;
 
-int cell(int x, int y) {
-    return x * LevelBoard::kSize + y;
-}
-
-// A board of colour 1 everywhere, with some pieces set.
-BoardTypes boardWith(std::initializer_list<std::pair<int, int>> pieces) {
-    BoardTypes board;
-    board.fill(1);
-    for (auto [at, type] : pieces) {
-        board[at] = type;
+// A board whose bottom rows hold n candies, filled from the bottom left.
+BoardRules rulesWith(int n, const Rows& above = {}) {
+    Rows rows(9, "");
+    for (size_t t = 0; t < above.size(); ++t) {
+        rows[t] = above[t];
     }
-    return board;
-}
-
-// Every piece of a board, none falling.
-std::vector<AwardPiece> piecesOf(int n) {
-    std::vector<AwardPiece> pieces;
-    for (int i = 0; i < n; ++i) {
-        pieces.push_back({i * 3, false});
+    for (int t = 8; t >= 0 && n > 0; --t, n -= 9) {
+        rows[t] = std::string(std::min(n, 9), '1');
     }
-    return pieces;
+    return BoardRules(boardOf(rows), {});
 }
 
 // A level of `moves` with one objective, already met or not.
@@ -96,28 +90,6 @@ TEST_F(BonusTimeTest, RoundsFireTheSpecialsOnceThenExplodeCandiesWhileMovesAreLe
     }
 }
 
-TEST_F(BonusTimeTest, SpecialsFireColumnByColumnAndOnesCaughtByAnEarlierBlastDoNot) {
-    BoardTypes board = boardWith(
-        {{cell(4, 4), BZ}, {cell(0, 7), S}, {cell(5, 5), CS}, {cell(5, 0), S}, {cell(8, 8), 1009}});
-    EXPECT_TRUE(hasPowerCandy(board));
-    // Each blast takes a 3 x 3 square around it, as the last-moves blast does.
-    auto blast = [](const SpecialFire& fire, BoardTypes& pieces) {
-        for (int x = std::max(fire.x - 1, 0); x <= std::min(fire.x + 1, 8); ++x) {
-            for (int y = std::max(fire.y - 1, 0); y <= std::min(fire.y + 1, 8); ++y) {
-                pieces[cell(x, y)] = 0;
-            }
-        }
-    };
-    std::vector<SpecialFire> fired = popAllPower(board, blast);
-    std::vector<SpecialFire> expected = {{0, 7, S}, {4, 4, BZ}, {5, 0, S}};
-    EXPECT_EQ(fired, expected) << "the special at (5, 5) went up with (4, 4)";
-    EXPECT_FALSE(hasPowerCandy(board));
-
-    BoardTypes plain = boardWith({{cell(3, 3), 1007}});
-    EXPECT_FALSE(hasPowerCandy(plain));
-    EXPECT_TRUE(popAllPower(plain, blast).empty()) << "nothing fired: no clearing follows";
-}
-
 TEST_F(BonusTimeTest, ExplodingCandiesGoOffAThirdOfASecondApartOnePerMoveLeft) {
     struct Case {
         int moves, pieces;
@@ -128,10 +100,12 @@ TEST_F(BonusTimeTest, ExplodingCandiesGoOffAThirdOfASecondApartOnePerMoveLeft) {
         {3, 40, 3, 2.0f}, {10, 6, 6, 2.9f}, {1, 1, 1, 1.4f}, {0, 40, 0, 1.1f}, {5, 0, 0, 1.1f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.moves) + " moves, " + std::to_string(c.pieces) + " pieces");
         sugar::seedRandom(7);
-        AwardPlan plan = popAwardHSCandy(piecesOf(c.pieces), c.moves);
-        ASSERT_EQ(plan.candies.size(), c.candies) << c.moves << "/" << c.pieces;
-        EXPECT_FLOAT_EQ(plan.endAt, c.endAt) << c.moves << "/" << c.pieces;
+        BoardRules rules = rulesWith(c.pieces);
+        AwardPlan plan = planAwardCandies(rules, c.moves);
+        ASSERT_EQ(plan.candies.size(), c.candies);
+        EXPECT_FLOAT_EQ(plan.endAt, c.endAt);
         std::set<int> cells;
         for (size_t k = 0; k < plan.candies.size(); ++k) {
             const AwardCandy& candy = plan.candies[k];
@@ -139,7 +113,7 @@ TEST_F(BonusTimeTest, ExplodingCandiesGoOffAThirdOfASecondApartOnePerMoveLeft) {
             EXPECT_FLOAT_EQ(candy.changeAt, candy.ballAt + 0.3f);
             EXPECT_FLOAT_EQ(candy.popAt, candy.changeAt + 0.5f);
             EXPECT_LT(candy.popAt, plan.endAt);
-            EXPECT_EQ(candy.cell % 3, 0) << "a cell of the board's pieces";
+            EXPECT_TRUE(rules.board.pieceAt(candy.cell / 9, candy.cell % 9)) << candy.cell;
             cells.insert(candy.cell);
         }
         EXPECT_EQ(cells.size(), plan.candies.size()) << "no piece is picked twice";
@@ -147,12 +121,12 @@ TEST_F(BonusTimeTest, ExplodingCandiesGoOffAThirdOfASecondApartOnePerMoveLeft) {
 }
 
 TEST_F(BonusTimeTest, AFallingPieceKeepsItsTurnButDoesNotGoOff) {
-    std::vector<AwardPiece> pieces = {{10, true}, {20, false}};
-    AwardPlan plan = popAwardHSCandy(pieces, 2);
+    BoardRules rules = rulesWith(2); // candies at (0, 0) and (1, 0)
+    rules.moving[0][0] = true;
+    AwardPlan plan = planAwardCandies(rules, 2);
     ASSERT_EQ(plan.candies.size(), 1u);
-    EXPECT_EQ(plan.candies[0].cell, 20);
-    EXPECT_FLOAT_EQ(plan.endAt, 1.7f);
-    // Whichever turn it had, the falling piece's slot in the timing stays empty.
+    EXPECT_EQ(plan.candies[0].cell, 1 * 9 + 0);
+    EXPECT_FLOAT_EQ(plan.endAt, 1.7f) << "the round lasts as if both went off";
     EXPECT_TRUE(plan.candies[0].ballAt == 0.3f || plan.candies[0].ballAt == 0.6f);
 }
 
@@ -177,7 +151,7 @@ TEST_F(BonusTimeTest, LeftoverMovesAreSpentAndTheNextTurnEndWins) {
         ASSERT_TRUE(checkBonusTime(level.progress, level.slots));
         onBonusBannerEnd(level.progress);
         ASSERT_EQ(awardTime(level.progress, false), AwardRound::ExplodingCandies);
-        AwardPlan plan = popAwardHSCandy(piecesOf(c.pieces), level.progress.leftStep);
+        AwardPlan plan = planAwardCandies(rulesWith(c.pieces), level.progress.leftStep);
         EXPECT_EQ(static_cast<int>(plan.candies.size()), c.explosions);
         for (size_t k = 0; k < plan.candies.size(); ++k) {
             EXPECT_TRUE(level.progress.removeStep());
@@ -208,10 +182,12 @@ TEST_F(BonusTimeTest, AfterTheSpecialsFiredLaterRoundsExplodeCandiesEvenWithSpec
     Level level(4, true);
     checkBonusTime(level.progress, level.slots);
     onBonusBannerEnd(level.progress);
-    BoardTypes board = boardWith({{cell(1, 1), BZ}, {cell(7, 7), S}});
-    ASSERT_EQ(awardTime(level.progress, hasPowerCandy(board)), AwardRound::FireAllSpecials);
-    EXPECT_EQ(popAllPower(board, nullptr).size(), 2u);
+    BoardRules rules = rulesWith(18, {"S", "", "", "", "", "", "Z"});
+    ASSERT_EQ(awardTime(level.progress, rules.hasPowerCandy()), AwardRound::FireAllSpecials);
+    EXPECT_EQ(rules.popAllPower(), 2);
     EXPECT_EQ(level.progress.leftStep, 4) << "firing the specials is free";
-    EXPECT_EQ(awardTime(level.progress, true), AwardRound::ExplodingCandies);
-    EXPECT_EQ(popAwardHSCandy(piecesOf(81), level.progress.leftStep).candies.size(), 4u);
+    ASSERT_TRUE(rules.addCandy(0, 8, S)); // where the first one stood
+    ASSERT_TRUE(rules.hasPowerCandy());
+    EXPECT_EQ(awardTime(level.progress, rules.hasPowerCandy()), AwardRound::ExplodingCandies);
+    EXPECT_EQ(planAwardCandies(rules, level.progress.leftStep).candies.size(), 4u);
 }
