@@ -257,6 +257,23 @@ void BoardRules::popChain(int x, int y, int px, int py) {
         removeCandy(px, py, true);
 }
 
+bool BoardRules::applyPowerup(int prop, int x, int y) {
+    // A falling piece cannot be hit, so it is not worth the powerup.
+    if (!board.inside(x, y) || !board.pieces[x][y] || moving[x][y]) return false;
+    LevelBoard::Piece& piece = *board.pieces[x][y];
+    if (prop == 1) {
+        if (!Candy::canBePowerPop(piece.type)) return false;
+        removeCandy(x, y);
+        return true;
+    }
+    static const int kSpecials[] = {Candy::POWER_S, Candy::POWER_BZ, Candy::POWER_CS};
+    if (prop < 2 || prop > 4 || !isColour(piece.type) || piece.stateIndex != Candy::STATE_PLAIN)
+        return false;
+    piece = {kSpecials[prop - 2], 0};
+    event({.kind = PlayEvent::Changed, .x = x, .y = y, .type = piece.type});
+    return true;
+}
+
 bool BoardRules::hasPowerCandy() const {
     for (int x = 0; x < kSize; ++x)
         for (int y = 0; y < kSize; ++y)

@@ -54,6 +54,13 @@ public:
     // any other piece an effect can destroy is hit; a falling piece is left alone.
     void popChain(int x, int y, int px, int py);
 
+    // An armed powerup (1 lollipop, 2 thunder, 3 bomb, 4 colorful) applied to the piece at
+    // (x, y): the lollipop hits any piece an effect could destroy; the others turn a plain
+    // coloured candy into their special candy. False, and the powerup stays armed, for any
+    // other piece, an empty cell or a falling piece. The caller then refills (lollipop, wave 0)
+    // or searches for a move (the others); no move is spent.
+    bool applyPowerup(int prop, int x, int y);
+
     // Bonus time. Whether any special candy is on the board.
     bool hasPowerCandy() const;
     // Fires every special candy, scanning columns from the left and rows from the bottom: bombs

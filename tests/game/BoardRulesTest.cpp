@@ -283,6 +283,32 @@ TEST_F(BoardRulesTest, TapEventsComeInPlayOrder) {
     EXPECT_EQ(full(rowsOf(rules.board))[8].substr(0, 5), "____S");
 }
 
+TEST_F(BoardRulesTest, PowerupsOnEachKindOfPiece) {
+    struct Case {
+        int prop;
+        char piece;
+        bool applied;
+        char after;
+    } cases[] = {
+        // 'A' and 'C' are iced, 'c' asleep: the specials' powerups leave them alone.
+        {1, '1', true, '_'},  {1, 'A', true, '1'},  {1, 'O', true, 'o'},  {1, 'S', true, '_'},
+        {1, 'q', true, '_'},  {1, '#', false, '#'}, {1, 'x', false, 'x'}, {1, 'k', false, 'k'},
+        {2, '3', true, 'S'},  {3, '3', true, 'Z'},  {4, '3', true, 'W'},  {2, 'c', false, 'c'},
+        {3, 'C', false, 'C'}, {4, 'o', false, 'o'}, {2, 'S', false, 'S'}, {0, '3', false, '3'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.prop) + " on " + c.piece);
+        BoardRules rules = rulesOf({"", "", "", "", "", "", "", "", std::string(1, c.piece)});
+        EXPECT_EQ(rules.applyPowerup(c.prop, 0, 0), c.applied);
+        EXPECT_EQ(rowsOf(rules.board)[8][0], c.after);
+        EXPECT_EQ(rules.score, 0); // no points pop for a powerup
+    }
+    BoardRules rules = rulesOf({"", "", "", "", "", "", "", "", "1"});
+    rules.moving[0][0] = true;
+    EXPECT_FALSE(rules.applyPowerup(1, 0, 0));
+    EXPECT_FALSE(rules.applyPowerup(2, 1, 0)); // off the board
+}
+
 TEST_F(BoardRulesTest, BonusFiresEverySpecialOnceInScanOrder) {
     Rows rows = checkerboard();
     rows[8][0] = 'Z'; // (0, 0): a 3 x 3 blast, which takes the column special at (1, 1)
