@@ -47,6 +47,15 @@ bool isTargetFinished(const Slots& slots) {
                        [](const sugar::RefPtr<SlotItem>& slot) { return !slot || slot->isMet(); });
 }
 
+std::string targetProgressText(const SlotItem& slot) {
+    return std::to_string(slot.collected) + "/" + std::to_string(slot.count);
+}
+
+float targetBannerEntryX(int i, int slots) {
+    constexpr float kSpacing = 60;
+    return kSpacing * i - kSpacing * (slots - 1) / 2;
+}
+
 float scoreBarPercent(int totalScore, int threestar) {
     if (threestar <= 0) {
         // A row without a three-star score: any score fills the bar.

@@ -5,6 +5,7 @@
 
 #include "Classes/passmode/SlotItem.h"
 
+#include <string>
 #include <vector>
 
 namespace passmode {
@@ -51,6 +52,14 @@ public:
 
 // Whether every objective is met; no objectives at all count as met.
 bool isTargetFinished(const Slots& slots);
+
+// The objective cells the screen has room for; later slots count but are not shown.
+constexpr int kShownTargetCells = 4;
+// What an objective cell reads: collected, then required ("3/10").
+std::string targetProgressText(const SlotItem& slot);
+// Where entry i of the objectives banner's row sits, from the banner's centre: entries are 60
+// points apart and the row is centred.
+float targetBannerEntryX(int i, int slots);
 
 // How full the score bar is, 0 to 100: full at 1.2 x the three-star score.
 float scoreBarPercent(int totalScore, int threestar);

@@ -149,6 +149,19 @@ TEST(LevelProgressTest, ObjectivesAreMetWhenEverySlotIsAndWhenThereAreNone) {
     EXPECT_TRUE(isTargetFinished(slotsForTarget(std::nullopt)));
 }
 
+TEST(LevelProgressTest, ObjectiveCellsReadCollectedOverRequiredAndTheBannerRowIsCentred) {
+    Slots slots = slotsForTarget(std::string("2,10,1007,4"));
+    slots[0]->collected = 3;
+    slots[1]->collected = 6; // more than asked: still shown as collected
+    EXPECT_EQ(targetProgressText(*slots[0]), "3/10");
+    EXPECT_EQ(targetProgressText(*slots[1]), "6/4");
+    const std::tuple<int, int, float> entries[] = {{0, 1, 0},   {0, 2, -30}, {1, 2, 30},
+                                                   {0, 3, -60}, {2, 3, 60},  {3, 4, 90}};
+    for (auto [i, n, x] : entries) {
+        EXPECT_FLOAT_EQ(targetBannerEntryX(i, n), x) << i << " of " << n;
+    }
+}
+
 TEST(LevelProgressTest, TheBarFillsAtATimesAndAFifthOfThreeStarsAndTheMarkersSitShortOfIt) {
     const std::tuple<int, int, float> bars[] = {
         {0, 3000, 0},      {1800, 3000, 50},  {3000, 3000, 83.333336f},
