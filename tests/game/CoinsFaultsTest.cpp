@@ -273,8 +273,10 @@ TEST_F(CoinsFaultsTest, CreateRepliesAndFailures) {
 TEST_F(CoinsFaultsTest, RepliesAfterTheDialogClosed) {
     service.answer(200, std::to_string(kTime));
     CheckinLayer* checkin = open<CheckinLayer>(200);
-    tap(button(checkin, CheckinLayer::kTagCheckin));
-    tap(button(checkin, CheckinLayer::kTagClose));
+    // Sent and closed before any frame: the reply cannot be handled while the dialog is open,
+    // nor before the refreshes so far are counted.
+    press(button(checkin, CheckinLayer::kTagCheckin));
+    press(button(checkin, CheckinLayer::kTagClose));
     const int refreshes = screen->refreshes;
     ASSERT_TRUE(awaitReplies());
     EXPECT_EQ(coins(), 25);
@@ -283,7 +285,7 @@ TEST_F(CoinsFaultsTest, RepliesAfterTheDialogClosed) {
 
     service.answer(200, std::to_string(kTime + 86400));
     GetFreeCoinsLayout* free = open<GetFreeCoinsLayout>();
-    tap(button(free, GetFreeCoinsLayout::kTagCheckin));
+    press(button(free, GetFreeCoinsLayout::kTagCheckin));
     tap(button(free, GetFreeCoinsLayout::kTagClose));
     frames(1);
     ASSERT_EQ(free->getParent(), nullptr);
@@ -294,7 +296,7 @@ TEST_F(CoinsFaultsTest, RepliesAfterTheDialogClosed) {
     service.answer(200, "15");
     EditBoxDialog* code = open<EditBoxDialog>(50);
     type(code->codeField(), "K7QMZ2XH");
-    tap(codeButton(code, EditBoxDialog::kTagRedeem));
+    press(codeButton(code, EditBoxDialog::kTagRedeem));
     tap(codeButton(code, EditBoxDialog::kTagClose));
     ASSERT_TRUE(awaitReplies());
     EXPECT_EQ(coins(), 45);

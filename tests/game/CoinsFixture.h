@@ -89,12 +89,20 @@ protected:
         frames(1);
         return screen;
     }
+    // Opens the dialog on the screen, with no frame after it: a reply to what it asks for on
+    // opening waits for the next frame.
     template <class Dialog>
-    Dialog* open(int zOrder = 100) {
+    Dialog* openWithoutFrame(int zOrder = 100) {
         if (!screen) openScreen();
         Dialog* dialog = Dialog::getLayer();
         EXPECT_NE(dialog, nullptr);
         if (dialog) screen->addChild(dialog, zOrder);
+        return dialog;
+    }
+    // The same, then a frame.
+    template <class Dialog>
+    Dialog* open(int zOrder = 100) {
+        Dialog* dialog = openWithoutFrame<Dialog>(zOrder);
         frames(1);
         return dialog;
     }

@@ -135,10 +135,12 @@ TEST_F(CoinsServiceTest, FriendsCodeIsRedeemedEndToEnd) {
 
 TEST_F(CoinsServiceTest, OwnCodeIsMadeOnceShownAndRefusedInTheOtherCase) {
     configure({{"showMyCode", "1"}});
-    // Held, so the closed dialog can still be asked for its parent.
-    sugar::RefPtr<EditBoxDialog> dialog = open<EditBoxDialog>(50);
+    // Held, so the closed dialog can still be asked for its parent; opened with no frame yet,
+    // as a frame could already hand over the new code.
+    sugar::RefPtr<EditBoxDialog> dialog = openWithoutFrame<EditBoxDialog>(50);
     EXPECT_EQ(dialog->ownCodeLabel()->getString(), text("code_promote") + text("code_get_loading"));
     ASSERT_TRUE(awaitReplies());
+    frames(1);
     const std::string mine = sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey);
     ASSERT_EQ(mine.size(), EditBoxDialog::kCodeLength);
     EXPECT_EQ(dialog->ownCodeLabel()->getString(), text("code_promote") + mine);
