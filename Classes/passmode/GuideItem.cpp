@@ -89,6 +89,14 @@ GuideItem GuideItem::fromRow(const char* row) {
     return item;
 }
 
+std::string GuideItem::textKey() const {
+    return "guide_" + std::to_string(textId);
+}
+
+std::string GuideItem::pictureName() const {
+    return "share/yd1/" + std::to_string(textId) + ".png";
+}
+
 sugar::Rect GuideItem::highlight(const GuidePlacement& placement) const {
     if (clipVisible == 1) {
         sugar::Vec2 from = placement.xyToBoxPos(clipX, clipY);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace passmode {
 
@@ -43,6 +44,9 @@ struct GuideItem {
     static GuideItem fromRow(const char* row);
 
     bool hasHand() const { return handVisible > 0; }
+    // The key of the step's text and the file of its optional picture.
+    std::string textKey() const;
+    std::string pictureName() const;
     // The highlighted rectangle on the screen; empty (at the origin) without a highlight.
     sugar::Rect highlight(const GuidePlacement& placement) const;
     // Whether a screen point lies in the highlight (edges included); never without one.

@@ -184,7 +184,7 @@ TEST(GuideTable, EveryStepHasItsTextInBothLanguages) {
         ASSERT_TRUE(texts->load(lang));
         EXPECT_TRUE(texts->has("guide_continue")) << lang;
         for (auto [level, s] : guidedSteps()) {
-            const std::string key = "guide_" + std::to_string(step(level, s).textId);
+            const std::string key = step(level, s).textKey();
             EXPECT_TRUE(texts->has(key)) << lang << ": " << key;
         }
     }
