@@ -1,0 +1,95 @@
+#include "Classes/passmode/PowerupBar.h"
+
+#include "Classes/ScreenUtils.h"
+#include "Classes/passmode/BoardRules.h"
+#include "Classes/passmode/Candy.h"
+#include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/LevelProgress.h"
+#include "Classes/passmode/PassGameData.h"
+#include "host/Analytics.h"
+#include "host/GameAnalytics.h"
+
+#include <cmath>
+
+namespace passmode {
+
+namespace {
+
+// The tally is decimal: units count lollipops, hundreds thunders, thousands bombs and
+// ten-thousands colorfuls.
+constexpr PowerupKind kKinds[kPowerupCount] = {
+    {kLollipop, "lollipop", "hammer", 8, 1, 0},
+    {kThunder, "thunder", "thunder", 12, 100, Candy::POWER_S},
+    {kBomb, "bomb", "bomb", 16, 1000, Candy::POWER_BZ},
+    {kColorful, "colorful", "colorful", 23, 10000, Candy::POWER_CS},
+};
+
+} // namespace
+
+const PowerupKind* powerupKind(int k) {
+    return k >= 1 && k <= kPowerupCount ? &kKinds[k - 1] : nullptr;
+}
+
+bool isPowerupLocked(int k, int level) {
+    const PowerupKind* kind = powerupKind(k);
+    return !kind || level < kind->firstLevel;
+}
+
+std::vector<int> lockedPowerupSlots(int level) {
+    std::vector<int> slots;
+    for (int k = 1; k <= kPowerupCount; ++k)
+        if (isPowerupLocked(k, level)) slots.push_back(k);
+    return slots;
+}
+
+bool boardCellForTouch(sugar::Vec2 touch, sugar::Vec2 position, sugar::Size size, float scale,
+                       int& x, int& y) {
+    const float cell = LevelBoard::kCellSize * scale;
+    if (!(cell > 0)) return false;
+    // Rounded down, so a touch just left of or below the board is off it rather than on
+    // column or row 0.
+    const float fx = std::floor((touch.x - (position.x - size.width * scale / 2)) / cell);
+    const float fy = std::floor((touch.y - (position.y - size.height * scale / 2)) / cell);
+    if (!(fx >= 0 && fx < LevelBoard::kSize && fy >= 0 && fy < LevelBoard::kSize)) return false;
+    x = static_cast<int>(fx);
+    y = static_cast<int>(fy);
+    return true;
+}
+
+PowerupBar::Press PowerupBar::press(int k, int level, LevelProgress& progress, bool guideOpen) {
+    const PowerupKind* kind = powerupKind(k);
+    if (!kind || !progress.acceptsTaps()) return Press::Ignored;
+    playSound(kButtonClickSound);
+    Press result = Press::Locked;
+    if (!isPowerupLocked(k, level)) {
+        PassGameData* data = PassGameData::getInstance();
+        if (data->getPowerUpCount(k) < 1) {
+            if (host_) host_->openPowerupShop();
+            result = Press::Shop;
+        } else {
+            armedProp = k;
+            // The guide hands powerups out for free while it teaches them.
+            if (!guideOpen) data->addPowerUpCount(k, -1);
+            if (host_)
+                for (int other = 1; other <= kPowerupCount; ++other)
+                    host_->updatePropButtonEnable(other, other != k);
+            progress.propUsage += kind->tally;
+            GameAnalytics::onItemUse(kind->itemName, 1);
+            result = Press::Armed;
+        }
+        if (host_) host_->updateCoins();
+        analyticsLogEvent("click_prop", {{"type", kind->clickType}});
+    }
+    if (host_) host_->updatePowerupShow();
+    return result;
+}
+
+PowerupBar::Apply PowerupBar::apply(BoardRules& rules, int x, int y) {
+    const int k = armedProp;
+    if (!powerupKind(k) || !rules.applyPowerup(k, x, y)) return Apply::None;
+    armedProp = 0;
+    if (host_) host_->updatePropButtonEnable(k, true);
+    return k == kLollipop ? Apply::Removed : Apply::Converted;
+}
+
+} // namespace passmode
