@@ -9,7 +9,12 @@
 #include "host/Analytics.h"
 #include "host/GameAnalytics.h"
 
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/ControlButton.h"
+
 #include <cmath>
+#include <string>
 
 namespace passmode {
 
@@ -24,7 +29,35 @@ constexpr PowerupKind kKinds[kPowerupCount] = {
     {kColorful, "colorful", "colorful", 23, 10000, Candy::POWER_CS},
 };
 
+sugar::Node* slotPart(sugar::Node* layerBottom, int k, int part) {
+    sugar::Node* slot = layerBottom ? layerBottom->getChildByTag(k) : nullptr;
+    sugar::Node* node = slot ? slot->getChildByTag(part) : nullptr;
+    if (!node) SUGAR_LOGE("powerup bar: slot %d has no part tagged %d", k, part);
+    return node;
+}
+
 } // namespace
+
+void showPowerupCounts(sugar::Node* layerBottom) {
+    for (int k = 1; k <= kPowerupCount; ++k)
+        if (auto* label = dynamic_cast<sugar::Label*>(slotPart(layerBottom, k, kTagCount)))
+            label->setString(std::to_string(PassGameData::getInstance()->getPowerUpCount(k)));
+}
+
+void showPropButtonLock(sugar::Node* layerBottom, int k) {
+    if (sugar::Node* icon = slotPart(layerBottom, k, kTagIcon)) icon->setVisible(false);
+    if (sugar::Node* count = slotPart(layerBottom, k, kTagCount)) count->setVisible(false);
+    if (sugar::Node* lock = slotPart(layerBottom, k, kTagLock)) lock->setVisible(true);
+}
+
+void showPowerupLocks(sugar::Node* layerBottom, int level) {
+    for (int k : lockedPowerupSlots(level)) showPropButtonLock(layerBottom, k);
+}
+
+void setPropButtonEnabled(sugar::Node* layerBottom, int k, bool enabled) {
+    if (auto* button = dynamic_cast<sugar::ControlButton*>(slotPart(layerBottom, k, k)))
+        button->setEnabled(enabled);
+}
 
 const PowerupKind* powerupKind(int k) {
     return k >= 1 && k <= kPowerupCount ? &kKinds[k - 1] : nullptr;

@@ -7,6 +7,10 @@
 
 #include "engine/base/Geometry.h"
 
+namespace sugar {
+class Node;
+}
+
 #include <vector>
 
 namespace passmode {
@@ -41,6 +45,20 @@ std::vector<int> lockedPowerupSlots(int level);
 // `scale`; false when the touch is off the 9 x 9 grid.
 bool boardCellForTouch(sugar::Vec2 touch, sugar::Vec2 position, sugar::Size size, float scale,
                        int& x, int& y);
+
+// The bottom bar as the level screen's layout builds it: a child tagged k for each slot (1 to
+// 4), holding the button (a control tagged k), the icon (kTagIcon), the count label
+// (kTagCount) and the lock (kTagLock). A slot or part the layout lacks is logged and skipped.
+constexpr int kTagIcon = 12, kTagCount = 14, kTagLock = 15;
+// Every slot's count label shows that powerup's stock.
+void showPowerupCounts(sugar::Node* layerBottom);
+// Slot k shows its lock in place of the icon and the count. The button stays enabled; its
+// presses are turned away by PowerupBar::press.
+void showPropButtonLock(sugar::Node* layerBottom, int k);
+// Every slot the level keeps locked shows its lock.
+void showPowerupLocks(sugar::Node* layerBottom, int level);
+// Enables or disables the button of slot k.
+void setPropButtonEnabled(sugar::Node* layerBottom, int k, bool enabled);
 
 // What the bar needs from the level screen.
 class PowerupHost {

@@ -7,6 +7,9 @@
 #include "tests/game/AdventureScreenFixture.h"
 #include "tests/game/PlayBoardFixture.h"
 
+#include "engine/scene/SystemLabel.h"
+#include "engine/ui/ControlButton.h"
+
 #include <map>
 
 using namespace passmode;
@@ -238,4 +241,45 @@ TEST_F(PowerupBarTest, AnArmedPowerupOutlivesTheLockOnPresses) {
     EXPECT_EQ(bar.apply(rules, 0, 8), PowerupBar::Apply::Converted);
     EXPECT_EQ(rules.board.pieceAt(0, 8)->type, Candy::POWER_S);
     EXPECT_EQ(progress.leftStep, 20);
+}
+
+// The bar as the layout builds it: locks for the level, the stock on the labels, the buttons
+// switched; a slot the layout lacks is logged and the others still shown.
+TEST_F(PowerupBarTest, TheBottomBarShowsLocksStockAndEnabledButtons) {
+    auto* layerBottom = sugar::Node::create();
+    for (int k = 1; k <= 3; ++k) { // no slot 4
+        auto* slot = sugar::Node::create();
+        slot->addChild(sugar::ControlButton::create(), 0, k);
+        slot->addChild(sugar::Node::create(), 0, kTagIcon);
+        slot->addChild(sugar::SystemLabel::create("", "Helvetica", 12), 0, kTagCount);
+        auto* lock = sugar::Node::create();
+        lock->setVisible(false);
+        slot->addChild(lock, 0, kTagLock);
+        layerBottom->addChild(slot, 0, k);
+    }
+    auto part = [&](int k, int tag) { return layerBottom->getChildByTag(k)->getChildByTag(tag); };
+    data()->setPowerUpCount(2, 7);
+    data()->setPowerUpCount(3, 0);
+
+    showPowerupLocks(layerBottom, 12);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const bool locked = k == 3;
+        EXPECT_EQ(part(k, kTagLock)->isVisible(), locked);
+        EXPECT_EQ(part(k, kTagIcon)->isVisible(), !locked);
+        EXPECT_EQ(part(k, kTagCount)->isVisible(), !locked);
+        EXPECT_TRUE(static_cast<sugar::ControlButton*>(part(k, k))->isEnabled());
+    }
+    EXPECT_TRUE(loggedContaining("slot 4")) << "the missing slot is named";
+
+    showPowerupCounts(layerBottom);
+    EXPECT_EQ(static_cast<sugar::Label*>(part(1, kTagCount))->getString(), "3");
+    EXPECT_EQ(static_cast<sugar::Label*>(part(2, kTagCount))->getString(), "7");
+    EXPECT_EQ(static_cast<sugar::Label*>(part(3, kTagCount))->getString(), "0");
+
+    setPropButtonEnabled(layerBottom, 2, false);
+    EXPECT_FALSE(static_cast<sugar::ControlButton*>(part(2, 2))->isEnabled());
+    setPropButtonEnabled(layerBottom, 2, true);
+    EXPECT_TRUE(static_cast<sugar::ControlButton*>(part(2, 2))->isEnabled());
+    setPropButtonEnabled(nullptr, 1, false); // no bar at all: logged, nothing else
 }
