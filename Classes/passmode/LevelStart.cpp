@@ -1,5 +1,6 @@
 #include "Classes/passmode/LevelStart.h"
 
+#include "Classes/passmode/GameScene.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
 #include "engine/base/Log.h"
@@ -10,11 +11,15 @@ namespace passmode {
 namespace {
 
 GameSceneMaker& gameSceneMaker() {
-    static GameSceneMaker maker;
+    static GameSceneMaker maker = defaultGameSceneMaker();
     return maker;
 }
 
 } // namespace
+
+GameSceneMaker defaultGameSceneMaker() {
+    return [] { return GameScene::scene(); };
+}
 
 void setGameSceneMaker(GameSceneMaker maker) {
     gameSceneMaker() = std::move(maker);
@@ -23,8 +28,7 @@ void setGameSceneMaker(GameSceneMaker maker) {
 void playCurrentLevel() {
     sugar::Scene* scene = gameSceneMaker() ? gameSceneMaker()() : nullptr;
     if (!scene) {
-        SUGAR_LOGI("passmode: level %d would start here; the adventure game screen is not there "
-                   "yet",
+        SUGAR_LOGI("passmode: no game screen is installed; level %d does not start",
                    PassGameData::getInstance()->getCurrentLevel());
         return;
     }

@@ -1,8 +1,6 @@
 // Where every adventure screen starts a level (the level detail dialog's play button, the result
-// dialogs' next, replay and retry) or goes back to the level map. The adventure game screen is
-// not part of the game yet, so starting a level only logs which level would start unless a
-// maker of that screen has been installed; once the screen exists, this is the one place that
-// builds it.
+// dialogs' next, replay and retry) or goes back to the level map. This is the one place that
+// builds the adventure game screen; tests may install a stand-in in its place.
 #pragma once
 
 #include <functional>
@@ -22,5 +20,7 @@ void showLevelMap();
 using GameSceneMaker = std::function<sugar::Scene*()>;
 // Installs what playCurrentLevel builds (a stand-in in tests); null: none, it only logs.
 void setGameSceneMaker(GameSceneMaker maker);
+// What playCurrentLevel builds unless another maker is installed: the adventure game screen.
+GameSceneMaker defaultGameSceneMaker();
 
 } // namespace passmode

@@ -1,0 +1,698 @@
+#include "Classes/passmode/GameScene.h"
+
+#include "Classes/LayoutLoading.h"
+#include "Classes/ScreenUtils.h"
+#include "Classes/passmode/Candy.h"
+#include "Classes/passmode/GameBackLayer.h"
+#include "Classes/passmode/GameFailLayer.h"
+#include "Classes/passmode/GameWinLayer.h"
+#include "Classes/passmode/LevelStart.h"
+#include "Classes/passmode/PassGameData.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/EaseSineIn.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/layout/MemberBinding.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/BitmapLabel.h"
+#include "engine/scene/DigitLabel.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/tilemap/TmxParser.h"
+#include "host/HostBridge.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace passmode {
+
+namespace {
+
+constexpr const char* kLayoutFile = "passmode/GameScene.ccbi";
+constexpr const char* kStepKey = "boardStep";
+constexpr const char* kStarLit = "images/icon_star_big.png";
+constexpr const char* kStarUnlit = "images/icon_star_empty.png";
+constexpr const char* kArrowFrame = "passmode_images/icon_down_arrow.png";
+constexpr const char* kStepHintParticle = "share/particle/shengyukuang.plist";
+constexpr int kStepHintTag = 1;
+// The banners over the board: a band across the screen.
+constexpr float kBannerHeight = 64;
+constexpr sugar::Color4B kBannerColour(236, 64, 150, 230);
+
+sugar::Node* makeBanner(float width) {
+    sugar::Node* banner = sugar::Node::create();
+    banner->setContentSize(sugar::Size(width, kBannerHeight));
+    banner->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
+    banner->setIgnoreAnchorPointForPosition(false);
+    sugar::LayerColor* band = sugar::LayerColor::create(kBannerColour, width, kBannerHeight);
+    banner->addChild(band);
+    return banner;
+}
+
+// Seconds a collected piece takes to fly to its objective cell.
+constexpr float kFlyToSlot = 0.5f;
+
+std::string format(const char* pattern, int a) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, a);
+    return text;
+}
+
+void setX(sugar::Node* node, float x) {
+    node->setPosition(sugar::Vec2(x, node->getPosition().y));
+}
+
+void setLabel(sugar::Label* label, const std::string& text) {
+    if (label) label->setString(text);
+}
+
+} // namespace
+
+GameScene* GameScene::create() {
+    return sugar::createAutoreleased<GameScene>();
+}
+
+bool GameScene::init() {
+    return sugar::Layer::init();
+}
+
+GameScene::~GameScene() = default;
+
+GameScene* GameScene::node() {
+    sugar::RefPtr<sugar::TimelinePlayer> player;
+    auto* scene = dynamic_cast<GameScene*>(
+        readScreenLayout("GameScene", GameSceneLoader::loader(), kLayoutFile, &player));
+    if (scene) scene->setAnimationManger(player);
+    return scene;
+}
+
+sugar::Scene* GameScene::scene() {
+    return sceneWithLayer(node());
+}
+
+bool GameScene::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
+    if (target != this) return false;
+    using sugar::bindMember;
+    return bindMember(name, "bottomLayer", node, bottomLayer_) ||
+           bindMember(name, "gameLayer", node, gameLayer_) ||
+           bindMember(name, "layerStars", node, layerStars_) ||
+           bindMember(name, "lbScore", node, lbScore_) ||
+           bindMember(name, "lbLeftStep", node, lbLeftStep_) ||
+           bindMember(name, "layerBottom", node, layerBottom_) ||
+           bindMember(name, "lbCoins", node, lbCoins_) ||
+           bindMember(name, "layerTargetFruit", node, layerTargetFruit_) ||
+           bindMember(name, "spriteProgressStub", node, spriteProgressStub_);
+}
+
+sugar::MenuHandler GameScene::onResolveMenuItemSelector(sugar::Ref*, const char*) {
+    return {};
+}
+
+sugar::ControlHandler GameScene::onResolveControlSelector(sugar::Ref* target, const char* name) {
+    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
+    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
+}
+
+void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+    HostBridge::send("startAd", {{"true", "show"}});
+    setTouchMode(TouchMode::OneByOne);
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+    if (!buildLevel()) SUGAR_LOGE("passmode::GameScene: the level could not be built");
+}
+
+bool GameScene::buildLevel() {
+    PassGameData* data = PassGameData::getInstance();
+    const int level = data->getCurrentLevel();
+    const auto& levels = data->levels();
+    if (level < 1 || level >= static_cast<int>(levels.size()) || !levels[level]) {
+        SUGAR_LOGE("passmode::GameScene: level %d is not in the catalogue", level);
+        return false;
+    }
+    if (!bottomLayer_ || !gameLayer_) {
+        SUGAR_LOGE("passmode::GameScene: the layout lacks bottomLayer or gameLayer");
+        return false;
+    }
+    levelItem_ = levels[level];
+    slots_ = slotsForTarget(levelItem_->target);
+    colours_ = levelColours(levelItem_->candy);
+    progress_ = std::make_unique<LevelProgress>(*levelItem_);
+
+    if (level <= 7) {
+        for (int k = 1; k <= 4; ++k) showPropButtonLock(k);
+    } else if (level <= 11) {
+        for (int k = 2; k <= 4; ++k) showPropButtonLock(k);
+    } else if (level <= 15) {
+        for (int k = 3; k <= 4; ++k) showPropButtonLock(k);
+    } else if (level <= 22) {
+        showPropButtonLock(4);
+    }
+
+    if (spriteProgressStub_ && spriteProgressStub_->getParent()) {
+        progressBar_ = sugar::BarProgress::create(spriteProgressStub_.get());
+        if (progressBar_) {
+            progressBar_->setMidpoint(sugar::Vec2(0, 0.5f));
+            progressBar_->setBarChangeRate(sugar::Vec2(1, 0));
+            progressBar_->setPercentage(0);
+            progressBar_->setPosition(spriteProgressStub_->getPosition());
+            progressBar_->setScaleX(spriteProgressStub_->getScaleX());
+            progressBar_->setScaleY(spriteProgressStub_->getScaleY());
+            sugar::Node* parent = spriteProgressStub_->getParent();
+            const int z = spriteProgressStub_->getZOrder();
+            spriteProgressStub_->removeFromParent();
+            parent->addChild(progressBar_, z);
+        }
+    }
+    if (layerStars_ && layerStars_->getParent()) {
+        layerStars_->getParent()->reorderChild(layerStars_.get(), 1000);
+        const int thresholds[3] = {levelItem_->onestar, levelItem_->twostar, levelItem_->threestar};
+        const float width = layerStars_->getContentSize().width;
+        for (int i = 0; i < 3; ++i)
+            if (sugar::Node* star = layerStars_->getChildByTag(i))
+                setX(star, starMarkerX(thresholds[i], levelItem_->threestar, width));
+    }
+    updateLeftStep();
+
+    sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("share/candy.plist");
+    updateCoins();
+    updatePowerupShow();
+
+    const std::string mapFile = format("share/map/%d.tmx", level);
+    const std::string xml = sugar::FileUtils::getInstance()->readText(mapFile);
+    auto parsed = sugar::TmxParser::parse(xml, mapFile);
+    if (!parsed.ok()) {
+        SUGAR_LOGE("passmode::GameScene: the map %s cannot be read", mapFile.c_str());
+        return false;
+    }
+    LevelBoard start;
+    if (!start.build(*parsed.map, colours_)) return false;
+    start.applyObjectiveCounts(slots_);
+    tileMap_ = sugar::TileMap::createWithXml(xml, mapFile);
+    if (!tileMap_) return false;
+
+    placeBoard(tileMap_.get());
+    drawBoard(tileMap_.get(), start);
+
+    rules_ = std::make_unique<BoardRules>(start, slots_);
+    refill_ = std::make_unique<Refill>(*rules_, colours_, levelItem_->stagetype);
+    initScoreLabels();
+    initTargetShow();
+    updateScore();
+    updateTargetShow();
+    return true;
+}
+
+void GameScene::placeBoard(sugar::TileMap* map) {
+    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
+    mapScale_ = LevelBoard::mapScale(screen.height);
+    const sugar::Size size = map->getContentSize();
+    auto place = [&](sugar::Node* layer) {
+        layer->setIgnoreAnchorPointForPosition(false);
+        layer->setContentSize(size);
+        layer->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
+        layer->setPosition(sugar::Vec2(screen.width / 2, screen.height / 2 + 25));
+        layer->setScale(mapScale_);
+    };
+    place(bottomLayer_.get());
+    map->setIgnoreAnchorPointForPosition(false);
+    map->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
+    map->setPosition(sugar::Vec2(size.width / 2, size.height / 2));
+    bottomLayer_->addChild(map);
+    place(gameLayer_.get());
+    effectLayer_ = sugar::Layer::create();
+    scoreLayer_ = sugar::Layer::create();
+    overlayLayer_ = sugar::Layer::create();
+    place(effectLayer_.get());
+    place(scoreLayer_.get());
+    addChild(effectLayer_, kEffectZOrder);
+    addChild(scoreLayer_, kScoreZOrder);
+    addChild(overlayLayer_, kOverlayZOrder);
+}
+
+void GameScene::drawBoard(sugar::TileMap* map, const LevelBoard& start) {
+    if (sugar::TileMapLayer* startLayer = map->layerNamed("start")) startLayer->setVisible(false);
+    for (const LevelBoard::TileEdit& edit : start.tileEdits)
+        if (sugar::TileMapLayer* layer = map->layerNamed(edit.layer))
+            layer->setTileGID(edit.gid, edit.column, edit.tileRow);
+    for (const LevelBoard::Cell& exit : start.exitArrows)
+        if (sugar::Sprite* arrow = sugar::Sprite::create(kArrowFrame)) {
+            arrow->setPosition(LevelBoard::xyToBoxPos(exit.x, exit.y - 1) + sugar::Vec2(0, 10));
+            bottomLayer_->addChild(arrow, 5);
+        }
+    for (const LevelBoard::Border& border : start.borders)
+        if (sugar::Sprite* tile =
+                sugar::Sprite::create(format("share/border/Tile_%d@2x.png", border.code))) {
+            tile->setPosition(LevelBoard::xyToBoxPos(border.c, border.r) -
+                              sugar::Vec2(17.5f, 17.5f));
+            bottomLayer_->addChild(tile, -5);
+        }
+    for (int x = 0; x < LevelBoard::kSize; ++x)
+        for (int y = 0; y < LevelBoard::kSize; ++y)
+            if (const auto& piece = start.pieceAt(x, y))
+                addCandySprite(x, y, piece->type, piece->stateIndex);
+
+    // The used columns sit in the middle of the screen.
+    const float shift = start.centringShift(bottomLayer_->getContentSize().width);
+    setX(bottomLayer_, bottomLayer_->getPosition().x + shift);
+    for (sugar::Node* layer : {static_cast<sugar::Node*>(gameLayer_.get()),
+                               static_cast<sugar::Node*>(effectLayer_.get()),
+                               static_cast<sugar::Node*>(scoreLayer_.get())})
+        setX(layer, bottomLayer_->getPosition().x);
+}
+
+void GameScene::addCandySprite(int x, int y, int type, int stateIndex) {
+    if (board_[x][y]) return;
+    Candy* candy = Candy::create(type, stateIndex);
+    if (!candy) return;
+    candy->gridPos = sugar::Vec2(static_cast<float>(x), static_cast<float>(y));
+    candy->setPosition(LevelBoard::xyToBoxPos(x, y));
+    gameLayer_->addChild(candy);
+    board_[x][y] = candy;
+}
+
+Candy* GameScene::candyAt(int x, int y) const {
+    if (x < 0 || x >= LevelBoard::kSize || y < 0 || y >= LevelBoard::kSize) return nullptr;
+    return board_[x][y].get();
+}
+
+void GameScene::initScoreLabels() {
+    for (int x = 0; x < LevelBoard::kSize; ++x)
+        for (int y = 0; y < LevelBoard::kSize; ++y) {
+            if (!rules_->board.isBoardCell(x, y)) continue;
+            sugar::DigitLabel* label =
+                sugar::DigitLabel::create("12", "share/score1.png", 15, 20, '0');
+            if (!label) continue;
+            label->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
+            label->setPosition(LevelBoard::xyToBoxPos(x, y));
+            label->setTag(x * 9 + y);
+            label->setVisible(false);
+            scoreLayer_->addChild(label);
+        }
+}
+
+void GameScene::initTargetShow() {
+    if (!layerTargetFruit_) return;
+    for (int i = 0; i < kShownTargetCells; ++i) {
+        sugar::Node* cell = layerTargetFruit_->getChildByTag(i);
+        if (!cell) continue;
+        if (i >= static_cast<int>(slots_.size())) {
+            cell->setVisible(false);
+            continue;
+        }
+        sugar::Node* placeholder = cell->getChildByTag(1);
+        Candy* icon = Candy::create(slots_[i]->candyType, 0);
+        if (!placeholder || !icon) continue;
+        icon->setPosition(placeholder->getPosition());
+        icon->setScale(placeholder->getScale());
+        icon->setAnchorPoint(placeholder->getAnchorPoint());
+        placeholder->removeFromParent();
+        icon->setTag(1);
+        cell->addChild(icon);
+    }
+}
+
+void GameScene::updateTargetShow() {
+    if (layerTargetFruit_)
+        for (int i = 0; i < kShownTargetCells && i < static_cast<int>(slots_.size()); ++i)
+            if (sugar::Node* cell = layerTargetFruit_->getChildByTag(i))
+                setLabel(dynamic_cast<sugar::Label*>(cell->getChildByTag(0)),
+                         targetProgressText(*slots_[i]));
+    updateScore();
+}
+
+void GameScene::updateScore() {
+    if (!progress_ || !levelItem_) return;
+    setLabel(lbScore_.get(), format("%d", progress_->totalScore));
+    if (progressBar_)
+        progressBar_->setPercentage(scoreBarPercent(progress_->totalScore, levelItem_->threestar));
+    const int stars = starsForScore(progress_->totalScore, *levelItem_);
+    if (layerStars_)
+        for (int i = 0; i < 3; ++i)
+            if (auto* star = dynamic_cast<sugar::Sprite*>(layerStars_->getChildByTag(i)))
+                star->setSpriteFrame(i < stars ? kStarLit : kStarUnlit);
+}
+
+void GameScene::updateLeftStep() {
+    if (!progress_) return;
+    setLabel(lbLeftStep_.get(), format("%d", progress_->leftStep));
+}
+
+void GameScene::showPropButtonLock(int k) {
+    sugar::Node* button = layerBottom_ ? layerBottom_->getChildByTag(k) : nullptr;
+    if (!button) return;
+    for (int tag : {12, 14})
+        if (sugar::Node* child = button->getChildByTag(tag)) child->setVisible(false);
+    if (sugar::Node* lock = button->getChildByTag(15)) lock->setVisible(true);
+}
+
+void GameScene::updateCoins() {
+    setLabel(lbCoins_.get(), format("%d", PassGameData::getInstance()->getCoinsCount()));
+}
+
+void GameScene::updatePowerupShow() {
+    if (!layerBottom_) return;
+    for (int k = 1; k <= 4; ++k)
+        if (sugar::Node* button = layerBottom_->getChildByTag(k))
+            setLabel(dynamic_cast<sugar::Label*>(button->getChildByTag(12)),
+                     format("%d", PassGameData::getInstance()->getPowerUpCount(k)));
+}
+
+void GameScene::onEnter() {
+    sugar::Layer::onEnter();
+    if (entered_ || !isBuilt()) return;
+    entered_ = true;
+    playMusic("sounds/bg2.mp3");
+    schedule([this](float dt) { step(dt); }, kStepKey);
+    playObjectivesBanner();
+}
+
+void GameScene::playObjectivesBanner() {
+    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
+    // The board slides in from the right while the banner shows what to collect.
+    const sugar::Vec2 home = bottomLayer_->getPosition();
+    for (sugar::Node* layer : {static_cast<sugar::Node*>(bottomLayer_.get()),
+                               static_cast<sugar::Node*>(gameLayer_.get())}) {
+        setX(layer, 320 + home.x);
+        layer->runAction(sugar::MoveTo::create(kBannerMove, home));
+    }
+    sugar::Node* banner = makeBanner(screen.width);
+    const float height = banner->getContentSize().height;
+    const sugar::Vec2 top(screen.width / 2, screen.height + height);
+    banner->setPosition(top);
+    const sugar::Vec2 centre(banner->getContentSize().width / 2, height / 2);
+    const int count = static_cast<int>(slots_.size());
+    for (int i = 0; i < count; ++i) {
+        const float x = centre.x + targetBannerEntryX(i, count);
+        if (Candy* icon = Candy::create(slots_[i]->candyType, 0)) {
+            icon->setPosition(sugar::Vec2(x, centre.y + 6));
+            icon->setScale(0.6f);
+            banner->addChild(icon);
+        }
+        sugar::BitmapLabel* label = sugar::BitmapLabel::create(format("%d", slots_[i]->count),
+                                                               "passmode_font/font_button.fnt");
+        if (label) {
+            label->setPosition(sugar::Vec2(x, centre.y - 16));
+            label->setScale(0.6f);
+            banner->addChild(label);
+        }
+    }
+    overlayLayer_->addChild(banner);
+    banner->runAction(sugar::Sequence::create(
+        {sugar::DelayTime::create(kBannerInDelay),
+         sugar::MoveTo::create(kBannerMove, sugar::Vec2(screen.width / 2, screen.height / 2)),
+         sugar::DelayTime::create(kBannerHold), sugar::MoveTo::create(kBannerMove, top),
+         sugar::CallFunc::create([this] { onShowIn(); }), sugar::RemoveSelf::create()}));
+}
+
+void GameScene::onShowIn() {
+    progress_->hasShowIn = true;
+    findSolutionRetry();
+}
+
+sugar::Vec2 GameScene::getSlotPos(int i) const {
+    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
+    const sugar::Vec2 screenPoint(i * 60.0f + 100, screen.height - 30);
+    return gameLayer_->convertToNodeSpace(screenPoint);
+}
+
+sugar::Vec2 GameScene::cellScreenPos(int x, int y) const {
+    return gameLayer_->convertToWorldSpace(LevelBoard::xyToBoxPos(x, y));
+}
+
+bool GameScene::cellAt(const sugar::Vec2& screenPoint, int& x, int& y) const {
+    if (!gameLayer_) return false;
+    const sugar::Vec2 local = gameLayer_->convertToNodeSpace(screenPoint);
+    if (local.x < 0 || local.y < 0) return false;
+    x = static_cast<int>(local.x / LevelBoard::kCellSize);
+    y = static_cast<int>(local.y / LevelBoard::kCellSize);
+    return x < LevelBoard::kSize && y < LevelBoard::kSize;
+}
+
+bool GameScene::onTouchBegan(sugar::Touch* touch) {
+    int x = 0, y = 0;
+    touchOnBoard_ = isBuilt() && cellAt(touch->getLocation(), x, y);
+    return touchOnBoard_;
+}
+
+void GameScene::onTouchEnded(sugar::Touch* touch) {
+    int x = 0, y = 0;
+    if (touchOnBoard_ && cellAt(touch->getLocation(), x, y)) tapCell(x, y);
+    touchOnBoard_ = false;
+}
+
+bool GameScene::tapCell(int x, int y) {
+    if (!isBuilt() || !progress_->acceptsTaps() || !rules_->board.inside(x, y)) return false;
+    const BoardRules::TapResult tap = rules_->popGroup(x, y);
+    playEvents();
+    if (!tap.popped) return false;
+    startFirstMove(*progress_, levelItem_->stageid);
+    search_.hint.clear();
+    if (tap.firedSpecial) {
+        scheduleOnce(
+            [this](float) {
+                refill_->clearResult(1);
+                playEvents();
+            },
+            "refillAfterSpecial", kSpecialRefillDelay);
+    } else {
+        refill_->clearResult(1);
+        playEvents();
+    }
+    progress_->removeStep();
+    updateLeftStep();
+    if (progress_->isStepHintDue() && lbLeftStep_ && !stepHintShown_) {
+        // Once a level: a missing particle file is not tried again every move.
+        stepHintShown_ = true;
+        if (sugar::ParticleSystem* sparkle = sugar::ParticleSystem::create(kStepHintParticle)) {
+            const sugar::Size size = lbLeftStep_->getContentSize();
+            sparkle->setPosition(sugar::Vec2(size.width / 2, size.height / 2));
+            sparkle->setTag(kStepHintTag);
+            lbLeftStep_->addChild(sparkle);
+        }
+    }
+    return true;
+}
+
+void GameScene::step(float dt) {
+    refill_->advance(dt);
+    playEvents();
+    for (const Refill::Motion& m : refill_->moving())
+        if (Candy* candy = board_[m.x][m.y].get())
+            candy->setPosition(refill_->positionOf(m.x, m.y));
+}
+
+void GameScene::playEvents() {
+    while (!rules_->events.empty()) {
+        std::vector<PlayEvent> events;
+        events.swap(rules_->events);
+        bool turnEnded = false;
+        for (const PlayEvent& e : events) {
+            switch (e.kind) {
+            case PlayEvent::Removed: {
+                sugar::RefPtr<Candy> candy = board_[e.x][e.y];
+                board_[e.x][e.y] = nullptr;
+                if (!candy) break;
+                if (e.slot >= 0) {
+                    // A collected piece flies to its objective cell.
+                    candy->runAction(sugar::Sequence::create(
+                        {sugar::MoveTo::create(kFlyToSlot, getSlotPos(e.slot)),
+                         sugar::RemoveSelf::create()}));
+                } else {
+                    candy->remove();
+                }
+                break;
+            }
+            case PlayEvent::Changed:
+                if (Candy* candy = board_[e.x][e.y].get()) candy->setType(e.type, e.stateIndex);
+                break;
+            case PlayEvent::Added:
+                addCandySprite(e.x, e.y, e.type, e.stateIndex);
+                break;
+            case PlayEvent::ScorePop:
+                showScore(e.x, e.y, e.type, e.points);
+                break;
+            case PlayEvent::Particle:
+                if (e.name)
+                    if (sugar::ParticleSystem* particle = sugar::ParticleSystem::create(e.name)) {
+                        particle->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
+                        effectLayer_->addChild(particle);
+                    }
+                break;
+            case PlayEvent::Line:
+                break;
+            case PlayEvent::Sound:
+                if (e.name) playSound(e.name);
+                break;
+            case PlayEvent::Spawned:
+                addCandySprite(e.x, e.y, e.type, e.stateIndex);
+                if (Candy* candy = board_[e.x][e.y].get())
+                    candy->setPosition(sugar::Vec2((e.x + 0.5f) * LevelBoard::kCellSize,
+                                                   (e.fromRow + 0.5f) * LevelBoard::kCellSize));
+                break;
+            case PlayEvent::Fall:
+                if (e.fromX != e.x || e.fromY != e.y) {
+                    if (board_[e.x][e.y])
+                        SUGAR_LOGE("passmode::GameScene: a piece falls onto (%d, %d), which "
+                                   "still shows one",
+                                   e.x, e.y);
+                    board_[e.x][e.y] = board_[e.fromX][e.fromY];
+                    board_[e.fromX][e.fromY] = nullptr;
+                    if (Candy* candy = board_[e.x][e.y].get())
+                        candy->gridPos =
+                            sugar::Vec2(static_cast<float>(e.x), static_cast<float>(e.y));
+                }
+                break;
+            case PlayEvent::Landed:
+                if (Candy* candy = board_[e.x][e.y].get())
+                    candy->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
+                break;
+            case PlayEvent::TurnEnd:
+                turnEnded = true;
+                break;
+            }
+        }
+        progress_->removedCount = rules_->removedCount;
+        updateTargetShow();
+        // The turn end runs once the rest of its batch has been played, and may add events.
+        if (turnEnded) onTurnEnd();
+    }
+}
+
+void GameScene::showScore(int x, int y, int type, int points) {
+    const int colour = type < 1 ? 1 : (type > 6 ? 6 : type);
+    if (auto* label = dynamic_cast<sugar::DigitLabel*>(scoreLayer_->getChildByTag(x * 9 + y))) {
+        label->setAtlasFile(format("share/score%d.png", colour));
+        label->setString(format("%d", points));
+        label->stopAllActions();
+        label->setScale(0);
+        label->setOpacity(255);
+        label->setVisible(true);
+        label->runAction(sugar::Sequence::create(
+            {sugar::Spawn::create({sugar::FadeOut::create(1), sugar::ScaleTo::create(1, 1)}),
+             sugar::Hide::create()}));
+    }
+    progress_->addScore(points);
+}
+
+void GameScene::onTurnEnd() {
+    if (progress_->poping) return;
+    if (!rules_->isQKLRemoved) rules_->addQKL();
+    const LevelJudgement judgement = judgeFinish(*progress_, *levelItem_, slots_);
+    switch (judgement.next) {
+    case LevelEndStep::GoOn:
+        findSolutionRetry();
+        break;
+    case LevelEndStep::WinBanner:
+        showFinishBar(true);
+        break;
+    case LevelEndStep::FailBanner:
+        showFinishBar(false);
+        break;
+    case LevelEndStep::OutOfMovesDialog:
+        if (GameBackLayer* dialog =
+                GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, getLevelState()))
+            addChild(dialog, kDialogZOrder);
+        break;
+    }
+}
+
+void GameScene::findSolutionRetry() {
+    for (;;) {
+        const MoveSearch::Outcome outcome = search_.search(rules_->board);
+        if (outcome == MoveSearch::Hint) return;
+        if (outcome == MoveSearch::Failed) {
+            showFinishBar(false);
+            return;
+        }
+        MoveSearch::shuffle(*rules_, colours_);
+        playEvents();
+    }
+}
+
+void GameScene::addStep(int n) {
+    progress_->addStep(n);
+    updateLeftStep();
+    findSolutionRetry();
+}
+
+void GameScene::showFinishBar(bool success) {
+    progress_->poping = true;
+    playMusic(success ? "sounds/Cartoon_Win.wav" : "sounds/disappointment.wav", false);
+    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
+    auto finish = [this, success] { success ? stageWin() : stageFail(); };
+    sugar::Node* bar = makeBanner(screen.width);
+    const sugar::Size size = bar->getContentSize();
+    const sugar::Vec2 start(screen.width / 2, screen.height + size.height);
+    bar->setPosition(start);
+    const std::string text = localizedTextWithNumber(success ? "game_win_level" : "game_fail_level",
+                                                     levelItem_->stageid);
+    if (sugar::BitmapLabel* label = sugar::BitmapLabel::create(text, "fonts/title.fnt")) {
+        label->setPosition(sugar::Vec2(size.width / 2, size.height / 2));
+        label->setScale(0.7f);
+        bar->addChild(label);
+    }
+    overlayLayer_->addChild(bar);
+    const sugar::Vec2 shown(screen.width / 2, screen.height / 2 + (success ? 80 : 20));
+    bar->runAction(sugar::Sequence::create(
+        {sugar::DelayTime::create(kBannerInDelay), sugar::MoveTo::create(kBannerMove, shown),
+         sugar::DelayTime::create(kFinishHold), sugar::MoveTo::create(kBannerMove, start),
+         sugar::CallFunc::create(finish), sugar::RemoveSelf::create()}));
+}
+
+void GameScene::stageWin() {
+    if (GameWinLayer* win = GameWinLayer::getLayer(0)) addChild(win, kDialogZOrder);
+    reportStageWin(levelItem_->stageid);
+}
+
+void GameScene::stageFail() {
+    if (GameFailLayer* fail = GameFailLayer::getLayer()) addChild(fail, kDialogZOrder);
+    reportStageFail(levelItem_->stageid);
+}
+
+LevelState* GameScene::getLevelState() {
+    if (!levelState_) levelState_ = std::make_unique<LevelState>();
+    levelState_->refresh(*progress_, *levelItem_, slots_);
+    return levelState_.get();
+}
+
+void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
+    auto* node = dynamic_cast<sugar::Node*>(sender);
+    if (!node || !isBuilt() || !progress_->acceptsTaps()) return;
+    if (node->getTag() == 0) openPause();
+}
+
+void GameScene::openPause() {
+    for (sugar::Node* child : getChildren())
+        if (dynamic_cast<PauseLayer*>(child)) return;
+    if (PauseLayer* pause = PauseLayer::getLayer()) addChild(pause, kDialogZOrder);
+}
+
+void GameScene::keyBackClicked() {
+    openPause();
+}
+
+void GameScene::onBack() {
+    if (!isBuilt()) {
+        showLevelMap();
+        return;
+    }
+    if (quitLevel(*progress_, levelItem_->stageid) == QuitStep::LevelMap) {
+        showLevelMap();
+    } else if (GameBackLayer* dialog =
+                   GameBackLayer::getLayer(GameBackLayer::kModeSureQuit, getLevelState())) {
+        addChild(dialog, kDialogZOrder);
+    }
+}
+
+} // namespace passmode

@@ -1,0 +1,171 @@
+// The adventure level screen: the level's board drawn from its tile map and the candy sheet,
+// taps turned into pops, the rules' events played on the sprites, the moves, score, stars and
+// objectives shown, and the level end (finish banner, win, fail and out-of-moves dialogs).
+//
+// Loaded from "passmode/GameScene.ccbi". The rules are BoardRules, Refill and MoveSearch over
+// plain data; this class keeps one sprite per board piece and mirrors what they report.
+#pragma once
+
+#include "Classes/PauseLayer.h"
+#include "Classes/passmode/BoardRules.h"
+#include "Classes/passmode/LevelEnd.h"
+#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/LevelPlay.h"
+#include "Classes/passmode/LevelProgress.h"
+#include "Classes/passmode/LevelState.h"
+#include "Classes/passmode/MoveSearch.h"
+#include "Classes/passmode/PowerupDisplay.h"
+#include "Classes/passmode/Refill.h"
+#include "engine/layout/MemberAssigner.h"
+#include "engine/layout/NodeLoadedListener.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/layout/SelectorResolver.h"
+#include "engine/layout/TimelinePlayer.h"
+#include "engine/scene/BarProgress.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/tilemap/TileMap.h"
+
+#include <memory>
+#include <vector>
+
+namespace passmode {
+
+class Candy;
+
+class GameScene : public sugar::Layer,
+                  public sugar::MemberAssigner,
+                  public sugar::SelectorResolver,
+                  public sugar::NodeLoadedListener,
+                  public LevelPlay,
+                  public PowerupDisplay,
+                  public PauseLeaveHandler {
+public:
+    static constexpr int kDialogZOrder = 200;
+    static constexpr int kEffectZOrder = 50;
+    static constexpr int kScoreZOrder = 60;
+    static constexpr int kOverlayZOrder = 70;
+    // The objectives banner: in, held, out; play begins when it has left.
+    static constexpr float kBannerInDelay = 0.5f;
+    static constexpr float kBannerMove = 0.5f;
+    static constexpr float kBannerHold = 2.0f;
+    // The finish banner is held this long before the result dialog opens.
+    static constexpr float kFinishHold = 1.5f;
+    // A group that set off a special candy refills this much later.
+    static constexpr float kSpecialRefillDelay = 0.4f;
+
+    static GameScene* create();
+    bool init();
+    ~GameScene() override;
+    const char* className() const override { return "passmode::GameScene"; }
+
+    // Loads the screen of the progress store's current level; null when its layout cannot be
+    // read.
+    static GameScene* node();
+    // node() in a new scene (an empty scene when the layout cannot be read).
+    static sugar::Scene* scene();
+    void setAnimationManger(sugar::TimelinePlayer* player) { animationManager_ = player; }
+
+    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
+    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
+                                                 const char* selectorName) override;
+    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
+                                                   const char* selectorName) override;
+    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
+    void onEnter() override;
+
+    bool onTouchBegan(sugar::Touch* touch) override;
+    void onTouchEnded(sugar::Touch* touch) override;
+    void keyBackClicked() override;
+
+    // A tap on cell (x, y): pops its group when play allows it. True when something popped.
+    bool tapCell(int x, int y);
+    // The cell under a screen point; false off the board.
+    bool cellAt(const sugar::Vec2& screenPoint, int& x, int& y) const;
+    // The screen point of a cell's centre.
+    sugar::Vec2 cellScreenPos(int x, int y) const;
+
+    // LevelPlay
+    void addStep(int n) override;
+    void showFinishBar(bool success) override;
+    void updateCoins() override;
+    // PowerupDisplay
+    void updatePowerupShow() override;
+    // PauseLeaveHandler: the pause dialog's leave button.
+    void onBack() override;
+
+    void onButtonClicked(sugar::Ref* sender, unsigned event);
+
+    // The snapshot the out-of-moves and quit dialogs read, refreshed.
+    LevelState* getLevelState();
+
+    // Read by tests and the pause dialog.
+    const LevelProgress& progress() const { return *progress_; }
+    const BoardRules& rules() const { return *rules_; }
+    const LevelItem* levelItem() const { return levelItem_.get(); }
+    const Slots& slots() const { return slots_; }
+    Candy* candyAt(int x, int y) const;
+    bool isBuilt() const { return rules_ != nullptr; }
+    sugar::Node* bottomLayer() const { return bottomLayer_.get(); }
+    sugar::Node* gameLayer() const { return gameLayer_.get(); }
+    sugar::Label* scoreLabel() const { return lbScore_.get(); }
+    sugar::Label* leftStepLabel() const { return lbLeftStep_.get(); }
+    sugar::Node* targetCells() const { return layerTargetFruit_.get(); }
+
+private:
+    bool buildLevel();
+    void placeBoard(sugar::TileMap* map);
+    void drawBoard(sugar::TileMap* map, const LevelBoard& start);
+    void addCandySprite(int x, int y, int type, int stateIndex);
+    void initScoreLabels();
+    void initTargetShow();
+    void updateTargetShow();
+    void updateScore();
+    void updateLeftStep();
+    void showPropButtonLock(int k);
+    void playObjectivesBanner();
+    void onShowIn();
+    sugar::Vec2 getSlotPos(int i) const;
+
+    // The refill clock and the sprites of moving pieces, every frame.
+    void step(float dt);
+    // Plays and forgets the rules' events.
+    void playEvents();
+    void showScore(int x, int y, int type, int points);
+    void onTurnEnd();
+    void findSolutionRetry();
+    void stageWin();
+    void stageFail();
+    void openPause();
+
+    sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
+    sugar::RefPtr<sugar::Layer> bottomLayer_, gameLayer_, effectLayer_, scoreLayer_, overlayLayer_;
+    sugar::RefPtr<sugar::Node> layerStars_, layerBottom_, layerTargetFruit_;
+    sugar::RefPtr<sugar::Label> lbScore_, lbLeftStep_, lbCoins_;
+    sugar::RefPtr<sugar::Sprite> spriteProgressStub_;
+    sugar::RefPtr<sugar::BarProgress> progressBar_;
+    sugar::RefPtr<sugar::TileMap> tileMap_;
+    sugar::RefPtr<LevelItem> levelItem_;
+    Slots slots_;
+    std::vector<int> colours_;
+    std::unique_ptr<BoardRules> rules_;
+    std::unique_ptr<Refill> refill_;
+    std::unique_ptr<LevelProgress> progress_;
+    std::unique_ptr<LevelState> levelState_;
+    MoveSearch search_;
+    // The sprite of each board piece; the candies are children of gameLayer.
+    sugar::RefPtr<Candy> board_[LevelBoard::kSize][LevelBoard::kSize];
+    float mapScale_ = 1;
+    bool entered_ = false;
+    bool touchOnBoard_ = false;
+    bool stepHintShown_ = false;
+};
+
+class GameSceneLoader : public sugar::NodeLoaderFor<GameScene> {
+public:
+    static GameSceneLoader* loader() { return sugar::createAutoreleased<GameSceneLoader>(); }
+};
+
+} // namespace passmode

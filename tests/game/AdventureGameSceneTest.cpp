@@ -1,0 +1,243 @@
+// The adventure level screen: a level started where every screen starts one, the board it
+// draws, a tap that pops a group with the counters following it, and levels played by a bot
+// to their result dialog.
+#include "Classes/PauseLayer.h"
+#include "Classes/passmode/Candy.h"
+#include "Classes/passmode/CandyGroups.h"
+#include "Classes/passmode/GameBackLayer.h"
+#include "Classes/passmode/GameFailLayer.h"
+#include "Classes/passmode/GameScene.h"
+#include "Classes/passmode/GameWinLayer.h"
+#include "Classes/passmode/LevelStart.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Label.h"
+#include "tests/game/AdventureScreenFixture.h"
+
+namespace passmode {
+namespace {
+
+// Frames until the objectives banner has left and play may begin.
+constexpr int kIntroFrames = 4 * 60;
+
+class AdventureGameSceneTest : public AdventureScreenTest {
+protected:
+    void SetUp() override {
+        AdventureScreenTest::SetUp();
+        setGameSceneMaker(defaultGameSceneMaker());
+    }
+    void TearDown() override {
+        setGameSceneMaker(defaultGameSceneMaker());
+        AdventureScreenTest::TearDown();
+    }
+
+    // Starts `level` from the map as the detail dialog's play button does.
+    GameScene* start(int level, int seed = 1) {
+        sugar::seedRandom(seed);
+        data()->setMaxLevel(level);
+        data()->setLifeCount(5);
+        data()->setCurrentLevel(level);
+        openMap();
+        playCurrentLevel();
+        frames(1);
+        return game();
+    }
+    GameScene* game() const {
+        sugar::Scene* scene = sugar::Director::getInstance()->getRunningScene();
+        if (!scene || scene->getChildren().empty()) return nullptr;
+        return dynamic_cast<GameScene*>(scene->getChildren().front());
+    }
+    template <class T>
+    T* dialog() const {
+        if (GameScene* g = game())
+            for (sugar::Node* child : g->getChildren())
+                if (auto* typed = dynamic_cast<T*>(child)) return typed;
+        return nullptr;
+    }
+    void tapCellOnScreen(GameScene* g, int x, int y) { tap(g->cellScreenPos(x, y)); }
+
+    // The largest group on the rules' board, empty when none can be popped.
+    static std::vector<int> largestGroup(const BoardRules& rules) {
+        std::vector<int> best;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) {
+                if (rules.getCandyType(x, y) < 1 || rules.getCandyType(x, y) > 6) continue;
+                std::vector<int> group = findConnectedGems(rules.board, x, y);
+                if (group.size() >= 2 && group.size() > best.size()) best = group;
+            }
+        return best;
+    }
+    static bool settled(const GameScene* g) {
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                if (g->rules().isMoving(x, y)) return false;
+        return true;
+    }
+    // Every piece of the rules' board has its sprite, of its type, resting on its cell, and
+    // no sprite stands where the rules hold nothing.
+    static void expectSpritesMirrorTheBoard(const GameScene* g) {
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) {
+                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                const auto& piece = g->rules().board.pieceAt(x, y);
+                Candy* candy = g->candyAt(x, y);
+                ASSERT_EQ(piece.has_value(), candy != nullptr);
+                if (!piece) continue;
+                EXPECT_EQ(candy->type, piece->type);
+                EXPECT_EQ(candy->stateIndex, piece->stateIndex);
+                EXPECT_EQ(candy->getPosition(), LevelBoard::xyToBoxPos(x, y));
+                EXPECT_EQ(candy->getParent(), g->gameLayer());
+            }
+    }
+    static std::string text(sugar::Node* node) {
+        auto* label = dynamic_cast<sugar::Label*>(node);
+        return label ? label->getString() : "<no label>";
+    }
+
+    // Plays the level by tapping the largest group whenever the board rests, until a result
+    // dialog opens (or the frames run out).
+    void playToTheEnd(GameScene* g) {
+        frames(kIntroFrames);
+        for (int frame = 0; frame < 60 * 600; ++frame) {
+            if (dialog<GameWinLayer>() || dialog<GameFailLayer>() || dialog<GameBackLayer>())
+                return;
+            if (g->progress().acceptsTaps() && settled(g)) {
+                std::vector<int> group = largestGroup(g->rules());
+                if (!group.empty()) {
+                    tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
+                    continue;
+                }
+            }
+            frames(1);
+        }
+    }
+};
+
+TEST_F(AdventureGameSceneTest, StartingLevelOneBuildsItsBoard) {
+    GameScene* g = start(1);
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->isBuilt());
+    EXPECT_STREQ(g->className(), "passmode::GameScene");
+    EXPECT_EQ(g->levelItem()->stageid, 1);
+    EXPECT_EQ(text(g->leftStepLabel()), "17");
+    EXPECT_EQ(text(g->scoreLabel()), "0");
+    expectSpritesMirrorTheBoard(g);
+    int pieces = 0;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) pieces += g->candyAt(x, y) != nullptr;
+    EXPECT_GT(pieces, 40);
+
+    // Level 1 collects one kind of candy: one objective cell shows, the other three do not.
+    ASSERT_EQ(g->slots().size(), 1u);
+    sugar::Node* cell = g->targetCells()->getChildByTag(0);
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_EQ(text(cell->getChildByTag(0)), "0/12");
+    EXPECT_NE(dynamic_cast<Candy*>(cell->getChildByTag(1)), nullptr);
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(g->targetCells()->getChildByTag(i)->isVisible());
+
+    // A cell's screen point leads back to that cell.
+    int x = -1, y = -1;
+    ASSERT_TRUE(g->cellAt(g->cellScreenPos(4, 2), x, y));
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 2);
+}
+
+TEST_F(AdventureGameSceneTest, ATapPopsAGroupAndTheCountersFollow) {
+    GameScene* g = start(1);
+    ASSERT_TRUE(g && g->isBuilt());
+    std::vector<int> group = largestGroup(g->rules());
+    ASSERT_FALSE(group.empty());
+    const int gx = codeX(group[0]), gy = codeY(group[0]);
+
+    // While the objectives banner is up, taps do nothing.
+    tapCellOnScreen(g, gx, gy);
+    EXPECT_EQ(g->progress().leftStep, 17);
+    EXPECT_EQ(g->rules().score, 0);
+
+    frames(kIntroFrames);
+    ASSERT_TRUE(g->progress().acceptsTaps());
+    tapCellOnScreen(g, gx, gy);
+    EXPECT_EQ(text(g->leftStepLabel()), "16");
+    EXPECT_TRUE(g->progress().isFirstMoved);
+    const int points = 30 * static_cast<int>(group.size() * group.size());
+    EXPECT_GE(g->progress().totalScore, points);
+    EXPECT_EQ(text(g->scoreLabel()), std::to_string(g->progress().totalScore));
+
+    // The refill runs on: after two seconds the board rests and the sprites match it.
+    frames(120);
+    EXPECT_TRUE(settled(g));
+    expectSpritesMirrorTheBoard(g);
+    EXPECT_EQ(g->progress().totalScore, g->rules().score);
+    EXPECT_EQ(text(g->targetCells()->getChildByTag(0)->getChildByTag(0)),
+              targetProgressText(*g->slots()[0]));
+
+    // A lone candy is not a move.
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            const int type = g->rules().getCandyType(x, y);
+            if (type < 1 || type > 6 || findConnectedGems(g->rules().board, x, y).size() != 1)
+                continue;
+            tapCellOnScreen(g, x, y);
+            EXPECT_EQ(g->progress().leftStep, 16);
+            return;
+        }
+}
+
+TEST_F(AdventureGameSceneTest, AnEarlyLevelPlayedToItsEndOpensTheWinOrFailDialog) {
+    for (int level : {1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GameScene* g = start(level, level);
+        ASSERT_TRUE(g && g->isBuilt());
+        playToTheEnd(g);
+        const bool won = dialog<GameWinLayer>() != nullptr;
+        EXPECT_TRUE(won || dialog<GameFailLayer>());
+        EXPECT_EQ(dialog<GameBackLayer>(), nullptr);
+        EXPECT_EQ(g->progress().leftStep, 0);
+        EXPECT_EQ(won, isTargetFinished(g->slots()));
+        if (won) {
+            EXPECT_EQ(data()->getMaxLevel(), level + 1);
+        }
+        EXPECT_EQ(text(g->scoreLabel()), std::to_string(g->progress().totalScore));
+    }
+}
+
+TEST_F(AdventureGameSceneTest, ALaterLevelOutOfMovesOffersMoreMovesAndTheyPlayOn) {
+    GameScene* g = start(5);
+    ASSERT_TRUE(g && g->isBuilt());
+    playToTheEnd(g);
+    GameBackLayer* offer = dialog<GameBackLayer>();
+    if (!offer) GTEST_SKIP() << "the bot won level 5";
+    EXPECT_EQ(offer->mode(), GameBackLayer::kModeNoMoves);
+    EXPECT_EQ(offer->levelState()->score, g->progress().totalScore);
+    EXPECT_FALSE(g->progress().acceptsTaps());
+    g->addStep(GameBackLayer::kExtraMoves);
+    EXPECT_EQ(text(g->leftStepLabel()), "5");
+    EXPECT_TRUE(g->progress().acceptsTaps());
+}
+
+TEST_F(AdventureGameSceneTest, PauseAndLeavingBeforeTheFirstMoveGoesBackToTheMap) {
+    GameScene* g = start(1);
+    ASSERT_TRUE(g && g->isBuilt());
+    frames(kIntroFrames);
+    director()->getInputRouter()->backKey();
+    frames(1);
+    EXPECT_NE(dialog<PauseLayer>(), nullptr);
+    g->onBack();
+    frames(1);
+    EXPECT_NE(map(), nullptr);
+}
+
+TEST_F(AdventureGameSceneTest, LeavingAfterTheFirstMoveAsksFirst) {
+    GameScene* g = start(1);
+    ASSERT_TRUE(g && g->isBuilt());
+    frames(kIntroFrames);
+    std::vector<int> group = largestGroup(g->rules());
+    ASSERT_FALSE(group.empty());
+    tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
+    g->onBack();
+    GameBackLayer* ask = dialog<GameBackLayer>();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->mode(), GameBackLayer::kModeSureQuit);
+}
+
+} // namespace
+} // namespace passmode
