@@ -137,10 +137,12 @@ TEST_F(AdventureDialogsTest, TheDetailTakesEveryTouchAndPlayKeepsItsLevel) {
     EXPECT_EQ(map()->getCurPage(), 0);
     EXPECT_TRUE(events().empty());
 
-    // No adventure game screen yet: the play button leaves the map and the level as they are.
+    // The play button starts the level's game screen and keeps the level.
     tap(centreOf(buttonOf(detail, LevelDetailLayer::kTagPlay)));
     frames(1);
-    EXPECT_NE(map(), nullptr);
+    sugar::Scene* running = director()->getRunningScene();
+    ASSERT_FALSE(running->getChildren().empty());
+    EXPECT_STREQ(running->getChildren().front()->className(), "passmode::GameScene");
     EXPECT_EQ(data()->getCurrentLevel(), 1);
 }
 
