@@ -3,6 +3,7 @@
 // board by the next tap on a piece it can act on.
 #include "Classes/passmode/PowerupBar.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/passmode/GuideLayer.h"
 #include "Classes/passmode/LevelProgress.h"
 #include "tests/game/AdventureScreenFixture.h"
 #include "tests/game/PlayBoardFixture.h"
@@ -282,4 +283,20 @@ TEST_F(PowerupBarTest, TheBottomBarShowsLocksStockAndEnabledButtons) {
     setPropButtonEnabled(layerBottom, 2, true);
     EXPECT_TRUE(static_cast<sugar::ControlButton*>(part(2, 2))->isEnabled());
     setPropButtonEnabled(nullptr, 1, false); // no bar at all: logged, nothing else
+}
+
+// The level screen passes "holds a guide" as the guide being open: a level without steps ends
+// its guide at once, but until the first turn end takes it away a powerup armed costs nothing.
+TEST_F(PowerupBarTest, AGuideHeldUntilTheFirstTurnEndMakesArmingFree) {
+    sugar::Scene* scene = sugar::Scene::create();
+    director()->runWithScene(scene);
+    sugar::RefPtr<GuideLayer> guide = GuideLayer::create(30, 1, sugar::Vec2(0, 60), 35);
+    scene->addChild(guide.get(), GuideLayer::kZOrder);
+    ASSERT_FALSE(guide->isGuiding);
+
+    EXPECT_EQ(bar.press(kBomb, 30, progress, guide != nullptr), PowerupBar::Press::Armed);
+    EXPECT_EQ(data()->getPowerUpCount(kBomb), 3);
+    GuideLayer::turnEnded(guide);
+    EXPECT_EQ(bar.press(kBomb, 30, progress, guide != nullptr), PowerupBar::Press::Armed);
+    EXPECT_EQ(data()->getPowerUpCount(kBomb), 2);
 }
