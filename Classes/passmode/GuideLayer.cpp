@@ -86,11 +86,16 @@ bool GuideLayer::shouldShow(int level) {
 }
 
 GuideLayer* GuideLayer::showGuideLayer(sugar::Node* scene, int level, sugar::Node* board) {
-    if (!scene || !board || !shouldShow(level)) return nullptr;
+    if (!board) return nullptr;
     const float scale = board->getScale();
     const sugar::Size size = board->getContentSize();
-    const sugar::Vec2 lb =
-        board->getPosition() - sugar::Vec2(size.width * scale / 2, size.height * scale / 2);
+    return showGuideLayer(scene, level, scale,
+                          board->getPosition() -
+                              sugar::Vec2(size.width * scale / 2, size.height * scale / 2));
+}
+
+GuideLayer* GuideLayer::showGuideLayer(sugar::Node* scene, int level, float scale, sugar::Vec2 lb) {
+    if (!scene || !shouldShow(level)) return nullptr;
     GuideLayer* guide = create(level, scale, lb, kItemSize);
     scene->addChild(guide, kZOrder);
     return guide;

@@ -42,6 +42,8 @@ public:
     // The guide of a level over `board` (its position is the board's centre), added to
     // `scene` at kZOrder; null, with nothing added, when the level shows none.
     static GuideLayer* showGuideLayer(sugar::Node* scene, int level, sugar::Node* board);
+    // The same for a board whose scale and lower-left corner on the screen are known.
+    static GuideLayer* showGuideLayer(sugar::Node* scene, int level, float scale, sugar::Vec2 lb);
     // A turn has ended: the next step while the guide runs, else the guide leaves the scene
     // and is forgotten.
     static void turnEnded(sugar::RefPtr<GuideLayer>& guide);

@@ -251,6 +251,11 @@ TEST_F(GuideLayerTest, TheSceneShowsTheGuideOfGuidedLevelsAboveTheStoredOne) {
     EXPECT_EQ(shown->placement().lb, Vec2(160 - 126, 200 - 126));
     EXPECT_FLOAT_EQ(shown->placement().scale, 0.8f);
     EXPECT_EQ(GuideLayer::showGuideLayer(scene, 1006, boardNode), nullptr);
+    GuideLayer* atCorner = GuideLayer::showGuideLayer(scene, 2, 0.5f, Vec2(7, 9));
+    ASSERT_TRUE(atCorner);
+    EXPECT_EQ(atCorner->xyToBoxPos(0, 0), Vec2(7, 9));
+    data->setGuideLevel(2);
+    EXPECT_EQ(GuideLayer::showGuideLayer(scene, 2, 0.5f, Vec2(7, 9)), nullptr);
 }
 
 // Drawn: the screen is darkened but for the highlighted cells, and the text box stands out
