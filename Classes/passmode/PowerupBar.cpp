@@ -36,11 +36,20 @@ sugar::Node* slotPart(sugar::Node* layerBottom, int k, int part) {
     return node;
 }
 
+// The part as the class it must be; one of another class is logged like a missing one.
+template <class T>
+T* slotPartAs(sugar::Node* layerBottom, int k, int part, const char* what) {
+    sugar::Node* node = slotPart(layerBottom, k, part);
+    auto* typed = dynamic_cast<T*>(node);
+    if (node && !typed) SUGAR_LOGE("powerup bar: slot %d part %d is not a %s", k, part, what);
+    return typed;
+}
+
 } // namespace
 
 void showPowerupCounts(sugar::Node* layerBottom) {
     for (int k = 1; k <= kPowerupCount; ++k)
-        if (auto* label = dynamic_cast<sugar::Label*>(slotPart(layerBottom, k, kTagCount)))
+        if (auto* label = slotPartAs<sugar::Label>(layerBottom, k, kTagCount, "label"))
             label->setString(std::to_string(PassGameData::getInstance()->getPowerUpCount(k)));
 }
 
@@ -55,7 +64,7 @@ void showPowerupLocks(sugar::Node* layerBottom, int level) {
 }
 
 void setPropButtonEnabled(sugar::Node* layerBottom, int k, bool enabled) {
-    if (auto* button = dynamic_cast<sugar::ControlButton*>(slotPart(layerBottom, k, k)))
+    if (auto* button = slotPartAs<sugar::ControlButton>(layerBottom, k, k, "button"))
         button->setEnabled(enabled);
 }
 

@@ -283,6 +283,12 @@ TEST_F(PowerupBarTest, TheBottomBarShowsLocksStockAndEnabledButtons) {
     setPropButtonEnabled(layerBottom, 2, true);
     EXPECT_TRUE(static_cast<sugar::ControlButton*>(part(2, 2))->isEnabled());
     setPropButtonEnabled(nullptr, 1, false); // no bar at all: logged, nothing else
+
+    // A layout whose count is not a label says so rather than showing nothing silently.
+    layerBottom->getChildByTag(1)->removeChildByTag(kTagCount);
+    layerBottom->getChildByTag(1)->addChild(sugar::Node::create(), 0, kTagCount);
+    showPowerupCounts(layerBottom);
+    EXPECT_TRUE(loggedContaining("slot 1 part 14 is not a label"));
 }
 
 // The level screen passes "holds a guide" as the guide being open: a level without steps ends
