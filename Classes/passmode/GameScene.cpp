@@ -2,12 +2,15 @@
 
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/passmode/BonusTime.h"
 #include "Classes/passmode/Candy.h"
+#include "Classes/passmode/CandyGroups.h"
 #include "Classes/passmode/GameBackLayer.h"
 #include "Classes/passmode/GameFailLayer.h"
 #include "Classes/passmode/GameWinLayer.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
+#include "engine/actions/Blink.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseSineIn.h"
@@ -59,6 +62,12 @@ sugar::Node* makeBanner(float width) {
     banner->addChild(band);
     return banner;
 }
+
+// The hint blinks first after this many seconds, then again every kHintInterval.
+constexpr float kHintDelay = 5;
+constexpr float kHintInterval = 6;
+constexpr const char* kHintKey = "hint";
+constexpr int kHintActionTag = 77;
 
 // Seconds a collected piece takes to fly to its objective cell.
 constexpr float kFlyToSlot = 0.5f;
@@ -452,12 +461,16 @@ void GameScene::onTouchEnded(sugar::Touch* touch) {
 }
 
 bool GameScene::tapCell(int x, int y) {
-    if (!isBuilt() || !progress_->acceptsTaps() || !rules_->board.inside(x, y)) return false;
+    // In bonus time the leftover moves are the awards', not the player's.
+    if (!isBuilt() || !progress_->acceptsTaps() || progress_->isBonusIntroStarted ||
+        !rules_->board.inside(x, y))
+        return false;
     const BoardRules::TapResult tap = rules_->popGroup(x, y);
+    // The hint stops before its sprites play their pops.
+    if (tap.popped) cancelHint();
     playEvents();
     if (!tap.popped) return false;
     startFirstMove(*progress_, levelItem_->stageid);
-    search_.hint.clear();
     if (tap.firedSpecial) {
         scheduleOnce(
             [this](float) {
@@ -585,9 +598,16 @@ void GameScene::showScore(int x, int y, int type, int points) {
     progress_->addScore(points);
 }
 
+void GameScene::after(float seconds, std::function<void()> fn) {
+    runAction(sugar::Sequence::create(
+        {sugar::DelayTime::create(seconds), sugar::CallFunc::create(std::move(fn))}));
+}
+
 void GameScene::onTurnEnd() {
     if (progress_->poping) return;
     if (!rules_->isQKLRemoved) rules_->addQKL();
+    if (checkBonusTime(*progress_, slots_)) playBonusBanner();
+    runAwardRound();
     const LevelJudgement judgement = judgeFinish(*progress_, *levelItem_, slots_);
     switch (judgement.next) {
     case LevelEndStep::GoOn:
@@ -607,10 +627,104 @@ void GameScene::onTurnEnd() {
     }
 }
 
+void GameScene::playBonusBanner() {
+    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
+    sugar::Node* banner = makeBanner(screen.width);
+    banner->setPosition(sugar::Vec2(screen.width / 2, screen.height / 2));
+    if (sugar::BitmapLabel* label =
+            sugar::BitmapLabel::create(localizedText("game_label_bonus"), "fonts/title.fnt")) {
+        label->setPosition(sugar::Vec2(screen.width / 2, kBannerHeight / 2));
+        label->setScale(0.8f);
+        banner->addChild(label);
+    }
+    banner->setScale(0);
+    overlayLayer_->addChild(banner);
+    banner->runAction(
+        sugar::Sequence::create({sugar::ScaleTo::create(0.5f, 1), sugar::DelayTime::create(1.0f),
+                                 sugar::FadeOut::create(0.5f), sugar::RemoveSelf::create()}));
+    after(kBonusBannerSeconds, [this] {
+        onBonusBannerEnd(*progress_);
+        runAwardRound();
+    });
+}
+
+void GameScene::runAwardRound() {
+    switch (awardTime(*progress_, rules_->hasPowerCandy())) {
+    case AwardRound::None:
+        return;
+    case AwardRound::FireAllSpecials:
+        after(kFireAllDelay, [this] {
+            const int fired = rules_->popAllPower();
+            playEvents();
+            if (fired > 0) {
+                after(kFireAllClearDelay, [this] {
+                    refill_->clearResult(1);
+                    playEvents();
+                });
+            } else {
+                // Nothing went off after all: go on with the exploding candies, so the level
+                // does not wait for a turn end that never comes.
+                runAwardRound();
+            }
+        });
+        return;
+    case AwardRound::ExplodingCandies:
+        break;
+    }
+    const AwardPlan plan = planAwardCandies(*rules_, progress_->leftStep);
+    for (const AwardCandy& award : plan.candies) {
+        const int x = award.cell / 9, y = award.cell % 9;
+        after(award.changeAt, [this, x, y] {
+            auto& piece = rules_->board.pieces[x][y];
+            if (!piece || rules_->isMoving(x, y)) return;
+            playSound("sounds/light.wav");
+            piece->type = awardChangedType(piece->type);
+            if (Candy* candy = board_[x][y].get()) candy->setType(piece->type, piece->stateIndex);
+        });
+        after(award.popAt, [this, x, y] {
+            if (!rules_->board.pieces[x][y] || rules_->isMoving(x, y)) return;
+            rules_->popBZ(x, y);
+            playEvents();
+            progress_->removeStep();
+            updateLeftStep();
+        });
+    }
+    after(plan.endAt, [this] {
+        progress_->removeAllStep();
+        updateLeftStep();
+        refill_->clearResult(1);
+        playEvents();
+    });
+}
+
+void GameScene::showHint() {
+    for (int code : search_.hint)
+        if (Candy* candy = candyAt(codeX(code), codeY(code)))
+            if (!candy->isMoving) {
+                sugar::Action* blink = sugar::Blink::create(1, 3);
+                blink->setTag(kHintActionTag);
+                candy->runAction(blink);
+            }
+}
+
+void GameScene::cancelHint() {
+    unschedule(kHintKey);
+    for (int code : search_.hint)
+        if (Candy* candy = candyAt(codeX(code), codeY(code))) {
+            candy->stopActionByTag(kHintActionTag);
+            candy->setVisible(true);
+        }
+    search_.hint.clear();
+}
+
 void GameScene::findSolutionRetry() {
     for (;;) {
         const MoveSearch::Outcome outcome = search_.search(rules_->board);
-        if (outcome == MoveSearch::Hint) return;
+        if (outcome == MoveSearch::Hint) {
+            schedule([this](float) { showHint(); }, kHintKey, kHintInterval, sugar::kRepeatForever,
+                     kHintDelay);
+            return;
+        }
         if (outcome == MoveSearch::Failed) {
             showFinishBar(false);
             return;
@@ -628,6 +742,7 @@ void GameScene::addStep(int n) {
 
 void GameScene::showFinishBar(bool success) {
     progress_->poping = true;
+    cancelHint();
     playMusic(success ? "sounds/Cartoon_Win.wav" : "sounds/disappointment.wav", false);
     const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
     auto finish = [this, success] { success ? stageWin() : stageFail(); };

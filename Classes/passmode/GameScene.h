@@ -28,6 +28,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/tilemap/TileMap.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,8 @@ public:
     const BoardRules& rules() const { return *rules_; }
     const LevelItem* levelItem() const { return levelItem_.get(); }
     const Slots& slots() const { return slots_; }
+    // The group the hint blinks, empty when none is shown.
+    const std::vector<int>& hint() const { return search_.hint; }
     Candy* candyAt(int x, int y) const;
     bool isBuilt() const { return rules_ != nullptr; }
     sugar::Node* bottomLayer() const { return bottomLayer_.get(); }
@@ -135,6 +138,13 @@ private:
     void playEvents();
     void showScore(int x, int y, int type, int points);
     void onTurnEnd();
+    void playBonusBanner();
+    // The bonus round awardTime names, if any.
+    void runAwardRound();
+    void showHint();
+    void cancelHint();
+    // Runs fn after that many seconds, unless the screen has gone.
+    void after(float seconds, std::function<void()> fn);
     void findSolutionRetry();
     void stageWin();
     void stageFail();

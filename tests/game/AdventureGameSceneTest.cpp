@@ -10,8 +10,10 @@
 #include "Classes/passmode/GameWinLayer.h"
 #include "Classes/passmode/LevelStart.h"
 #include "engine/base/Random.h"
+
 #include "engine/scene/Label.h"
 #include "tests/game/AdventureScreenFixture.h"
+#include <algorithm>
 
 namespace passmode {
 namespace {
@@ -55,14 +57,17 @@ protected:
     }
     void tapCellOnScreen(GameScene* g, int x, int y) { tap(g->cellScreenPos(x, y)); }
 
-    // The largest group on the rules' board, empty when none can be popped.
-    static std::vector<int> largestGroup(const BoardRules& rules) {
+    // The largest (or the smallest) group on the rules' board, empty when none can be popped.
+    static std::vector<int> largestGroup(const BoardRules& rules, bool smallest = false) {
         std::vector<int> best;
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 if (rules.getCandyType(x, y) < 1 || rules.getCandyType(x, y) > 6) continue;
                 std::vector<int> group = findConnectedGems(rules.board, x, y);
-                if (group.size() >= 2 && group.size() > best.size()) best = group;
+                if (group.size() < 2) continue;
+                if (best.empty() ||
+                    (smallest ? group.size() < best.size() : group.size() > best.size()))
+                    best = group;
             }
         return best;
     }
@@ -93,15 +98,15 @@ protected:
         return label ? label->getString() : "<no label>";
     }
 
-    // Plays the level by tapping the largest group whenever the board rests, until a result
-    // dialog opens (or the frames run out).
-    void playToTheEnd(GameScene* g) {
+    // Plays the level by tapping the largest (or the smallest) group whenever the board rests,
+    // until a result dialog opens (or the frames run out).
+    void playToTheEnd(GameScene* g, bool smallest = false) {
         frames(kIntroFrames);
         for (int frame = 0; frame < 60 * 600; ++frame) {
             if (dialog<GameWinLayer>() || dialog<GameFailLayer>() || dialog<GameBackLayer>())
                 return;
-            if (g->progress().acceptsTaps() && settled(g)) {
-                std::vector<int> group = largestGroup(g->rules());
+            if (g->progress().acceptsTaps() && !g->progress().isBonusIntroStarted && settled(g)) {
+                std::vector<int> group = largestGroup(g->rules(), smallest);
                 if (!group.empty()) {
                     tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
                     continue;
@@ -182,6 +187,44 @@ TEST_F(AdventureGameSceneTest, ATapPopsAGroupAndTheCountersFollow) {
         }
 }
 
+TEST_F(AdventureGameSceneTest, TheHintBlinksAfterFiveQuietSecondsAndATapCancelsIt) {
+    GameScene* g = start(1);
+    ASSERT_TRUE(g && g->isBuilt());
+    frames(kIntroFrames);
+    ASSERT_GE(g->hint().size(), 2u);
+    const std::vector<int> hint = g->hint();
+    // Whether any candy of the hint is hidden at some frame of the next `n`.
+    auto blinks = [&](int n) {
+        bool hidden = false;
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            for (int code : hint)
+                if (Candy* c = g->candyAt(codeX(code), codeY(code))) hidden |= !c->isVisible();
+        }
+        return hidden;
+    };
+    EXPECT_FALSE(blinks(4 * 60));
+    EXPECT_TRUE(blinks(75));
+
+    // A pop in the middle of a blink: every candy left shows, and goes on showing.
+    std::vector<int> other;
+    for (int x = 0; x < 9 && other.empty(); ++x)
+        for (int y = 0; y < 9 && other.empty(); ++y) {
+            std::vector<int> group = findConnectedGems(g->rules().board, x, y);
+            if (group.size() >= 2 && std::find(group.begin(), group.end(), hint[0]) == group.end())
+                other = group;
+        }
+    ASSERT_FALSE(other.empty());
+    tapCellOnScreen(g, codeX(other[0]), codeY(other[0]));
+    EXPECT_TRUE(g->hint().empty());
+    for (int frame = 0; frame < 3 * 60; ++frame, frames(1))
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) {
+                Candy* c = g->candyAt(x, y);
+                ASSERT_TRUE(!c || c->isVisible()) << x << "," << y << " at frame " << frame;
+            }
+}
+
 TEST_F(AdventureGameSceneTest, AnEarlyLevelPlayedToItsEndOpensTheWinOrFailDialog) {
     for (int level : {1, 2, 3}) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -200,12 +243,42 @@ TEST_F(AdventureGameSceneTest, AnEarlyLevelPlayedToItsEndOpensTheWinOrFailDialog
     }
 }
 
+TEST_F(AdventureGameSceneTest, ObjectivesMetWithMovesLeftTheBonusSpendsThemAndTheLevelIsWon) {
+    GameScene* g = start(1);
+    ASSERT_TRUE(g && g->isBuilt());
+    frames(kIntroFrames);
+    for (int move = 0; move < 17 && !isTargetFinished(g->slots()); ++move) {
+        while (!settled(g)) frames(1);
+        std::vector<int> group = largestGroup(g->rules());
+        ASSERT_FALSE(group.empty());
+        tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
+    }
+    frames(180);
+    ASSERT_TRUE(isTargetFinished(g->slots()));
+    const int left = g->progress().leftStep;
+    if (left == 0) GTEST_SKIP() << "the objectives were met with the last move";
+    EXPECT_TRUE(g->progress().isBonusIntroStarted);
+    const int scoreAtGoal = g->progress().totalScore;
+
+    // The moves left are the bonus rounds' now: a tap spends none.
+    std::vector<int> group = largestGroup(g->rules());
+    ASSERT_FALSE(group.empty());
+    EXPECT_FALSE(g->tapCell(codeX(group[0]), codeY(group[0])));
+
+    for (int frame = 0; frame < 60 * 60 && !dialog<GameWinLayer>(); ++frame) frames(1);
+    EXPECT_NE(dialog<GameWinLayer>(), nullptr);
+    EXPECT_EQ(g->progress().leftStep, 0);
+    EXPECT_GT(g->progress().totalScore, scoreAtGoal);
+    EXPECT_EQ(text(g->leftStepLabel()), "0");
+}
+
 TEST_F(AdventureGameSceneTest, ALaterLevelOutOfMovesOffersMoreMovesAndTheyPlayOn) {
+    // Level 5 asks for 32 candies in 14 moves: pairs alone never get there.
     GameScene* g = start(5);
     ASSERT_TRUE(g && g->isBuilt());
-    playToTheEnd(g);
+    playToTheEnd(g, true);
     GameBackLayer* offer = dialog<GameBackLayer>();
-    if (!offer) GTEST_SKIP() << "the bot won level 5";
+    ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->mode(), GameBackLayer::kModeNoMoves);
     EXPECT_EQ(offer->levelState()->score, g->progress().totalScore);
     EXPECT_FALSE(g->progress().acceptsTaps());
