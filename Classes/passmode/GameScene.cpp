@@ -10,6 +10,9 @@
 #include "Classes/passmode/GameWinLayer.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/Animation.h"
+#include "engine/actions/AnimationCache.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -68,6 +71,9 @@ constexpr float kHintDelay = 5;
 constexpr float kHintInterval = 6;
 constexpr const char* kHintKey = "hint";
 constexpr int kHintActionTag = 77;
+// The line a special candy clears.
+constexpr const char* kThunderAnimation = "thunder";
+constexpr float kThunderFrameSeconds = 0.2f;
 
 // Seconds a collected piece takes to fly to its objective cell.
 constexpr float kFlyToSlot = 0.5f;
@@ -194,6 +200,7 @@ bool GameScene::buildLevel() {
     updateLeftStep();
 
     sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("share/candy.plist");
+    initAnimations();
     updateCoins();
     updatePowerupShow();
 
@@ -543,6 +550,7 @@ void GameScene::playEvents() {
                     }
                 break;
             case PlayEvent::Line:
+                showLine(e.x, e.y, e.rotation);
                 break;
             case PlayEvent::Sound:
                 if (e.name) playSound(e.name);
@@ -580,6 +588,31 @@ void GameScene::playEvents() {
         // The turn end runs once the rest of its batch has been played, and may add events.
         if (turnEnded) onTurnEnd();
     }
+}
+
+void GameScene::initAnimations() {
+    auto* frames = sugar::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("ani/thunder.plist");
+    std::vector<sugar::SpriteFrame*> list;
+    for (int i = 1; i <= 3; ++i)
+        if (sugar::SpriteFrame* frame =
+                frames->getSpriteFrameByName(format("ani/thunder/thunder_%d.png", i)))
+            list.push_back(frame);
+    if (list.empty()) return;
+    sugar::AnimationCache::getInstance()->addAnimation(
+        sugar::Animation::createWithSpriteFrames(list, kThunderFrameSeconds), kThunderAnimation);
+}
+
+void GameScene::showLine(int x, int y, int rotation) {
+    sugar::Animation* thunder =
+        sugar::AnimationCache::getInstance()->getAnimation(kThunderAnimation);
+    sugar::Sprite* line = sugar::Sprite::create("ani/thunder/thunder_1.png");
+    if (!thunder || !line) return;
+    line->setPosition(LevelBoard::xyToBoxPos(x, y));
+    line->setRotation(static_cast<float>(rotation));
+    effectLayer_->addChild(line);
+    line->runAction(
+        sugar::Sequence::create({sugar::Animate::create(thunder), sugar::RemoveSelf::create()}));
 }
 
 void GameScene::showScore(int x, int y, int type, int points) {
@@ -741,6 +774,9 @@ void GameScene::addStep(int n) {
 }
 
 void GameScene::showFinishBar(bool success) {
+    // A level ends once: a give-up after a lost search, say, opens no second dialog.
+    if (finishBarStarted_) return;
+    finishBarStarted_ = true;
     progress_->poping = true;
     cancelHint();
     playMusic(success ? "sounds/Cartoon_Win.wav" : "sounds/disappointment.wav", false);

@@ -137,6 +137,9 @@ private:
     // Plays and forgets the rules' events.
     void playEvents();
     void showScore(int x, int y, int type, int points);
+    // Registers the line sprites' animation.
+    void initAnimations();
+    void showLine(int x, int y, int rotation);
     void onTurnEnd();
     void playBonusBanner();
     // The bonus round awardTime names, if any.
@@ -171,6 +174,7 @@ private:
     bool entered_ = false;
     bool touchOnBoard_ = false;
     bool stepHintShown_ = false;
+    bool finishBarStarted_ = false;
 };
 
 class GameSceneLoader : public sugar::NodeLoaderFor<GameScene> {
