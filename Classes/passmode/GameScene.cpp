@@ -124,6 +124,7 @@ bool GameScene::assignMember(sugar::Ref* target, const char* name, sugar::Node* 
            bindMember(name, "layerStars", node, layerStars_) ||
            bindMember(name, "lbScore", node, lbScore_) ||
            bindMember(name, "lbLeftStep", node, lbLeftStep_) ||
+           bindMember(name, "lbLeftStepTitle", node, lbLeftStepTitle_) ||
            bindMember(name, "layerBottom", node, layerBottom_) ||
            bindMember(name, "lbCoins", node, lbCoins_) ||
            bindMember(name, "layerTargetFruit", node, layerTargetFruit_) ||
@@ -155,6 +156,7 @@ bool GameScene::buildLevel() {
         SUGAR_LOGE("passmode::GameScene: level %d is not in the catalogue", level);
         return false;
     }
+    if (lbLeftStepTitle_) lbLeftStepTitle_->setString(localizedText("level_moves"));
     if (!bottomLayer_ || !gameLayer_) {
         SUGAR_LOGE("passmode::GameScene: the layout lacks bottomLayer or gameLayer");
         return false;
@@ -489,10 +491,19 @@ bool GameScene::tapCell(int x, int y) {
         refill_->clearResult(1);
         playEvents();
     }
+    spendStep();
+    return true;
+}
+
+void GameScene::spendStep() {
     progress_->removeStep();
     updateLeftStep();
-    if (progress_->isStepHintDue() && lbLeftStep_ && !stepHintShown_) {
-        // Once a level: a missing particle file is not tried again every move.
+    if (progress_->isStepHintDue()) showStepHint();
+}
+
+void GameScene::showStepHint() {
+    if (lbLeftStep_ && !stepHintShown_) {
+        // Once a level, even when its particle file cannot be read.
         stepHintShown_ = true;
         if (sugar::ParticleSystem* sparkle = sugar::ParticleSystem::create(kStepHintParticle)) {
             const sugar::Size size = lbLeftStep_->getContentSize();
@@ -501,7 +512,6 @@ bool GameScene::tapCell(int x, int y) {
             lbLeftStep_->addChild(sparkle);
         }
     }
-    return true;
 }
 
 void GameScene::step(float dt) {
@@ -718,13 +728,13 @@ void GameScene::runAwardRound() {
             if (!rules_->board.pieces[x][y] || rules_->isMoving(x, y)) return;
             rules_->popBZ(x, y);
             playEvents();
-            progress_->removeStep();
-            updateLeftStep();
+            spendStep();
         });
     }
     after(plan.endAt, [this] {
         progress_->removeAllStep();
         updateLeftStep();
+        showStepHint();
         refill_->clearResult(1);
         playEvents();
     });
@@ -751,20 +761,42 @@ void GameScene::cancelHint() {
 }
 
 void GameScene::findSolutionRetry() {
-    for (;;) {
-        const MoveSearch::Outcome outcome = search_.search(rules_->board);
-        if (outcome == MoveSearch::Hint) {
-            schedule([this](float) { showHint(); }, kHintKey, kHintInterval, sugar::kRepeatForever,
-                     kHintDelay);
-            return;
-        }
-        if (outcome == MoveSearch::Failed) {
-            showFinishBar(false);
-            return;
-        }
-        MoveSearch::shuffle(*rules_, colours_);
-        playEvents();
+    cancelHint();
+    switch (search_.search(rules_->board)) {
+    case MoveSearch::Hint:
+        schedule([this](float) { showHint(); }, kHintKey, kHintInterval, sugar::kRepeatForever,
+                 kHintDelay);
+        break;
+    case MoveSearch::NoMatch:
+        showNoMatchBanner();
+        break;
+    case MoveSearch::Failed:
+        showFinishBar(false);
+        break;
     }
+}
+
+void GameScene::showNoMatchBanner() {
+    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
+    sugar::Node* banner = makeBanner(screen.width);
+    if (sugar::BitmapLabel* label =
+            sugar::BitmapLabel::create(localizedText("level_no_match"), "fonts/title.fnt")) {
+        label->setPosition(sugar::Vec2(screen.width / 2, kBannerHeight / 2));
+        label->setScale(0.6f);
+        banner->addChild(label);
+    }
+    const sugar::Vec2 top(screen.width / 2, screen.height + kBannerHeight);
+    banner->setPosition(top);
+    overlayLayer_->addChild(banner);
+    banner->runAction(sugar::Sequence::create(
+        {sugar::MoveTo::create(kBannerMove, sugar::Vec2(screen.width / 2, screen.height / 2)),
+         sugar::DelayTime::create(kNoMatchHold), sugar::MoveTo::create(kBannerMove, top),
+         sugar::CallFunc::create([this] {
+             MoveSearch::shuffle(*rules_, colours_);
+             playEvents();
+             findSolutionRetry();
+         }),
+         sugar::RemoveSelf::create()}));
 }
 
 void GameScene::addStep(int n) {

@@ -54,6 +54,8 @@ public:
     static constexpr float kBannerHold = 2.0f;
     // The finish banner is held this long before the result dialog opens.
     static constexpr float kFinishHold = 1.5f;
+    // The "no match" banner is held this long before the board is shuffled.
+    static constexpr float kNoMatchHold = 1.0f;
     // A group that set off a special candy refills this much later.
     static constexpr float kSpecialRefillDelay = 0.4f;
 
@@ -127,6 +129,9 @@ private:
     void updateTargetShow();
     void updateScore();
     void updateLeftStep();
+    // One move spent, with the low-moves sparkle when few are left.
+    void spendStep();
+    void showStepHint();
     void showPropButtonLock(int k);
     void playObjectivesBanner();
     void onShowIn();
@@ -148,7 +153,10 @@ private:
     void cancelHint();
     // Runs fn after that many seconds, unless the screen has gone.
     void after(float seconds, std::function<void()> fn);
+    // Looks for a move: the hint, or the "no match" banner and a shuffle, or, after the fifth
+    // failure in a row, the lost level.
     void findSolutionRetry();
+    void showNoMatchBanner();
     void stageWin();
     void stageFail();
     void openPause();
@@ -156,7 +164,7 @@ private:
     sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
     sugar::RefPtr<sugar::Layer> bottomLayer_, gameLayer_, effectLayer_, scoreLayer_, overlayLayer_;
     sugar::RefPtr<sugar::Node> layerStars_, layerBottom_, layerTargetFruit_;
-    sugar::RefPtr<sugar::Label> lbScore_, lbLeftStep_, lbCoins_;
+    sugar::RefPtr<sugar::Label> lbScore_, lbLeftStep_, lbLeftStepTitle_, lbCoins_;
     sugar::RefPtr<sugar::Sprite> spriteProgressStub_;
     sugar::RefPtr<sugar::BarProgress> progressBar_;
     sugar::RefPtr<sugar::TileMap> tileMap_;

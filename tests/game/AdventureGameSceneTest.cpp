@@ -163,6 +163,7 @@ TEST_F(AdventureGameSceneTest, ATapPopsAGroupAndTheCountersFollow) {
     tapCellOnScreen(g, gx, gy);
     EXPECT_EQ(text(g->leftStepLabel()), "16");
     EXPECT_TRUE(g->progress().isFirstMoved);
+    EXPECT_EQ(data()->getLifeCount(), 4); // the newest level's first move costs a life
     const int points = 30 * static_cast<int>(group.size() * group.size());
     EXPECT_GE(g->progress().totalScore, points);
     EXPECT_EQ(text(g->scoreLabel()), std::to_string(g->progress().totalScore));
@@ -236,9 +237,11 @@ TEST_F(AdventureGameSceneTest, AnEarlyLevelPlayedToItsEndOpensTheWinOrFailDialog
         EXPECT_EQ(dialog<GameBackLayer>(), nullptr);
         EXPECT_EQ(g->progress().leftStep, 0);
         EXPECT_EQ(won, isTargetFinished(g->slots()));
-        if (won) {
-            EXPECT_EQ(data()->getMaxLevel(), level + 1);
-        }
+        // A win gives the newest level's life back; a loss keeps it spent.
+        EXPECT_EQ(data()->getLifeCount(), won ? 5 : 4);
+        EXPECT_EQ(data()->getMaxLevel(), won ? level + 1 : level);
+        // The moves label sparkles from five moves left on.
+        EXPECT_NE(g->leftStepLabel()->getChildByTag(1), nullptr);
         EXPECT_EQ(text(g->scoreLabel()), std::to_string(g->progress().totalScore));
     }
 }
