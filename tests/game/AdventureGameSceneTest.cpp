@@ -240,6 +240,10 @@ TEST_F(AdventureGameSceneTest, AnEarlyLevelPlayedToItsEndOpensTheWinOrFailDialog
         // A win gives the newest level's life back; a loss keeps it spent.
         EXPECT_EQ(data()->getLifeCount(), won ? 5 : 4);
         EXPECT_EQ(data()->getMaxLevel(), won ? level + 1 : level);
+        // A whole level of pops, specials, bonus blasts and refills leaves every sprite on
+        // its piece.
+        EXPECT_TRUE(settled(g));
+        expectSpritesMirrorTheBoard(g);
         // The moves label sparkles from five moves left on.
         EXPECT_NE(g->leftStepLabel()->getChildByTag(1), nullptr);
         EXPECT_EQ(text(g->scoreLabel()), std::to_string(g->progress().totalScore));
@@ -275,6 +279,22 @@ TEST_F(AdventureGameSceneTest, ObjectivesMetWithMovesLeftTheBonusSpendsThemAndTh
     EXPECT_EQ(text(g->leftStepLabel()), "0");
 }
 
+TEST_F(AdventureGameSceneTest, LevelsWithObstaclesPlayToTheirEndWithEverySpriteOnItsPiece) {
+    // Cookies, ice, pieces brought down to exits, cakes, candies arriving asleep.
+    for (int level : {6, 9, 41, 66, 101}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GameScene* g = start(level, level);
+        ASSERT_TRUE(g && g->isBuilt());
+        playToTheEnd(g);
+        EXPECT_TRUE(dialog<GameWinLayer>() || dialog<GameFailLayer>() || dialog<GameBackLayer>());
+        EXPECT_TRUE(settled(g));
+        expectSpritesMirrorTheBoard(g);
+        for (size_t i = 0; i < g->slots().size() && i < 4; ++i)
+            EXPECT_EQ(text(g->targetCells()->getChildByTag(static_cast<int>(i))->getChildByTag(0)),
+                      targetProgressText(*g->slots()[i]));
+    }
+}
+
 TEST_F(AdventureGameSceneTest, ALaterLevelOutOfMovesOffersMoreMovesAndTheyPlayOn) {
     // Level 5 asks for 32 candies in 14 moves: pairs alone never get there.
     GameScene* g = start(5);
@@ -288,6 +308,23 @@ TEST_F(AdventureGameSceneTest, ALaterLevelOutOfMovesOffersMoreMovesAndTheyPlayOn
     g->addStep(GameBackLayer::kExtraMoves);
     EXPECT_EQ(text(g->leftStepLabel()), "5");
     EXPECT_TRUE(g->progress().acceptsTaps());
+}
+
+TEST_F(AdventureGameSceneTest, GivingUpPlaysTheFailBannerThenOneFailDialog) {
+    GameScene* g = start(5);
+    ASSERT_TRUE(g && g->isBuilt());
+    frames(kIntroFrames);
+    // Giving up from the out-of-moves dialog, asked twice.
+    g->showFinishBar(false);
+    g->showFinishBar(false);
+    EXPECT_FALSE(g->progress().acceptsTaps());
+    frames(60);
+    EXPECT_EQ(dialog<GameFailLayer>(), nullptr); // the banner is still up
+    frames(3 * 60);
+    int fails = 0;
+    for (sugar::Node* child : g->getChildren())
+        fails += dynamic_cast<GameFailLayer*>(child) != nullptr;
+    EXPECT_EQ(fails, 1);
 }
 
 TEST_F(AdventureGameSceneTest, PauseAndLeavingBeforeTheFirstMoveGoesBackToTheMap) {
