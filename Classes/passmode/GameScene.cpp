@@ -451,21 +451,22 @@ sugar::Vec2 GameScene::cellScreenPos(int x, int y) const {
 bool GameScene::cellAt(const sugar::Vec2& screenPoint, int& x, int& y) const {
     if (!gameLayer_) return false;
     const sugar::Vec2 local = gameLayer_->convertToNodeSpace(screenPoint);
-    if (local.x < 0 || local.y < 0) return false;
-    x = static_cast<int>(local.x / LevelBoard::kCellSize);
-    y = static_cast<int>(local.y / LevelBoard::kCellSize);
-    return x < LevelBoard::kSize && y < LevelBoard::kSize;
+    // Truncated toward zero: a point just left of or below the board still reads as column or
+    // row 0.
+    x = static_cast<int>(static_cast<double>(local.x) / LevelBoard::kCellSize);
+    y = static_cast<int>(static_cast<double>(local.y) / LevelBoard::kCellSize);
+    return x >= 0 && x < LevelBoard::kSize && y >= 0 && y < LevelBoard::kSize;
 }
 
 bool GameScene::onTouchBegan(sugar::Touch* touch) {
-    int x = 0, y = 0;
-    touchOnBoard_ = isBuilt() && cellAt(touch->getLocation(), x, y);
+    // The piece under the touch's start is the one its end pops.
+    touchOnBoard_ = isBuilt() && cellAt(touch->getLocation(), touchX_, touchY_) &&
+                    board_[touchX_][touchY_] != nullptr;
     return touchOnBoard_;
 }
 
-void GameScene::onTouchEnded(sugar::Touch* touch) {
-    int x = 0, y = 0;
-    if (touchOnBoard_ && cellAt(touch->getLocation(), x, y)) tapCell(x, y);
+void GameScene::onTouchEnded(sugar::Touch*) {
+    if (touchOnBoard_) tapCell(touchX_, touchY_);
     touchOnBoard_ = false;
 }
 
@@ -480,18 +481,16 @@ bool GameScene::tapCell(int x, int y) {
     playEvents();
     if (!tap.popped) return false;
     startFirstMove(*progress_, levelItem_->stageid);
-    if (tap.firedSpecial) {
-        scheduleOnce(
-            [this](float) {
-                refill_->clearResult(1);
-                playEvents();
-            },
-            "refillAfterSpecial", kSpecialRefillDelay);
-    } else {
+    auto refillAndSpend = [this] {
         refill_->clearResult(1);
         playEvents();
-    }
-    spendStep();
+        spendStep();
+    };
+    // A special candy that went off finishes its lines before the refill.
+    if (tap.firedSpecial)
+        after(kSpecialRefillDelay, refillAndSpend);
+    else
+        refillAndSpend();
     return true;
 }
 

@@ -181,6 +181,7 @@ private:
     float mapScale_ = 1;
     bool entered_ = false;
     bool touchOnBoard_ = false;
+    int touchX_ = 0, touchY_ = 0;
     bool stepHintShown_ = false;
     bool finishBarStarted_ = false;
 };

@@ -188,6 +188,30 @@ TEST_F(AdventureGameSceneTest, ATapPopsAGroupAndTheCountersFollow) {
         }
 }
 
+TEST_F(AdventureGameSceneTest, ATouchPopsThePieceWhereItBegan) {
+    GameScene* g = start(1);
+    ASSERT_TRUE(g && g->isBuilt());
+    frames(kIntroFrames);
+    std::vector<int> group = largestGroup(g->rules());
+    ASSERT_FALSE(group.empty());
+    const sugar::Vec2 onGroup = g->cellScreenPos(codeX(group[0]), codeY(group[0]));
+    const sugar::Vec2 offBoard(160, 20); // the powerup bar below the board
+
+    // Begun off the board and lifted on the group: nothing.
+    director()->getInputRouter()->touchDown(0, offBoard);
+    director()->getInputRouter()->touchUp(0, onGroup);
+    frames(1);
+    EXPECT_EQ(g->progress().leftStep, 17);
+
+    // Begun on the group and lifted anywhere: that group pops.
+    director()->getInputRouter()->touchDown(0, onGroup);
+    director()->getInputRouter()->touchMove(0, offBoard);
+    director()->getInputRouter()->touchUp(0, offBoard);
+    frames(1);
+    EXPECT_EQ(g->progress().leftStep, 16);
+    EXPECT_GE(g->rules().score, 30 * static_cast<int>(group.size() * group.size()));
+}
+
 TEST_F(AdventureGameSceneTest, TheHintBlinksAfterFiveQuietSecondsAndATapCancelsIt) {
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());
