@@ -10,6 +10,7 @@
 #include "Classes/passmode/GameWinLayer.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
+#include "Classes/passmode/ShopLayer.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/AnimationCache.h"
@@ -166,15 +167,7 @@ bool GameScene::buildLevel() {
     colours_ = levelColours(levelItem_->candy);
     progress_ = std::make_unique<LevelProgress>(*levelItem_);
 
-    if (level <= 7) {
-        for (int k = 1; k <= 4; ++k) showPropButtonLock(k);
-    } else if (level <= 11) {
-        for (int k = 2; k <= 4; ++k) showPropButtonLock(k);
-    } else if (level <= 15) {
-        for (int k = 3; k <= 4; ++k) showPropButtonLock(k);
-    } else if (level <= 22) {
-        showPropButtonLock(4);
-    }
+    showPowerupLocks(layerBottom_.get(), level);
 
     if (spriteProgressStub_ && spriteProgressStub_->getParent()) {
         progressBar_ = sugar::BarProgress::create(spriteProgressStub_.get());
@@ -366,24 +359,20 @@ void GameScene::updateLeftStep() {
     setLabel(lbLeftStep_.get(), format("%d", progress_->leftStep));
 }
 
-void GameScene::showPropButtonLock(int k) {
-    sugar::Node* button = layerBottom_ ? layerBottom_->getChildByTag(k) : nullptr;
-    if (!button) return;
-    for (int tag : {12, 14})
-        if (sugar::Node* child = button->getChildByTag(tag)) child->setVisible(false);
-    if (sugar::Node* lock = button->getChildByTag(15)) lock->setVisible(true);
-}
-
 void GameScene::updateCoins() {
     setLabel(lbCoins_.get(), format("%d", PassGameData::getInstance()->getCoinsCount()));
 }
 
 void GameScene::updatePowerupShow() {
-    if (!layerBottom_) return;
-    for (int k = 1; k <= 4; ++k)
-        if (sugar::Node* button = layerBottom_->getChildByTag(k))
-            setLabel(dynamic_cast<sugar::Label*>(button->getChildByTag(12)),
-                     format("%d", PassGameData::getInstance()->getPowerUpCount(k)));
+    showPowerupCounts(layerBottom_.get());
+}
+
+void GameScene::updatePropButtonEnable(int k, bool enabled) {
+    setPropButtonEnabled(layerBottom_.get(), k, enabled);
+}
+
+void GameScene::openPowerupShop() {
+    if (ShopLayer* shop = ShopLayer::getLayer()) addChild(shop, kDialogZOrder);
 }
 
 void GameScene::onEnter() {
@@ -436,6 +425,7 @@ void GameScene::playObjectivesBanner() {
 void GameScene::onShowIn() {
     progress_->hasShowIn = true;
     findSolutionRetry();
+    guide_ = GuideLayer::showGuideLayer(this, levelItem_->stageid, bottomLayer_.get());
 }
 
 sugar::Vec2 GameScene::getSlotPos(int i) const {
@@ -449,20 +439,36 @@ sugar::Vec2 GameScene::cellScreenPos(int x, int y) const {
 }
 
 bool GameScene::cellAt(const sugar::Vec2& screenPoint, int& x, int& y) const {
-    if (!gameLayer_) return false;
-    const sugar::Vec2 local = gameLayer_->convertToNodeSpace(screenPoint);
-    // Truncated toward zero: a point just left of or below the board still reads as column or
-    // row 0.
-    x = static_cast<int>(static_cast<double>(local.x) / LevelBoard::kCellSize);
-    y = static_cast<int>(static_cast<double>(local.y) / LevelBoard::kCellSize);
-    return x >= 0 && x < LevelBoard::kSize && y >= 0 && y < LevelBoard::kSize;
+    if (!bottomLayer_) return false;
+    return boardCellForTouch(screenPoint, bottomLayer_->getPosition(),
+                             bottomLayer_->getContentSize(), bottomLayer_->getScale(), x, y);
 }
 
 bool GameScene::onTouchBegan(sugar::Touch* touch) {
     // The piece under the touch's start is the one its end pops.
     touchOnBoard_ = isBuilt() && cellAt(touch->getLocation(), touchX_, touchY_) &&
                     board_[touchX_][touchY_] != nullptr;
-    return touchOnBoard_;
+    if (!touchOnBoard_) return false;
+    // A touch that used the armed powerup pops nothing when it is lifted.
+    if (powerups_.armedProp != 0) touchOnBoard_ = !applyArmedPowerup(touchX_, touchY_);
+    return true;
+}
+
+bool GameScene::applyArmedPowerup(int x, int y) {
+    if (powerups_.armedProp == 0) return false;
+    const PowerupBar::Apply done = powerups_.apply(*rules_, x, y);
+    if (done == PowerupBar::Apply::None) return true; // stays armed; the touch is still its
+    for (int k = 1; k <= kPowerupCount; ++k) updatePropButtonEnable(k, true);
+    if (done == PowerupBar::Apply::Removed) {
+        cancelHint();
+        playEvents();
+        refill_->clearResult(0);
+        playEvents();
+    } else {
+        playEvents();
+        findSolutionRetry();
+    }
+    return true;
 }
 
 void GameScene::onTouchEnded(sugar::Touch*) {
@@ -473,7 +479,7 @@ void GameScene::onTouchEnded(sugar::Touch*) {
 bool GameScene::tapCell(int x, int y) {
     // In bonus time the leftover moves are the awards', not the player's.
     if (!isBuilt() || !progress_->acceptsTaps() || progress_->isBonusIntroStarted ||
-        !rules_->board.inside(x, y))
+        powerups_.armedProp != 0 || !rules_->board.inside(x, y))
         return false;
     const BoardRules::TapResult tap = rules_->popGroup(x, y);
     // The hint stops before its sprites play their pops.
@@ -495,6 +501,7 @@ bool GameScene::tapCell(int x, int y) {
 }
 
 void GameScene::spendStep() {
+    if (guide_) guide_->hide();
     progress_->removeStep();
     updateLeftStep();
     if (progress_->isStepHintDue()) showStepHint();
@@ -646,6 +653,7 @@ void GameScene::after(float seconds, std::function<void()> fn) {
 }
 
 void GameScene::onTurnEnd() {
+    GuideLayer::turnEnded(guide_);
     if (progress_->poping) return;
     if (!rules_->isQKLRemoved) rules_->addQKL();
     if (checkBonusTime(*progress_, slots_)) playBonusBanner();
@@ -851,7 +859,11 @@ LevelState* GameScene::getLevelState() {
 void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
     auto* node = dynamic_cast<sugar::Node*>(sender);
     if (!node || !isBuilt() || !progress_->acceptsTaps()) return;
-    if (node->getTag() == 0) openPause();
+    const int tag = node->getTag();
+    if (tag == 0)
+        openPause();
+    else
+        powerups_.press(tag, levelItem_->stageid, *progress_, guide_ != nullptr);
 }
 
 void GameScene::openPause() {

@@ -8,12 +8,14 @@
 
 #include "Classes/PauseLayer.h"
 #include "Classes/passmode/BoardRules.h"
+#include "Classes/passmode/GuideLayer.h"
 #include "Classes/passmode/LevelEnd.h"
 #include "Classes/passmode/LevelItem.h"
 #include "Classes/passmode/LevelPlay.h"
 #include "Classes/passmode/LevelProgress.h"
 #include "Classes/passmode/LevelState.h"
 #include "Classes/passmode/MoveSearch.h"
+#include "Classes/passmode/PowerupBar.h"
 #include "Classes/passmode/PowerupDisplay.h"
 #include "Classes/passmode/Refill.h"
 #include "engine/layout/MemberAssigner.h"
@@ -42,6 +44,7 @@ class GameScene : public sugar::Layer,
                   public sugar::NodeLoadedListener,
                   public LevelPlay,
                   public PowerupDisplay,
+                  public PowerupHost,
                   public PauseLeaveHandler {
 public:
     static constexpr int kDialogZOrder = 200;
@@ -94,8 +97,10 @@ public:
     void addStep(int n) override;
     void showFinishBar(bool success) override;
     void updateCoins() override;
-    // PowerupDisplay
+    // PowerupDisplay and PowerupHost
     void updatePowerupShow() override;
+    void openPowerupShop() override;
+    void updatePropButtonEnable(int k, bool enabled) override;
     // PauseLeaveHandler: the pause dialog's leave button.
     void onBack() override;
 
@@ -113,11 +118,16 @@ public:
     const std::vector<int>& hint() const { return search_.hint; }
     Candy* candyAt(int x, int y) const;
     bool isBuilt() const { return rules_ != nullptr; }
+    int armedProp() const { return powerups_.armedProp; }
+    GuideLayer* guide() const { return guide_.get(); }
+    // A touch beginning on cell (x, y) while a powerup is armed; true when it was used.
+    bool applyArmedPowerup(int x, int y);
     sugar::Node* bottomLayer() const { return bottomLayer_.get(); }
     sugar::Node* gameLayer() const { return gameLayer_.get(); }
     sugar::Label* scoreLabel() const { return lbScore_.get(); }
     sugar::Label* leftStepLabel() const { return lbLeftStep_.get(); }
     sugar::Node* targetCells() const { return layerTargetFruit_.get(); }
+    sugar::Node* layerBottomNode() const { return layerBottom_.get(); }
 
 private:
     bool buildLevel();
@@ -132,7 +142,6 @@ private:
     // One move spent, with the low-moves sparkle when few are left.
     void spendStep();
     void showStepHint();
-    void showPropButtonLock(int k);
     void playObjectivesBanner();
     void onShowIn();
     sugar::Vec2 getSlotPos(int i) const;
@@ -176,6 +185,8 @@ private:
     std::unique_ptr<LevelProgress> progress_;
     std::unique_ptr<LevelState> levelState_;
     MoveSearch search_;
+    PowerupBar powerups_{this};
+    sugar::RefPtr<GuideLayer> guide_;
     // The sprite of each board piece; the candies are children of gameLayer.
     sugar::RefPtr<Candy> board_[LevelBoard::kSize][LevelBoard::kSize];
     float mapScale_ = 1;

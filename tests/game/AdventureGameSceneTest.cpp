@@ -9,6 +9,7 @@
 #include "Classes/passmode/GameScene.h"
 #include "Classes/passmode/GameWinLayer.h"
 #include "Classes/passmode/LevelStart.h"
+#include "Classes/passmode/PowerupBar.h"
 #include "engine/base/Random.h"
 
 #include "engine/scene/Label.h"
@@ -33,8 +34,10 @@ protected:
     }
 
     // Starts `level` from the map as the detail dialog's play button does.
-    GameScene* start(int level, int seed = 1) {
+    GameScene* start(int level, int seed = 1, bool guided = false) {
         sugar::seedRandom(seed);
+        // The tutorial guide lets only its own moves through: most tests play without it.
+        data()->setGuideLevel(guided ? 0 : 10000);
         data()->setMaxLevel(level);
         data()->setLifeCount(5);
         data()->setCurrentLevel(level);
@@ -210,6 +213,40 @@ TEST_F(AdventureGameSceneTest, ATouchPopsThePieceWhereItBegan) {
     frames(1);
     EXPECT_EQ(g->progress().leftStep, 16);
     EXPECT_GE(g->rules().score, 30 * static_cast<int>(group.size() * group.size()));
+}
+
+TEST_F(AdventureGameSceneTest, TheGuideOfAGuidedLevelComesUpWhenTheBannerHasGone) {
+    GameScene* g = start(1, 1, true);
+    ASSERT_TRUE(g && g->isBuilt());
+    EXPECT_EQ(g->guide(), nullptr);
+    frames(kIntroFrames);
+    ASSERT_NE(g->guide(), nullptr);
+    EXPECT_EQ(g->guide()->getParent(), g);
+}
+
+TEST_F(AdventureGameSceneTest, AnArmedBombTurnsTheTouchedCandyIntoItsSpecialForNoMove) {
+    GameScene* g = start(23);
+    ASSERT_TRUE(g && g->isBuilt());
+    data()->setPowerUpCount(kBomb, 2);
+    frames(kIntroFrames);
+    sugar::Node* slot = g->layerBottomNode()->getChildByTag(kBomb);
+    ASSERT_NE(slot, nullptr);
+    g->onButtonClicked(slot->getChildByTag(kBomb), 0);
+    EXPECT_EQ(g->armedProp(), kBomb);
+    EXPECT_EQ(data()->getPowerUpCount(kBomb), 1);
+
+    int cx = -1, cy = -1;
+    for (int x = 0; x < 9 && cx < 0; ++x)
+        for (int y = 0; y < 9 && cx < 0; ++y)
+            if (const auto& p = g->rules().board.pieceAt(x, y))
+                if (p->type >= 1 && p->type <= 6 && p->stateIndex == 0) cx = x, cy = y;
+    ASSERT_GE(cx, 0);
+    const int moves = g->progress().leftStep;
+    tapCellOnScreen(g, cx, cy);
+    EXPECT_EQ(g->armedProp(), 0);
+    EXPECT_EQ(g->rules().board.pieceAt(cx, cy)->type, Candy::POWER_BZ);
+    EXPECT_EQ(g->candyAt(cx, cy)->type, Candy::POWER_BZ);
+    EXPECT_EQ(g->progress().leftStep, moves);
 }
 
 TEST_F(AdventureGameSceneTest, TheHintBlinksAfterFiveQuietSecondsAndATapCancelsIt) {
