@@ -10,6 +10,7 @@
 #include "Classes/passmode/GameWinLayer.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PowerupBar.h"
+#include "Classes/passmode/ShopLayer.h"
 #include "engine/base/Random.h"
 
 #include "engine/scene/Label.h"
@@ -247,6 +248,25 @@ TEST_F(AdventureGameSceneTest, AnArmedBombTurnsTheTouchedCandyIntoItsSpecialForN
     EXPECT_EQ(g->rules().board.pieceAt(cx, cy)->type, Candy::POWER_BZ);
     EXPECT_EQ(g->candyAt(cx, cy)->type, Candy::POWER_BZ);
     EXPECT_EQ(g->progress().leftStep, moves);
+}
+
+TEST_F(AdventureGameSceneTest, PowerupSlotsShowTheirLevelsLocksAndStockAndAnEmptyOneOpensTheShop) {
+    data()->setPowerUpCount(kLollipop, 0);
+    data()->setPowerUpCount(kThunder, 4);
+    GameScene* g = start(12); // lollipop and thunder unlocked, bomb and colorful not
+    ASSERT_TRUE(g && g->isBuilt());
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        sugar::Node* slot = g->layerBottomNode()->getChildByTag(k);
+        EXPECT_EQ(slot->getChildByTag(kTagLock)->isVisible(), k >= kBomb);
+        EXPECT_EQ(slot->getChildByTag(kTagIcon)->isVisible(), k < kBomb);
+    }
+    EXPECT_EQ(text(g->layerBottomNode()->getChildByTag(kThunder)->getChildByTag(kTagCount)), "4");
+    frames(kIntroFrames);
+    sugar::Node* lollipop = g->layerBottomNode()->getChildByTag(kLollipop);
+    g->onButtonClicked(lollipop->getChildByTag(kLollipop), 0);
+    EXPECT_EQ(g->armedProp(), 0);
+    EXPECT_NE(dialog<ShopLayer>(), nullptr);
 }
 
 TEST_F(AdventureGameSceneTest, TheHintBlinksAfterFiveQuietSecondsAndATapCancelsIt) {
