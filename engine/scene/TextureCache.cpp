@@ -5,7 +5,6 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Texture2D.h"
 
-
 namespace sugar {
 namespace {
 
