@@ -284,7 +284,8 @@ TEST_F(CoinsFaultsTest, RepliesAfterTheDialogClosed) {
     EXPECT_EQ(screen->refreshes, refreshes + 1) << "the coins label is still refreshed";
 
     service.answer(200, std::to_string(kTime + 86400));
-    GetFreeCoinsLayout* free = open<GetFreeCoinsLayout>();
+    // Held: once closed, the reply's hand-over can free it before it is asked for its parent.
+    sugar::RefPtr<GetFreeCoinsLayout> free = open<GetFreeCoinsLayout>();
     press(button(free, GetFreeCoinsLayout::kTagCheckin));
     tap(button(free, GetFreeCoinsLayout::kTagClose));
     frames(1);
