@@ -551,6 +551,15 @@ void GameScene::playEvents() {
             }
             case PlayEvent::Changed:
                 if (Candy* candy = board_[e.x][e.y].get()) candy->setType(e.type, e.stateIndex);
+                // Broken ice that counted: an ice icon flies to its objective cell.
+                if (e.slot >= 0)
+                    if (Candy* ice = Candy::create(Candy::ICE, 0)) {
+                        ice->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
+                        scoreLayer_->addChild(ice);
+                        ice->runAction(sugar::Sequence::create(
+                            {sugar::MoveTo::create(kFlyToSlot, getSlotPos(e.slot)),
+                             sugar::RemoveSelf::create()}));
+                    }
                 break;
             case PlayEvent::Added:
                 addCandySprite(e.x, e.y, e.type, e.stateIndex);
