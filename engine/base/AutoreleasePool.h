@@ -1,7 +1,8 @@
 // The per-frame deferred-release pool.
 //
 // Objects handed to the pool lose one reference when the pool is drained, which the director
-// does at the end of every frame. A test that runs no frames drains it by hand.
+// does at the end of every frame. The test programs also drain it after every test,
+// so a test that runs no frame leaves nothing behind for the next.
 #pragma once
 
 #include <cstddef>
