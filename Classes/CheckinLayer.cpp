@@ -5,13 +5,13 @@
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/GameAnalytics.h"
 #include "engine/base/Log.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/platform/HttpResponse.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
-#include "host/Analytics.h"
-#include "host/GameAnalytics.h"
 
 #include <cstring>
 

@@ -3,10 +3,10 @@
 #include "Classes/DayCode.h"
 #include "Classes/GameData.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/AppSettings.h"
+#include "Classes/bridge/HostBridge.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
-#include "host/AppSettings.h"
-#include "host/HostBridge.h"
 
 #include <cctype>
 #include <climits>

@@ -5,6 +5,8 @@
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/AppSettings.h"
 #include "engine/base/Log.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/platform/HttpClient.h"
@@ -15,8 +17,6 @@
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/TextField.h"
-#include "host/Analytics.h"
-#include "host/AppSettings.h"
 
 #include <algorithm>
 #include <climits>

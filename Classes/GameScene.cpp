@@ -10,6 +10,10 @@
 #include "Classes/PauseLayer.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/GameAnalytics.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/KTPlayC.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -37,10 +41,6 @@
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ControlButton.h"
-#include "host/Analytics.h"
-#include "host/GameAnalytics.h"
-#include "host/HostBridge.h"
-#include "host/KTPlayC.h"
 
 #include <cstdio>
 #include <cstring>

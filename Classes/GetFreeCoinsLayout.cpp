@@ -5,6 +5,9 @@
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/GameAnalytics.h"
+#include "Classes/bridge/HostBridge.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/base/Log.h"
 #include "engine/layout/MemberBinding.h"
@@ -13,9 +16,6 @@
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
-#include "host/Analytics.h"
-#include "host/GameAnalytics.h"
-#include "host/HostBridge.h"
 
 #include <cstring>
 #include <vector>

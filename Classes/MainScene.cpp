@@ -6,6 +6,8 @@
 #include "Classes/GameScene.h"
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/HostBridge.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
@@ -17,8 +19,6 @@
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "host/Analytics.h"
-#include "host/HostBridge.h"
 
 #include <algorithm>
 #include <cstdio>

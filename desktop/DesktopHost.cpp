@@ -1,8 +1,8 @@
 #include "desktop/DesktopHost.h"
 
+#include "Classes/bridge/HostBridge.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
-#include "host/HostBridge.h"
 #include "host/HostEntry.h"
 
 #include <jansson.h>

@@ -4,8 +4,8 @@
 // fuzz-links: wundo_game
 #include "FuzzSupport.h"
 
-#include "host/HostBridge.h"
-#include "host/OnlineConfig.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/OnlineConfig.h"
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"

@@ -2,17 +2,17 @@
 
 #include "Classes/GameData.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/AppSettings.h"
+#include "Classes/bridge/GameAnalytics.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/KTPlayC.h"
 #include "Classes/passmode/PassGameData.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "host/Analytics.h"
-#include "host/AppSettings.h"
-#include "host/GameAnalytics.h"
-#include "host/HostBridge.h"
-#include "host/KTPlayC.h"
 #include "host/ScreenHooks.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 #include "host/HostEntry.h"
 
 #include "Classes/GameData.h"
+#include "Classes/bridge/GameAnalytics.h"
+#include "Classes/bridge/ShareCallback.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -8,8 +10,6 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/TextureCache.h"
 #include "host/AppDelegate.h"
-#include "host/GameAnalytics.h"
-#include "host/ShareCallback.h"
 
 #include <memory>
 

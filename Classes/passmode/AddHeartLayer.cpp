@@ -4,14 +4,14 @@
 #include "Classes/LayoutLoading.h"
 #include "Classes/NoCoinsLayout.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/AdventureButtons.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
-#include "host/Analytics.h"
-#include "host/GameAnalytics.h"
 
 #include <cstring>
 

@@ -2,13 +2,13 @@
 
 #include "Classes/LayoutLoading.h"
 #include "Classes/NoCoinsLayout.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/LevelPlay.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/scene/Sprite.h"
-#include "host/Analytics.h"
-#include "host/GameAnalytics.h"
 
 namespace passmode {
 

@@ -2,6 +2,7 @@
 
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/HostBridge.h"
 #include "Classes/passmode/BonusTime.h"
 #include "Classes/passmode/Candy.h"
 #include "Classes/passmode/CandyGroups.h"
@@ -36,7 +37,6 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/tilemap/TmxParser.h"
-#include "host/HostBridge.h"
 
 #include <cstdio>
 #include <cstring>

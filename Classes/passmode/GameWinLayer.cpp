@@ -2,6 +2,8 @@
 
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/LevelPlay.h"
 #include "Classes/passmode/LevelStart.h"
@@ -13,8 +15,6 @@
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
-#include "host/Analytics.h"
-#include "host/GameAnalytics.h"
 
 namespace passmode {
 

@@ -4,9 +4,9 @@
 // Loaded from "passmode/GameWinLayer.ccbi".
 #pragma once
 
+#include "Classes/bridge/ShareCallback.h"
 #include "Classes/passmode/AdventureDialog.h"
 #include "engine/layout/NodeLoader.h"
-#include "host/ShareCallback.h"
 
 namespace sugar {
 class BitmapLabel;

@@ -3,9 +3,9 @@
 #include "Classes/passmode/LevelItem.h"
 #include "Classes/passmode/PassGameData.h"
 
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/GameAnalytics.h"
 #include "engine/platform/Device.h"
-#include "host/Analytics.h"
-#include "host/GameAnalytics.h"
 
 namespace passmode {
 

@@ -6,6 +6,9 @@
 #include "Classes/PauseLayer.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/KTPlayC.h"
 #include "Classes/passmode/AddHeartLayer.h"
 #include "Classes/passmode/LevelCatalogue.h"
 #include "Classes/passmode/LevelDetailLayer.h"
@@ -25,9 +28,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/ScrollView.h"
-#include "host/Analytics.h"
-#include "host/HostBridge.h"
-#include "host/KTPlayC.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "Classes/passmode/PowerupBar.h"
 
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/BoardRules.h"
 #include "Classes/passmode/Candy.h"
 #include "Classes/passmode/LevelBoard.h"
 #include "Classes/passmode/LevelProgress.h"
 #include "Classes/passmode/PassGameData.h"
-#include "host/Analytics.h"
-#include "host/GameAnalytics.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/Label.h"

@@ -4,12 +4,12 @@
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
+#include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/AdventureButtons.h"
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/PowerupDisplay.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/scene/Label.h"
-#include "host/GameAnalytics.h"
 
 #include <cstring>
 #include <string>

@@ -4,11 +4,11 @@
 // Java hands in text as UTF-16 (converted at once on the calling thread) and may call from any
 // thread; everything that touches the game goes through onMainThread().
 #include "Classes/GameScene.h"
+#include "Classes/bridge/HostBridge.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Director.h"
-#include "host/HostBridge.h"
 #include "host/HostEntry.h"
 #include "host/jni/JniGlue.h"
 #include "host/jni/JniSetup.h"

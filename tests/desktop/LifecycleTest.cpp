@@ -2,6 +2,10 @@
 // language, a re-created surface, the lives reminder on going to the background, the music on
 // coming back, and the coins that reach the game from outside.
 #include "Classes/GameData.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/RecordingAnalyticsSink.h"
+#include "Classes/bridge/ShareCallback.h"
 #include "Classes/passmode/PassGameData.h"
 #include "desktop/DesktopGame.h"
 #include "desktop/DesktopHost.h"
@@ -14,12 +18,8 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "host/Analytics.h"
 #include "host/AppDelegate.h"
-#include "host/HostBridge.h"
 #include "host/HostEntry.h"
-#include "host/RecordingAnalyticsSink.h"
-#include "host/ShareCallback.h"
 
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpRequest.h"

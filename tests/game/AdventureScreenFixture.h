@@ -2,13 +2,13 @@
 // messages, English texts, the shipped level catalogue and a running level map.
 #pragma once
 
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/KTPlayC.h"
+#include "Classes/bridge/RecordingAnalyticsSink.h"
 #include "Classes/passmode/LevelCatalogue.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
-#include "host/Analytics.h"
-#include "host/HostBridge.h"
-#include "host/KTPlayC.h"
-#include "host/RecordingAnalyticsSink.h"
 #include "tests/game/ScreenFixture.h"
 
 #include "engine/input/InputRouter.h"

@@ -1,8 +1,8 @@
-#include "host/Analytics.h"
-#include "host/AppSettings.h"
-#include "host/GameAnalytics.h"
-#include "host/JsonLinesAnalyticsSink.h"
-#include "host/RecordingAnalyticsSink.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/AppSettings.h"
+#include "Classes/bridge/GameAnalytics.h"
+#include "Classes/bridge/JsonLinesAnalyticsSink.h"
+#include "Classes/bridge/RecordingAnalyticsSink.h"
 
 #include "engine/base/Log.h"
 

@@ -6,6 +6,10 @@
 
 #include "Classes/CoinsDisplay.h"
 #include "Classes/Toast.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/AppSettings.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/RecordingAnalyticsSink.h"
 #include "engine/base/MainQueue.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/TextInputDispatcher.h"
@@ -16,10 +20,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/TextField.h"
-#include "host/Analytics.h"
-#include "host/AppSettings.h"
-#include "host/HostBridge.h"
-#include "host/RecordingAnalyticsSink.h"
 #include "tests/game/ScreenFixture.h"
 
 #include <chrono>

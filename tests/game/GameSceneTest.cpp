@@ -5,6 +5,10 @@
 #include "Classes/GameData.h"
 #include "Classes/PauseLayer.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/KTPlayC.h"
+#include "Classes/bridge/OnlineConfig.h"
 #include "ClassicFixture.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -15,10 +19,6 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/RecordingAudioBackend.h"
-#include "host/Analytics.h"
-#include "host/HostBridge.h"
-#include "host/KTPlayC.h"
-#include "host/OnlineConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "host/HostBridge.h"
-#include "host/ShareCallback.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/ShareCallback.h"
 
 #include "engine/base/MainQueue.h"
 #include "engine/scene/Node.h"

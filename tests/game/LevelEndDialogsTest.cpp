@@ -3,6 +3,7 @@
 // and spent, the stars shown, and the analytics sent.
 #include "Classes/CheckinLayer.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/ShareCallback.h"
 #include "Classes/passmode/AdventureButtons.h"
 #include "Classes/passmode/GameBackLayer.h"
 #include "Classes/passmode/GameFailLayer.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "host/ShareCallback.h"
 #include "tests/game/CoinsFixture.h"
 
 namespace passmode {

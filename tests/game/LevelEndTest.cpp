@@ -3,10 +3,10 @@
 #include "Classes/passmode/LevelState.h"
 #include "Classes/passmode/PassGameData.h"
 
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/GameAnalytics.h"
+#include "Classes/bridge/RecordingAnalyticsSink.h"
 #include "engine/platform/Device.h"
-#include "host/Analytics.h"
-#include "host/GameAnalytics.h"
-#include "host/RecordingAnalyticsSink.h"
 
 #include "tests/game/StoreFixture.h"
 

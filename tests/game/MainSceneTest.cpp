@@ -3,10 +3,10 @@
 #include "Classes/GameData.h"
 #include "Classes/GameScene.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/bridge/Analytics.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/RecordingAnalyticsSink.h"
 #include "Classes/passmode/LevelLayer.h"
-#include "host/Analytics.h"
-#include "host/HostBridge.h"
-#include "host/RecordingAnalyticsSink.h"
 
 #include "engine/backend/Renderer.h"
 #include "engine/backend/headless/HeadlessBackend.h"

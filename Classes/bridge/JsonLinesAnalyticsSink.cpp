@@ -1,4 +1,4 @@
-#include "host/JsonLinesAnalyticsSink.h"
+#include "Classes/bridge/JsonLinesAnalyticsSink.h"
 
 #include "engine/base/Log.h"
 

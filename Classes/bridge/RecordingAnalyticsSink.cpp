@@ -1,4 +1,4 @@
-#include "host/RecordingAnalyticsSink.h"
+#include "Classes/bridge/RecordingAnalyticsSink.h"
 
 std::vector<AnalyticsCall> RecordingAnalyticsSink::callsNamed(const std::string& name) const {
     std::vector<AnalyticsCall> out;

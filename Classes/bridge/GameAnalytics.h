@@ -1,6 +1,7 @@
 // The game-analytics service: the player's account, missions (stages and levels), items bought
 // with coins and used, and coins earned. Locally every call goes to the analytics sinks
-// (host/Analytics.h) as a "game-analytics" record; with no sink it vanishes. Main thread only.
+// (Classes/bridge/Analytics.h) as a "game-analytics" record; with no sink it vanishes. Main thread
+// only.
 #pragma once
 
 #include <string>

@@ -2,8 +2,8 @@
 // the online configuration comes from a local file.
 #pragma once
 
-#include "host/AnalyticsPlugin.h"
-#include "host/OnlineConfig.h"
+#include "Classes/bridge/AnalyticsPlugin.h"
+#include "Classes/bridge/OnlineConfig.h"
 
 class LocalAnalyticsPlugin : public AnalyticsPlugin {
 public:

@@ -1,7 +1,7 @@
 // One call the game made on an analytics service, as the local stand-ins record it.
 #pragma once
 
-#include "host/TextPairs.h"
+#include "Classes/bridge/TextPairs.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "host/AppSettings.h"
+#include "Classes/bridge/AppSettings.h"
 
 #ifndef WUNDO_ANALYTICS_APP_KEY
 #define WUNDO_ANALYTICS_APP_KEY ""

@@ -1,7 +1,7 @@
-#include "host/Analytics.h"
+#include "Classes/bridge/Analytics.h"
 
-#include "host/AppSettings.h"
-#include "host/LocalAnalyticsPlugin.h"
+#include "Classes/bridge/AppSettings.h"
+#include "Classes/bridge/LocalAnalyticsPlugin.h"
 
 #include "engine/base/Log.h"
 

@@ -1,7 +1,7 @@
 // The JSON pieces the host side shares: text parameters to a JSON object and back to values.
 #pragma once
 
-#include "host/TextPairs.h"
+#include "Classes/bridge/TextPairs.h"
 
 #include "engine/base/Value.h"
 

@@ -1,6 +1,6 @@
-#include "host/HostBridge.h"
+#include "Classes/bridge/HostBridge.h"
 
-#include "host/JsonText.h"
+#include "Classes/bridge/JsonText.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"

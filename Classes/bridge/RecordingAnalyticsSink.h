@@ -1,7 +1,7 @@
 // Keeps every analytics call in memory, in order: for tests and the desktop's dump.
 #pragma once
 
-#include "host/AnalyticsSink.h"
+#include "Classes/bridge/AnalyticsSink.h"
 
 #include <string>
 #include <vector>

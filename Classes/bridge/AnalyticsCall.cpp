@@ -1,6 +1,6 @@
-#include "host/AnalyticsCall.h"
+#include "Classes/bridge/AnalyticsCall.h"
 
-#include "host/JsonText.h"
+#include "Classes/bridge/JsonText.h"
 
 std::string AnalyticsCall::toJson() const {
     json_t* object = json_object();

@@ -2,7 +2,7 @@
 // "<data folder>/analytics.jsonl").
 #pragma once
 
-#include "host/AnalyticsSink.h"
+#include "Classes/bridge/AnalyticsSink.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/KTPlayC.h"
+#include "Classes/bridge/KTPlayC.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"

@@ -1,4 +1,4 @@
-#include "host/JsonText.h"
+#include "Classes/bridge/JsonText.h"
 
 #include "engine/base/Log.h"
 

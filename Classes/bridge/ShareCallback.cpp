@@ -1,4 +1,4 @@
-#include "host/ShareCallback.h"
+#include "Classes/bridge/ShareCallback.h"
 
 #include <algorithm>
 #include <utility>

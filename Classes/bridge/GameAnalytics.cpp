@@ -1,6 +1,6 @@
-#include "host/GameAnalytics.h"
+#include "Classes/bridge/GameAnalytics.h"
 
-#include "host/Analytics.h"
+#include "Classes/bridge/Analytics.h"
 
 #include "engine/platform/Device.h"
 

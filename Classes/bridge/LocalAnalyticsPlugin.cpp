@@ -1,6 +1,6 @@
-#include "host/LocalAnalyticsPlugin.h"
+#include "Classes/bridge/LocalAnalyticsPlugin.h"
 
-#include "host/Analytics.h"
+#include "Classes/bridge/Analytics.h"
 
 #include "engine/base/Log.h"
 

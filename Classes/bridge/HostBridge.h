@@ -14,7 +14,7 @@
 // Everything but receive() is for the main thread.
 #pragma once
 
-#include "host/TextPairs.h"
+#include "Classes/bridge/TextPairs.h"
 
 #include "engine/base/Value.h"
 

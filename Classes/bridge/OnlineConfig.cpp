@@ -1,6 +1,6 @@
-#include "host/OnlineConfig.h"
+#include "Classes/bridge/OnlineConfig.h"
 
-#include "host/JsonText.h"
+#include "Classes/bridge/JsonText.h"
 
 #include "engine/base/Log.h"
 

@@ -5,10 +5,10 @@
 // Main thread only. Format of the records and the sinks: docs/host.md.
 #pragma once
 
-#include "host/AnalyticsPlugin.h"
-#include "host/AnalyticsSink.h"
-#include "host/OnlineConfig.h"
-#include "host/TextPairs.h"
+#include "Classes/bridge/AnalyticsPlugin.h"
+#include "Classes/bridge/AnalyticsSink.h"
+#include "Classes/bridge/OnlineConfig.h"
+#include "Classes/bridge/TextPairs.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 // Where the local stand-ins of the analytics services put what the game reports.
 #pragma once
 
-#include "host/AnalyticsCall.h"
+#include "Classes/bridge/AnalyticsCall.h"
 
 class AnalyticsSink {
 public:
