@@ -77,12 +77,8 @@ sugar::Label* replaceStub(sugar::Label* stub, const char* atlas, float glyphWidt
     return label;
 }
 
-void setText(sugar::Label* label, const std::string& value) {
-    if (label) label->setString(value);
-}
-
 void setNumber(sugar::Label* label, int value) {
-    setText(label, std::to_string(value));
+    setLabelText(label, std::to_string(value));
 }
 
 void showNode(sugar::Node* node, bool visible) {
@@ -434,8 +430,8 @@ void GameScene::showStageLabels(int stage) {
     setNumber(targetLabel_, getStageTarget(stage));
     newStageLevelText_ = localizedTextWithNumber("game_splash_stage", stage + 2);
     newStageTargetText_ = localizedTextWithNumber("game_splash_target", getStageTarget(stage + 1));
-    setText(lblNewStageLevel_, newStageLevelText_);
-    setText(lblNewStageTarget_, newStageTargetText_);
+    setLabelText(lblNewStageLevel_, newStageLevelText_);
+    setLabelText(lblNewStageTarget_, newStageTargetText_);
 }
 
 void GameScene::initStage(int stage) {
@@ -600,7 +596,7 @@ void GameScene::onContinueGameButtonClicked(sugar::Ref* sender, unsigned) {
 void GameScene::updateCoins() {
     GameData* data = GameData::getInstance();
     const int coins = data->getPropCount();
-    setText(coinsLabel_, "/" + std::to_string(coins));
+    setLabelText(coinsLabel_, "/" + std::to_string(coins));
     gaugePercent_ = candyBowlPercent(data->getCollectCandyCount(), coins);
     if (gauge_) gauge_->setPercentage(static_cast<float>(gaugePercent_));
 }

@@ -48,8 +48,12 @@ const std::string& localizedText(const std::string& key) {
     return sugar::Localization::getInstance()->get(key);
 }
 
+void setLabelText(sugar::Label* label, const std::string& text) {
+    if (label) label->setString(text);
+}
+
 void setLocalizedText(sugar::Label* label, const std::string& key) {
-    if (label) label->setString(localizedText(key));
+    setLabelText(label, localizedText(key));
 }
 
 void localizeButtonTitles(sugar::Node* parent) {

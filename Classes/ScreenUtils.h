@@ -35,6 +35,8 @@ void updateLayerCoinsShow();
 
 // The player's text for a key in the device's language (the key itself when it has none).
 const std::string& localizedText(const std::string& key);
+// Shows the text on the label; a missing label (a layout without it) is skipped.
+void setLabelText(sugar::Label* label, const std::string& text);
 // Shows the text of the key on the label; a missing label (a layout without it) is skipped.
 void setLocalizedText(sugar::Label* label, const std::string& key);
 // The text of the key with its one "%d" filled in. The number goes in by replacement, never by

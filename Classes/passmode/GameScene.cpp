@@ -89,10 +89,6 @@ void setX(sugar::Node* node, float x) {
     node->setPosition(sugar::Vec2(x, node->getPosition().y));
 }
 
-void setLabel(sugar::Label* label, const std::string& text) {
-    if (label) label->setString(text);
-}
-
 } // namespace
 
 GameScene* GameScene::create() {
@@ -337,14 +333,14 @@ void GameScene::updateTargetShow() {
     if (layerTargetFruit_)
         for (int i = 0; i < kShownTargetCells && i < static_cast<int>(slots_.size()); ++i)
             if (sugar::Node* cell = layerTargetFruit_->getChildByTag(i))
-                setLabel(dynamic_cast<sugar::Label*>(cell->getChildByTag(0)),
-                         targetProgressText(*slots_[i]));
+                setLabelText(dynamic_cast<sugar::Label*>(cell->getChildByTag(0)),
+                             targetProgressText(*slots_[i]));
     updateScore();
 }
 
 void GameScene::updateScore() {
     if (!progress_ || !levelItem_) return;
-    setLabel(lbScore_.get(), format("%d", progress_->totalScore));
+    setLabelText(lbScore_.get(), format("%d", progress_->totalScore));
     if (progressBar_)
         progressBar_->setPercentage(scoreBarPercent(progress_->totalScore, levelItem_->threestar));
     const int stars = starsForScore(progress_->totalScore, *levelItem_);
@@ -356,11 +352,11 @@ void GameScene::updateScore() {
 
 void GameScene::updateLeftStep() {
     if (!progress_) return;
-    setLabel(lbLeftStep_.get(), format("%d", progress_->leftStep));
+    setLabelText(lbLeftStep_.get(), format("%d", progress_->leftStep));
 }
 
 void GameScene::updateCoins() {
-    setLabel(lbCoins_.get(), format("%d", PassGameData::getInstance()->getCoinsCount()));
+    setLabelText(lbCoins_.get(), format("%d", PassGameData::getInstance()->getCoinsCount()));
 }
 
 void GameScene::updatePowerupShow() {
