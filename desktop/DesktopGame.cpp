@@ -22,6 +22,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/RecordingAudioBackend.h"
 #include "engine/platform/UserDefault.h"
@@ -45,6 +46,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kIdleLimit = std::chrono::seconds(30);
+
+// The visible heights the screens are made for, in points.
+constexpr float kLowestView = 480, kHighestView = 568;
+// Beside the view when the window is wider or taller than it.
+constexpr const char* kBackdrop = "images/bg_main.png";
+constexpr const char* kWindowIcon = "icon.png";
 
 // The log file of the data folder gets every line the game logs.
 FILE* gLogFile = nullptr;
@@ -148,26 +155,38 @@ int DesktopGame::start(std::string& error) {
     KTPlayC::setEnabled(options_.community);
     setFirstSceneFactory(options_.demo ? demoScene : nullptr);
 
+    sugar::Director* director = sugar::Director::getInstance();
+    // A desktop window can take any shape; the game is made for portrait screens from 320 x 480
+    // to 320 x 568 points, so the view keeps within those and the backdrop fills the rest.
+    director->setViewHeightLimits({kLowestView, kHighestView});
+    director->setBackdrop(kBackdrop);
     std::unique_ptr<sugar::Backend> backend;
+    int width = options_.width, height = options_.height;
     if (options_.headless)
         backend = std::make_unique<sugar::HeadlessBackend>();
     else {
         auto window = std::make_unique<sugar::SdlBackend>("Wundo");
+        window->setIconFile(sugar::FileUtils::getInstance()->fullPathForFilename(kWindowIcon));
         // A lost graphics device is the desktop's re-created surface.
         window->setSurfaceRecreatedHandler([] {
             const sugar::Size px = sugar::Director::getInstance()->getFrameSize();
             HostEntry::rendererInit(static_cast<int>(px.width), static_cast<int>(px.height));
         });
         backend = std::move(window);
+        if (!options_.sizeGiven) width = height = 0; // as large as the screen fits
     }
-    if (!backend->init(options_.width, options_.height)) {
+    if (!backend->init(width, height)) {
         error = options_.headless ? "cannot set up the headless screen (see the log)"
                                   : "cannot open the window (see the log); try --headless";
         return 1;
     }
-    sugar::Director* director = sugar::Director::getInstance();
     director->setBackend(std::move(backend));
-    HostEntry::rendererInit(options_.width, options_.height);
+    const sugar::Size frame = director->getFrameSize();
+    HostEntry::rendererInit(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    // The screens were laid out for this visible height: resizing the window from here on
+    // scales the view and never crops it.
+    const float visible = director->getVisibleSize().height;
+    director->setViewHeightLimits({visible, visible});
     if (!options_.rewards.empty()) dispatchRewards(options_.rewards);
     return 0;
 }

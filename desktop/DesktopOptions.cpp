@@ -44,7 +44,8 @@ std::string usageText() {
            "                      (default $XDG_DATA_HOME/wundo or ~/.local/share/wundo)\n"
            "  --lang en|zh        the device language\n"
            "  --seed N            seed every random source\n"
-           "  --size WxH          window size in pixels (default 640x960)\n"
+           "  --size WxH          window size in pixels (default: the largest the screen\n"
+           "                      fits; headless 640x960)\n"
            "  --config FILE       online configuration JSON for the analytics plug-in\n"
            "  --service URL       base address of the online service\n"
            "  --community         enable the community service\n"
@@ -93,7 +94,8 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
              o.seed = n;
              return true;
          }},
-        {"--size", [&o](const std::string& v) { return parseSize(v, o.width, o.height); }},
+        {"--size",
+         [&o](const std::string& v) { return o.sizeGiven = parseSize(v, o.width, o.height); }},
         {"--rewards", [&o](const std::string& v) { return parseRewards(v, o.rewards); }},
         {"--clock",
          [&o](const std::string& v) {

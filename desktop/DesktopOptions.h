@@ -15,7 +15,8 @@ struct DesktopOptions {
     std::string dataDir; // settings store, logs, analytics lines, share image
     std::string lang;    // "en", "zh" or empty (the system's language)
     std::optional<uint64_t> seed;
-    int width = 640, height = 960; // window pixels
+    int width = 640, height = 960; // window pixels (headless: the surface)
+    bool sizeGiven = false;        // false: the window takes the largest size the display fits
     std::string config;            // online configuration JSON for the analytics plug-in
     std::string service;           // online service base address
     bool community = false;        // the community service stand-in is enabled

@@ -14,6 +14,9 @@
 #include "engine/platform/Scheduler.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
+
+#include <algorithm>
 
 namespace sugar {
 
@@ -27,6 +30,7 @@ Director::Director()
     : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
       touches_(std::make_unique<TouchDispatcher>()), keypad_(std::make_unique<KeypadDispatcher>()),
       textInput_(std::make_unique<TextInputDispatcher>()), input_(std::make_unique<InputRouter>()) {
+    place();
 }
 
 Director::~Director() = default;
@@ -106,20 +110,27 @@ void Director::stepFrames(int n) {
 void Director::setDesignResolutionSize(float width, float height) {
     if (!SUGAR_CHECK(width > 0 && height > 0, "the design size must be positive")) return;
     design_ = Size(width, height);
+    place();
 }
 
 void Director::setFrameSize(float widthPixels, float heightPixels) {
     if (!SUGAR_CHECK(widthPixels > 0 && heightPixels > 0, "the frame size must be positive"))
         return;
     frame_ = Size(widthPixels, heightPixels);
+    place();
 }
 
-float Director::getFrameScale() const {
-    return frame_.width / design_.width;
+void Director::setViewHeightLimits(const ViewHeightLimits& limits) {
+    limits_ = limits;
+    place();
+}
+
+void Director::place() {
+    placement_ = placeView(frame_, design_.width, limits_);
 }
 
 Size Director::getVisibleSize() const {
-    return Size(design_.width, frame_.height / getFrameScale());
+    return placement_.visible;
 }
 
 void Director::setContentScaleFactor(float factor) {
@@ -128,13 +139,14 @@ void Director::setContentScaleFactor(float factor) {
 }
 
 Vec2 Director::convertToDesign(const Vec2& framePixel) const {
-    float s = getFrameScale();
-    return Vec2(framePixel.x / s, (frame_.height - framePixel.y) / s);
+    const float s = placement_.scale;
+    const Rect& area = placement_.area;
+    return Vec2((framePixel.x - area.minX()) / s, (area.maxY() - framePixel.y) / s);
 }
 
 AffineTransform Director::designToFrameTransform() const {
-    float s = getFrameScale();
-    return {s, 0, 0, -s, 0, frame_.height};
+    const float s = placement_.scale;
+    return {s, 0, 0, -s, placement_.area.minX(), placement_.area.maxY()};
 }
 
 // --- backend ----------------------------------------------------------------------------------
@@ -149,11 +161,41 @@ void Director::setBackend(std::unique_ptr<Backend> backend) {
 void Director::drawScene() {
     Renderer* r = backend_ ? backend_->renderer() : nullptr;
     if (!r) return;
-    r->setView(designToFrameTransform());
     r->clear({0, 0, 0, 255});
-    if (running_) running_->visit(*r, AffineTransform::identity());
+    drawView(*r);
     r->flush();
     backend_->present();
+}
+
+void Director::drawView(Renderer& r) {
+    if (placement_.letterboxed()) drawBackdrop(r);
+    r.setView(designToFrameTransform());
+    if (!running_) return;
+    // Nothing of the scene spills beside the view (the level map's other pages, say).
+    const bool clip = placement_.letterboxed();
+    if (clip) r.pushClip(Rect(Vec2(), placement_.visible));
+    running_->visit(r, AffineTransform::identity());
+    if (clip) r.popClip();
+}
+
+void Director::drawBackdrop(Renderer& r) {
+    if (backdrop_.empty()) return;
+    Texture2D* picture = TextureCache::getInstance()->addImage(backdrop_);
+    if (!picture || picture->getPixelsWide() <= 0 || picture->getPixelsHigh() <= 0) return;
+    // Frame pixels straight; the picture covers the frame, centred, a little darker than the
+    // view so the edge of the play area reads.
+    r.setView(AffineTransform::identity());
+    const float pw = float(picture->getPixelsWide()), ph = float(picture->getPixelsHigh());
+    const float cover = std::max(frame_.width / pw, frame_.height / ph);
+    const float w = pw * cover, h = ph * cover;
+    const float x = (frame_.width - w) / 2, y = (frame_.height - h) / 2;
+    const Color4B shade{150, 150, 150, 255};
+    // The view's y runs down here: the picture's top row at the smaller y.
+    const Vertex q[4] = {{Vec2(x, y + h), shade, Vec2(0, 1)},
+                         {Vec2(x + w, y + h), shade, Vec2(1, 1)},
+                         {Vec2(x, y), shade, Vec2(0, 0)},
+                         {Vec2(x + w, y), shade, Vec2(1, 0)}};
+    r.drawQuad(picture, q);
 }
 
 bool Director::renderScene(Image& out) {
@@ -164,9 +206,9 @@ bool Director::renderScene(Image& out) {
     }
     RefPtr<Texture2D> target = Texture2D::createRenderTarget(int(frame_.width), int(frame_.height));
     if (!target) return false;
-    r->pushTarget(target, designToFrameTransform());
+    r->pushTarget(target, AffineTransform::identity());
     r->clear({0, 0, 0, 255});
-    if (running_) running_->visit(*r, AffineTransform::identity());
+    drawView(*r);
     bool ok = r->readPixels(out);
     r->popTarget();
     return ok;
@@ -209,12 +251,15 @@ void Director::reset() {
     elapsed_ = 0;
     design_ = Size(320, 480);
     contentScale_ = 2.0f;
+    limits_ = ViewHeightLimits();
+    backdrop_.clear();
     if (backend_) {
         Size px = backend_->framePixelSize();
         frame_ = px.width > 0 ? px : Size(640, 960);
     } else {
         frame_ = Size(640, 960);
     }
+    place();
 }
 
 } // namespace sugar

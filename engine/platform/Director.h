@@ -13,10 +13,13 @@
 //
 // The view uses a fixed-width policy: the full design width is always shown and the visible
 // height follows the frame's aspect ratio (design 320 x 480 on a 640 x 1136 frame shows
-// 320 x 568 points). The visible origin is (0, 0).
+// 320 x 568 points). The visible origin is (0, 0). With limits on the visible height
+// (setViewHeightLimits) a frame of another shape shows the view centred in it, as large as
+// fits (placeView), and a backdrop picture fills the rest.
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/ViewPlacement.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +32,7 @@ class Backend;
 class Image;
 class InputRouter;
 class KeypadDispatcher;
+class Renderer;
 class Scene;
 class Scheduler;
 class TextInputDispatcher;
@@ -74,6 +78,15 @@ public:
     // The frame (window or surface) size in pixels; backends set it, also on resize.
     void setFrameSize(float widthPixels, float heightPixels);
     Size getFrameSize() const { return frame_; }
+    // Limits on the visible height in points (none by default: it follows the frame). Equal
+    // limits keep the view's shape whatever the frame does.
+    void setViewHeightLimits(const ViewHeightLimits& limits);
+    const ViewHeightLimits& getViewHeightLimits() const { return limits_; }
+    // Where the view sits in the frame, its scale and visible size.
+    const ViewPlacement& getViewPlacement() const { return placement_; }
+    // The picture drawn over the whole frame behind a view that does not fill it, scaled to
+    // cover the frame (empty: black).
+    void setBackdrop(const std::string& imageFile) { backdrop_ = imageFile; }
     // The visible area in points (width = design width, height by the aspect ratio).
     Size getVisibleSize() const;
     // The same as the visible size under the fixed-width policy.
@@ -83,7 +96,7 @@ public:
     void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return contentScale_; }
     // Frame pixels per design point.
-    float getFrameScale() const;
+    float getFrameScale() const { return placement_.scale; }
     // A point in frame pixels (origin top left, y down) in design points (bottom left, y up).
     Vec2 convertToDesign(const Vec2& framePixel) const;
     // Design points to frame pixels (origin top left): what the renderer draws through.
@@ -120,6 +133,9 @@ private:
     Director();
     ~Director();
     void applyNextScene();
+    void place();
+    void drawView(Renderer& renderer);
+    void drawBackdrop(Renderer& renderer);
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
@@ -137,6 +153,9 @@ private:
     double elapsed_ = 0;
     Size design_{320, 480};
     Size frame_{640, 960};
+    ViewHeightLimits limits_;
+    ViewPlacement placement_;
+    std::string backdrop_;
     float contentScale_ = 2.0f;
 };
 

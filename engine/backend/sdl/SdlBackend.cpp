@@ -6,11 +6,13 @@
 #include "engine/input/TextInputDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/ViewPlacement.h"
 #include "engine/scene/TextureCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <set>
 
 namespace sugar {
@@ -32,21 +34,55 @@ bool SdlBackend::init(int widthPixels, int heightPixels) {
         return false;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               widthPixels, heightPixels, SDL_WINDOW_RESIZABLE);
+    // The usable part of the first display: without panels and docks.
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
+        usable = {0, 0, 0, 0};
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        const Size design = Director::getInstance()->getDesignResolutionSize();
+        const Size fit = fitWindow(Size(float(usable.w), float(usable.h)), design);
+        widthPixels = int(fit.width);
+        heightPixels = int(fit.height);
+    }
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (usable.w > 0 && usable.h > 0) {
+        x = usable.x + std::max(0, (usable.w - widthPixels) / 2);
+        y = usable.y + std::max(0, (usable.h - heightPixels) / 2);
+    }
+    // Made once with the flags its renderer needs: an OpenGL renderer on a window made without
+    // them has SDL make the window again, and the player sees it open twice.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
+    window_ = SDL_CreateWindow(title_.c_str(), x, y, widthPixels, heightPixels, flags);
+    if (!window_) {
+        SUGAR_LOGW("SDL backend: no OpenGL window (%s); trying a plain one", SDL_GetError());
+        window_ = SDL_CreateWindow(title_.c_str(), x, y, widthPixels, heightPixels,
+                                   flags & ~Uint32(SDL_WINDOW_OPENGL));
+    }
     if (!window_) {
         SUGAR_LOGE("SDL backend: no window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    setWindowIcon();
     if (!createRenderer()) return false;
     SDL_StopTextInput(); // on only while a text field holds the keyboard
     nextFrame_ = SDL_GetPerformanceCounter();
     return true;
 }
 
+void SdlBackend::setWindowIcon() {
+    if (iconFile_.empty()) return;
+    SDL_Surface* icon = IMG_Load(iconFile_.c_str());
+    if (!icon) {
+        SUGAR_LOGW("SDL backend: no window icon from %s: %s", iconFile_.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
 bool SdlBackend::createRenderer() {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!sdlRenderer_) {
         SUGAR_LOGW("SDL backend: no OpenGL renderer (%s); drawing in software", SDL_GetError());

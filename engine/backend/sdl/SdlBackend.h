@@ -30,7 +30,9 @@ public:
     // The window size the game is made for: the design size at content scale 2.
     static constexpr int kDefaultWidth = 640, kDefaultHeight = 960;
 
-    // Opens the window (kDefaultWidth x kDefaultHeight is the usual size).
+    // Opens the window, centred in the usable area of the first display; a size of 0 takes the
+    // largest that fits there (fitWindow). On a high-density display the window is that many
+    // screen units and draws at the display's pixel density.
     bool init(int widthPixels, int heightPixels) override;
     Renderer* renderer() override { return renderer_.get(); }
     Size framePixelSize() const override;
@@ -41,6 +43,8 @@ public:
     bool quitRequested() const override { return quit_; }
     void requestQuit() override { quit_ = true; }
 
+    // The picture file (PNG) the window shows as its icon; set before init.
+    void setIconFile(std::string path) { iconFile_ = std::move(path); }
     // The SDL window (null before init).
     SDL_Window* window() const { return window_; }
     // Whether leaving the window counts as going to the background (on by default; minimising
@@ -55,6 +59,7 @@ public:
 
 private:
     bool createRenderer();
+    void setWindowIcon();
     void recreateRenderer();
     void enterBackground();
     void handle(const SDL_Event& event);
@@ -66,6 +71,7 @@ private:
     int fingerId(int64_t sdlFinger);
 
     std::string title_;
+    std::string iconFile_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
