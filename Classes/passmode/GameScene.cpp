@@ -421,7 +421,22 @@ void GameScene::playObjectivesBanner() {
 void GameScene::onShowIn() {
     progress_->hasShowIn = true;
     findSolutionRetry();
+    // A pause dialog opened during the banner would lie under the guide, out of reach: the
+    // guide waits until it has closed.
+    guidePending_ = GuideLayer::shouldShow(levelItem_->stageid);
+    showPendingGuide();
+}
+
+void GameScene::showPendingGuide() {
+    if (!guidePending_ || isPaused()) return;
+    guidePending_ = false;
     guide_ = GuideLayer::showGuideLayer(this, levelItem_->stageid, bottomLayer_.get());
+}
+
+bool GameScene::isPaused() const {
+    for (sugar::Node* child : getChildren())
+        if (dynamic_cast<PauseLayer*>(child)) return true;
+    return false;
 }
 
 sugar::Vec2 GameScene::getSlotPos(int i) const {
@@ -472,10 +487,16 @@ void GameScene::onTouchEnded(sugar::Touch*) {
     touchOnBoard_ = false;
 }
 
+bool GameScene::movesToSpend() const {
+    return progress_->leftStep - pendingSpends_ > 0;
+}
+
 bool GameScene::tapCell(int x, int y) {
-    // In bonus time the leftover moves are the awards', not the player's.
-    if (!isBuilt() || !progress_->acceptsTaps() || progress_->isBonusIntroStarted ||
-        powerups_.armedProp != 0 || !rules_->board.inside(x, y))
+    // A tap pops only while it has a move to spend: at 0 moves the board is settling towards
+    // its judgement. In bonus time the leftover moves are the awards', not the player's; the
+    // bonus banner itself does not stop play.
+    if (!isBuilt() || !progress_->acceptsTaps() || progress_->isBonusTime ||
+        powerups_.armedProp != 0 || !rules_->board.inside(x, y) || !movesToSpend())
         return false;
     const BoardRules::TapResult tap = rules_->popGroup(x, y);
     // The hint stops before its sprites play their pops.
@@ -483,16 +504,24 @@ bool GameScene::tapCell(int x, int y) {
     playEvents();
     if (!tap.popped) return false;
     startFirstMove(*progress_, levelItem_->stageid);
-    auto refillAndSpend = [this] {
+    // The move is spent before the refill starts: a refill with nothing to move ends the
+    // turn at once, and its judgement must see the move gone.
+    auto spendAndRefill = [this] {
+        spendStep();
         refill_->clearResult(1);
         playEvents();
-        spendStep();
     };
-    // A special candy that went off finishes its lines before the refill.
-    if (tap.firedSpecial)
-        after(kSpecialRefillDelay, refillAndSpend);
-    else
-        refillAndSpend();
+    // A special candy that went off finishes its lines before the refill; the move it costs
+    // is already taken for the taps that follow.
+    if (tap.firedSpecial) {
+        ++pendingSpends_;
+        after(kSpecialRefillDelay, [this, spendAndRefill] {
+            --pendingSpends_;
+            spendAndRefill();
+        });
+    } else {
+        spendAndRefill();
+    }
     return true;
 }
 
@@ -517,6 +546,7 @@ void GameScene::showStepHint() {
 }
 
 void GameScene::step(float dt) {
+    showPendingGuide();
     refill_->advance(dt);
     playEvents();
     for (const Refill::Motion& m : refill_->moving())
@@ -846,13 +876,25 @@ void GameScene::showFinishBar(bool success) {
 }
 
 void GameScene::stageWin() {
+    closeDialogs();
     if (GameWinLayer* win = GameWinLayer::getLayer(0)) addChild(win, kDialogZOrder);
     reportStageWin(levelItem_->stageid);
 }
 
 void GameScene::stageFail() {
+    closeDialogs();
     if (GameFailLayer* fail = GameFailLayer::getLayer()) addChild(fail, kDialogZOrder);
     reportStageFail(levelItem_->stageid);
+}
+
+void GameScene::closeDialogs() {
+    // The result dialog is the one dialog left: the out-of-moves offer, a quit question or a
+    // pause dialog still open beneath it close.
+    std::vector<sugar::RefPtr<sugar::Node>> open;
+    for (sugar::Node* child : getChildren())
+        if (dynamic_cast<GameBackLayer*>(child) || dynamic_cast<PauseLayer*>(child))
+            open.emplace_back(child);
+    for (const auto& dialog : open) dialog->removeFromParent();
 }
 
 LevelState* GameScene::getLevelState() {
@@ -872,17 +914,24 @@ void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
 }
 
 void GameScene::openPause() {
-    for (sugar::Node* child : getChildren())
-        if (dynamic_cast<PauseLayer*>(child)) return;
+    if (isPaused()) return;
     if (PauseLayer* pause = PauseLayer::getLayer()) addChild(pause, kDialogZOrder);
 }
 
 void GameScene::keyBackClicked() {
+    // A guide step lies over everything, a pause dialog would open under it; a judged level
+    // has nothing left to pause or quit: its result dialog says where to go.
+    if (isBuilt() && (isGuiding() || finishBarStarted_)) return;
     openPause();
 }
 
+bool GameScene::isGuiding() const {
+    return guidePending_ || (guide_ && guide_->isGuiding);
+}
+
 void GameScene::onBack() {
-    if (!isBuilt()) {
+    // Leaving a judged level (its pause dialog was opened before the judgement) is no quit.
+    if (!isBuilt() || finishBarStarted_) {
         showLevelMap();
         return;
     }

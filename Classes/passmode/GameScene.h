@@ -168,7 +168,16 @@ private:
     void showNoMatchBanner();
     void stageWin();
     void stageFail();
+    // Closes the dialogs a result dialog replaces.
+    void closeDialogs();
     void openPause();
+    bool isPaused() const;
+    // A guide step is up, or waits to come up.
+    bool isGuiding() const;
+    // Shows the level's guide once no pause dialog is in its way.
+    void showPendingGuide();
+    // Whether a popping tap still has a move to spend.
+    bool movesToSpend() const;
 
     sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
     sugar::RefPtr<sugar::Layer> bottomLayer_, gameLayer_, effectLayer_, scoreLayer_, overlayLayer_;
@@ -195,6 +204,9 @@ private:
     int touchX_ = 0, touchY_ = 0;
     bool stepHintShown_ = false;
     bool finishBarStarted_ = false;
+    bool guidePending_ = false;
+    // Taps whose move is spent when their delayed refill starts.
+    int pendingSpends_ = 0;
 };
 
 class GameSceneLoader : public sugar::NodeLoaderFor<GameScene> {

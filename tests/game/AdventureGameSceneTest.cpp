@@ -1,125 +1,14 @@
 // The adventure level screen: a level started where every screen starts one, the board it
 // draws, a tap that pops a group with the counters following it, and levels played by a bot
 // to their result dialog.
-#include "Classes/PauseLayer.h"
-#include "Classes/passmode/Candy.h"
-#include "Classes/passmode/CandyGroups.h"
-#include "Classes/passmode/GameBackLayer.h"
-#include "Classes/passmode/GameFailLayer.h"
-#include "Classes/passmode/GameScene.h"
-#include "Classes/passmode/GameWinLayer.h"
-#include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PowerupBar.h"
 #include "Classes/passmode/ShopLayer.h"
-#include "engine/base/Random.h"
+#include "tests/game/AdventureGameFixture.h"
 
-#include "engine/scene/Label.h"
-#include "tests/game/AdventureScreenFixture.h"
 #include <algorithm>
 
 namespace passmode {
 namespace {
-
-// Frames until the objectives banner has left and play may begin.
-constexpr int kIntroFrames = 4 * 60;
-
-class AdventureGameSceneTest : public AdventureScreenTest {
-protected:
-    void SetUp() override {
-        AdventureScreenTest::SetUp();
-        setGameSceneMaker(defaultGameSceneMaker());
-    }
-    void TearDown() override {
-        setGameSceneMaker(defaultGameSceneMaker());
-        AdventureScreenTest::TearDown();
-    }
-
-    // Starts `level` from the map as the detail dialog's play button does.
-    GameScene* start(int level, int seed = 1, bool guided = false) {
-        sugar::seedRandom(seed);
-        // The tutorial guide lets only its own moves through: most tests play without it.
-        data()->setGuideLevel(guided ? 0 : 10000);
-        data()->setMaxLevel(level);
-        data()->setLifeCount(5);
-        data()->setCurrentLevel(level);
-        openMap();
-        playCurrentLevel();
-        frames(1);
-        return game();
-    }
-    GameScene* game() const {
-        sugar::Scene* scene = sugar::Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<GameScene*>(scene->getChildren().front());
-    }
-    template <class T>
-    T* dialog() const {
-        if (GameScene* g = game())
-            for (sugar::Node* child : g->getChildren())
-                if (auto* typed = dynamic_cast<T*>(child)) return typed;
-        return nullptr;
-    }
-    void tapCellOnScreen(GameScene* g, int x, int y) { tap(g->cellScreenPos(x, y)); }
-
-    // The largest (or the smallest) group on the rules' board, empty when none can be popped.
-    static std::vector<int> largestGroup(const BoardRules& rules, bool smallest = false) {
-        std::vector<int> best;
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) {
-                if (rules.getCandyType(x, y) < 1 || rules.getCandyType(x, y) > 6) continue;
-                std::vector<int> group = findConnectedGems(rules.board, x, y);
-                if (group.size() < 2) continue;
-                if (best.empty() ||
-                    (smallest ? group.size() < best.size() : group.size() > best.size()))
-                    best = group;
-            }
-        return best;
-    }
-    static bool settled(const GameScene* g) {
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y)
-                if (g->rules().isMoving(x, y)) return false;
-        return true;
-    }
-    // Every piece of the rules' board has its sprite, of its type, resting on its cell, and
-    // no sprite stands where the rules hold nothing.
-    static void expectSpritesMirrorTheBoard(const GameScene* g) {
-        for (int x = 0; x < 9; ++x)
-            for (int y = 0; y < 9; ++y) {
-                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-                const auto& piece = g->rules().board.pieceAt(x, y);
-                Candy* candy = g->candyAt(x, y);
-                ASSERT_EQ(piece.has_value(), candy != nullptr);
-                if (!piece) continue;
-                EXPECT_EQ(candy->type, piece->type);
-                EXPECT_EQ(candy->stateIndex, piece->stateIndex);
-                EXPECT_EQ(candy->getPosition(), LevelBoard::xyToBoxPos(x, y));
-                EXPECT_EQ(candy->getParent(), g->gameLayer());
-            }
-    }
-    static std::string text(sugar::Node* node) {
-        auto* label = dynamic_cast<sugar::Label*>(node);
-        return label ? label->getString() : "<no label>";
-    }
-
-    // Plays the level by tapping the largest (or the smallest) group whenever the board rests,
-    // until a result dialog opens (or the frames run out).
-    void playToTheEnd(GameScene* g, bool smallest = false) {
-        frames(kIntroFrames);
-        for (int frame = 0; frame < 60 * 600; ++frame) {
-            if (dialog<GameWinLayer>() || dialog<GameFailLayer>() || dialog<GameBackLayer>())
-                return;
-            if (g->progress().acceptsTaps() && !g->progress().isBonusIntroStarted && settled(g)) {
-                std::vector<int> group = largestGroup(g->rules(), smallest);
-                if (!group.empty()) {
-                    tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
-                    continue;
-                }
-            }
-            frames(1);
-        }
-    }
-};
 
 TEST_F(AdventureGameSceneTest, StartingLevelOneBuildsItsBoard) {
     GameScene* g = start(1);
@@ -348,7 +237,9 @@ TEST_F(AdventureGameSceneTest, ObjectivesMetWithMovesLeftTheBonusSpendsThemAndTh
     EXPECT_TRUE(g->progress().isBonusIntroStarted);
     const int scoreAtGoal = g->progress().totalScore;
 
-    // The moves left are the bonus rounds' now: a tap spends none.
+    // Once the bonus banner has gone the moves left are the bonus rounds': a tap spends none.
+    for (int frame = 0; frame < 3 * 60 && !g->progress().isBonusTime; ++frame) frames(1);
+    ASSERT_TRUE(g->progress().isBonusTime);
     std::vector<int> group = largestGroup(g->rules());
     ASSERT_FALSE(group.empty());
     EXPECT_FALSE(g->tapCell(codeX(group[0]), codeY(group[0])));

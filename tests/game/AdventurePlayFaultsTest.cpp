@@ -1,0 +1,166 @@
+// Faults players hit on the adventure level screen, played through the screen: taps while the
+// board settles with no move left, the Back key over the guide and over a judged level, and
+// the end dialogs stacking.
+#include "Classes/passmode/GuideLayer.h"
+#include "tests/game/AdventureGameFixture.h"
+
+namespace passmode {
+namespace {
+
+class AdventurePlayFaultsTest : public AdventureGameSceneTest {
+protected:
+    // A pair of 1s beside a row-and-column special, and a pair of 2s out of its reach.
+    FixtureLevel twoPairs(int moves) {
+        FixtureLevel level;
+        level.rows = {"34563", "Z1145", "45634", "56322", "63456"};
+        level.moves = moves;
+        level.target = "1,20"; // not met by these moves
+        return level;
+    }
+    int colourAt(GameScene* g, int x, int y) { return g->rules().getCandyType(x, y); }
+};
+
+TEST_F(AdventurePlayFaultsTest, ATapWithNoMoveLeftToSpendPopsNothing) {
+    // The pair of 1s sets the special off, whose refill (and move) comes 0.4 s later; the pair
+    // of 2s pops at once. Either way the second tap, on the next frame, has no move left.
+    struct Case {
+        const char* first;
+        int fx, fy, sx, sy;
+    };
+    for (const Case c :
+         {Case{"the special's group", 1, 7, 3, 5}, Case{"a plain pair", 3, 5, 1, 7}}) {
+        SCOPED_TRACE(c.first);
+        GameScene* g = startFixture(twoPairs(1));
+        ASSERT_TRUE(g && g->isBuilt());
+        frames(kIntroFrames);
+        const int secondColour = colourAt(g, c.sx, c.sy);
+        tapCellOnScreen(g, c.fx, c.fy);
+        ASSERT_GT(g->rules().score, 0);
+        const int score = g->rules().score;
+        tapCellOnScreen(g, c.sx, c.sy);
+        EXPECT_EQ(colourAt(g, c.sx, c.sy), secondColour);
+        EXPECT_EQ(g->rules().score, score);
+        // Taps while the board settles pop nothing either, and the level waits for its
+        // judgement: the out-of-moves offer, with the one move spent.
+        for (int frame = 0; frame < 5 * 60 && !dialog<GameBackLayer>(); ++frame) {
+            std::vector<int> group = largestGroup(g->rules());
+            if (!group.empty())
+                tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
+            else
+                frames(1);
+        }
+        EXPECT_EQ(g->rules().score, score);
+        EXPECT_EQ(g->progress().leftStep, 0);
+        EXPECT_EQ(g->progress().usedStep, 1);
+        ASSERT_NE(dialog<GameBackLayer>(), nullptr);
+        EXPECT_EQ(dialog<GameBackLayer>()->mode(), GameBackLayer::kModeNoMoves);
+    }
+}
+
+TEST_F(AdventurePlayFaultsTest, BackIsIgnoredWhileAGuideStepIsUp) {
+    GameScene* g = start(1, 1, true);
+    ASSERT_TRUE(g && g->isBuilt());
+    frames(kIntroFrames);
+    ASSERT_NE(g->guide(), nullptr);
+    ASSERT_TRUE(g->guide()->isVisible());
+    director()->getInputRouter()->backKey();
+    frames(1);
+    EXPECT_EQ(dialog<PauseLayer>(), nullptr);
+
+    // Back during the objectives banner pauses; the guide waits for the pause dialog to close
+    // instead of covering it.
+    g = start(1, 1, true);
+    frames(30);
+    director()->getInputRouter()->backKey();
+    frames(kIntroFrames);
+    ASSERT_NE(dialog<PauseLayer>(), nullptr);
+    EXPECT_EQ(g->guide(), nullptr);
+    pressButton(dialog<PauseLayer>(), PauseLayer::kTagClose);
+    frames(1);
+    EXPECT_EQ(dialog<PauseLayer>(), nullptr);
+    ASSERT_NE(g->guide(), nullptr);
+    EXPECT_TRUE(g->guide()->isVisible());
+}
+
+TEST_F(AdventurePlayFaultsTest, BackOverAJudgedLevelIsIgnoredAndItsPauseLeavesWithoutAQuit) {
+    // Won: one pair meets the objective with the last move. Paused while that move settles,
+    // the level is judged under the pause dialog.
+    FixtureLevel won = twoPairs(1);
+    won.target = "2,2";
+    auto winAndPause = [&] {
+        GameScene* g = startFixture(won);
+        frames(kIntroFrames);
+        tapCellOnScreen(g, 3, 5);
+        director()->getInputRouter()->backKey();
+        frames(1);
+        return g;
+    };
+
+    // Its Quit during the finish banner leaves for the map: no question, no quit reported.
+    GameScene* g = winAndPause();
+    ASSERT_TRUE(g && g->isBuilt());
+    ASSERT_NE(dialog<PauseLayer>(), nullptr);
+    for (int frame = 0; frame < 5 * 60 && !g->progress().poping; ++frame) frames(1);
+    ASSERT_TRUE(g->progress().poping);
+    recorder->clear();
+    pressButton(dialog<PauseLayer>(), PauseLayer::kTagLeave);
+    frames(1);
+    EXPECT_NE(map(), nullptr);
+    EXPECT_TRUE(recorder->callsNamed("onMissionFailed").empty());
+
+    // Left alone, the win dialog replaces the pause dialog, and Back over it does nothing.
+    g = winAndPause();
+    for (int frame = 0; frame < 10 * 60 && !dialog<GameWinLayer>(); ++frame) frames(1);
+    ASSERT_NE(dialog<GameWinLayer>(), nullptr);
+    EXPECT_EQ(dialog<PauseLayer>(), nullptr);
+    director()->getInputRouter()->backKey();
+    frames(1);
+    EXPECT_EQ(dialog<PauseLayer>(), nullptr);
+    EXPECT_EQ(dialog<GameBackLayer>(), nullptr);
+
+    // Lost (stuck with no move, five shuffles in a row): Back does nothing from the fail
+    // banner on, nor over the fail dialog.
+    FixtureLevel stuck;
+    stuck.rows = {"1#2", "#3#", "4#5"};
+    g = startFixture(stuck);
+    for (int frame = 0; frame < 20 * 60 && !dialog<GameFailLayer>(); ++frame) {
+        frames(1);
+        if (g->progress().poping) {
+            director()->getInputRouter()->backKey();
+            frames(1);
+            ASSERT_EQ(dialog<PauseLayer>(), nullptr);
+        }
+    }
+    ASSERT_NE(dialog<GameFailLayer>(), nullptr);
+    director()->getInputRouter()->backKey();
+    frames(1);
+    EXPECT_EQ(dialog<PauseLayer>(), nullptr);
+}
+
+TEST_F(AdventurePlayFaultsTest, GivingUpThroughPauseOverTheOutOfMovesOfferLeavesOnlyTheFailDialog) {
+    GameScene* g = startFixture(twoPairs(1));
+    ASSERT_TRUE(g && g->isBuilt());
+    frames(kIntroFrames);
+    tapCellOnScreen(g, 3, 5);
+    for (int frame = 0; frame < 5 * 60 && !dialog<GameBackLayer>(); ++frame) frames(1);
+    ASSERT_NE(dialog<GameBackLayer>(), nullptr);
+
+    // Back, Quit, then Give Up on the question that follows.
+    director()->getInputRouter()->backKey();
+    frames(1);
+    pressButton(dialog<PauseLayer>(), PauseLayer::kTagLeave);
+    frames(1);
+    ASSERT_EQ(dialogCount<GameBackLayer>(), 2);
+    GameBackLayer* question = nullptr;
+    for (sugar::Node* child : g->getChildren())
+        if (auto* back = dynamic_cast<GameBackLayer*>(child))
+            if (back->mode() == GameBackLayer::kModeSureQuit) question = back;
+    pressButton(question, GameBackLayer::kTagGiveUp);
+    for (int frame = 0; frame < 5 * 60 && !dialog<GameFailLayer>(); ++frame) frames(1);
+    ASSERT_NE(dialog<GameFailLayer>(), nullptr);
+    EXPECT_EQ(dialogCount<GameBackLayer>(), 0);
+    EXPECT_EQ(dialogCount<GameFailLayer>(), 1);
+}
+
+} // namespace
+} // namespace passmode
