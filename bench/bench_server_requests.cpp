@@ -28,7 +28,7 @@ public:
         std::string dir = (std::filesystem::temp_directory_path() / "wundo-bench-XXXXXX");
         dir_ = mkdtemp(dir.data()) ? dir : std::string(".");
         std::string error;
-        store_ = CouponStore::open(dir_ + "/coupons.db", sync, error);
+        store_ = CouponStore::open(dir_ + "/coupons.db", {sync}, error);
         if (!store_) std::abort();
         store_->add({"BENCH234", "org.quenzolt.kip.wundo", 1, INT_MAX, 0});
         ServiceConfig config;

@@ -1,4 +1,5 @@
-// The coupon table in SQLite: codes, their coins and how many redemptions are left.
+// The coupon table: codes, their coins and how many redemptions are left. Two stores keep it:
+// an SQLite file for one host, and PostgreSQL for several instances of the service.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace wundo::service {
 
@@ -23,6 +21,8 @@ struct Coupon {
 
 class CouponStore {
 public:
+    // How a commit reaches the disk: Full survives a power loss, Normal only a crash of the
+    // process (SQLite's synchronous=NORMAL, PostgreSQL's synchronous_commit=off).
     enum class Sync { Normal, Full };
     enum class AddResult { Added, Exists, Failed };
     enum class RedeemStatus { Granted, Refused, Failed };
@@ -30,45 +30,53 @@ public:
         RedeemStatus status = RedeemStatus::Failed;
         int coins = 0;
     };
+    struct Options {
+        // Unset: Normal on SQLite, Full on PostgreSQL.
+        std::optional<Sync> sync;
+        // PostgreSQL: the most connections held open at once.
+        int connections = 8;
+    };
 
-    // Opens the database file, creating it and the table when missing, in WAL mode.
-    // Returns null and fills `error` when the file cannot be used.
-    static std::unique_ptr<CouponStore> open(const std::string& path, Sync sync,
+    // The newest schema version this program knows; a database of a later one is refused.
+    static constexpr int kSchemaVersion = 1;
+
+    // Opens the store `db` names: a libpq connection URI (postgresql://... or postgres://...)
+    // or else an SQLite file, created when missing. The schema is created or brought up to
+    // date. Returns null and fills `error` when the store cannot be used.
+    static std::unique_ptr<CouponStore> open(const std::string& db, const Options& options,
                                              std::string& error);
-    ~CouponStore();
+    static bool isPostgres(std::string_view db);
+
+    virtual ~CouponStore() = default;
     CouponStore(const CouponStore&) = delete;
     CouponStore& operator=(const CouponStore&) = delete;
 
     // Stores a new code; an existing code is left as it is and reported as Exists.
-    AddResult add(const Coupon& coupon);
+    virtual AddResult add(const Coupon& coupon) = 0;
 
-    // Takes one use of the code, in one statement, so that concurrent redemptions can never
-    // grant it more often than its uses; Refused when it is unknown, used up or of another app.
-    Redeemed redeem(const std::string& code, const std::string& app);
+    // Takes one use of the code, in one statement, so that concurrent redemptions (from any
+    // number of services on one database) can never grant it more often than its uses;
+    // Refused when it is unknown, used up or of another app.
+    virtual Redeemed redeem(const std::string& code, const std::string& app) = 0;
 
     // The stored row of a code, for the admin command and for checks.
-    std::optional<Coupon> find(const std::string& code);
+    virtual std::optional<Coupon> find(const std::string& code) = 0;
+
+    // True when the store answers a trivial query, for the health check.
+    virtual bool ping() = 0;
 
     // True for an app identifier the table holds: 1 to 128 letters, digits, '.', '_', '-'.
     static bool isValidApp(std::string_view app);
 
-    // The last SQLite error, for the log.
+    // The last store error, for the log.
     std::string lastError();
 
+protected:
+    CouponStore() = default;
+    void setError(std::string error);
+
 private:
-    struct StatementDeleter {
-        void operator()(sqlite3_stmt* stmt) const;
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-    explicit CouponStore(sqlite3* db);
-    bool prepare(Statement& out, const char* sql);
-
-    std::mutex mutex_; // one connection, one statement set: calls take turns
-    sqlite3* db_;
-    Statement insert_;
-    Statement redeem_;
-    Statement find_;
+    std::mutex errorMutex_;
     std::string lastError_;
 };
 

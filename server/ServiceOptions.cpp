@@ -22,9 +22,10 @@ bool parseInt(const std::string& text, int min, int max, int& out) {
 } // namespace
 
 const char* ServiceOptions::usage() {
-    return "usage: wundo-service [--bind ADDR] [--port N] [--db FILE] [--friend-coins N]\n"
+    return "usage: wundo-service [--bind ADDR] [--port N] [--db FILE|URI] [--friend-coins N]\n"
            "                     [--friend-uses N] [--synchronous normal|full]\n"
-           "       wundo-service [--db FILE] [--app APP] add-code CODE COINS USES\n";
+           "                     [--db-connections N]\n"
+           "       wundo-service [--db FILE|URI] [--app APP] add-code CODE COINS USES\n";
 }
 
 std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::string>& args,
@@ -66,7 +67,10 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
             ok = parseInt(value, 1, INT_MAX, options.friendUses);
         } else if (name == "--synchronous") {
             ok = value == "normal" || value == "full";
-            options.sync = value == "full" ? CouponStore::Sync::Full : CouponStore::Sync::Normal;
+            options.store.sync =
+                value == "full" ? CouponStore::Sync::Full : CouponStore::Sync::Normal;
+        } else if (name == "--db-connections") {
+            ok = parseInt(value, 1, 1000, options.store.connections);
         } else if (name == "--app") {
             options.app = value;
             ok = CouponStore::isValidApp(value);

@@ -11,11 +11,11 @@ namespace wundo::service {
 
 struct ServiceOptions {
     std::string bind = "127.0.0.1";
-    int port = 8765; // 0 picks a free port
-    std::string db = "wundo-service.db";
-    int friendCoins = 10; // granted by each redemption of a player's own code
-    int friendUses = 5;   // how many friends can redeem it
-    CouponStore::Sync sync = CouponStore::Sync::Normal;
+    int port = 8765;                     // 0 picks a free port
+    std::string db = "wundo-service.db"; // an SQLite file or a postgresql:// URI
+    int friendCoins = 10;                // granted by each redemption of a player's own code
+    int friendUses = 5;                  // how many friends can redeem it
+    CouponStore::Options store;          // --synchronous, --db-connections
     bool help = false;
 
     // add-code CODE COINS USES [--app APP]

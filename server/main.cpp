@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         std::printf("%s", ServiceOptions::usage());
         return 0;
     }
-    auto store = CouponStore::open(options->db, options->sync, error);
+    auto store = CouponStore::open(options->db, options->store, error);
     if (!store) {
         std::fprintf(stderr, "wundo-service: %s\n", error.c_str());
         return 1;

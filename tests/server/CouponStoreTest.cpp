@@ -1,5 +1,8 @@
 // The coupon table and the code format, without HTTP.
+#include <atomic>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "server/CodeGenerator.h"
 #include "tests/server/ServiceTestSupport.h"
@@ -39,9 +42,10 @@ TEST(CouponCode, GeneratedCodesUseEveryLetterOfTheAlphabetAndNoOther) {
     for (char lookAlike : std::string("0O1IL")) EXPECT_FALSE(seen.count(lookAlike)) << lookAlike;
 }
 
-TEST(CouponStore, AddKeepsAnExistingCodeAndRedeemCountsDown) {
-    ScratchDir dir;
-    auto store = openStore(dir.file("c.db"));
+using CouponStoreTest = StoreTest;
+WUNDO_STORE_TESTS(CouponStoreTest);
+
+TEST_P(CouponStoreTest, AddKeepsAnExistingCodeAndRedeemCountsDown) {
     ASSERT_EQ(store->add({"GIFT2345", kApp, 15, 2, 99}), CouponStore::AddResult::Added);
     EXPECT_EQ(store->add({"GIFT2345", kApp, 999, 999, 0}), CouponStore::AddResult::Exists);
 
@@ -55,12 +59,63 @@ TEST(CouponStore, AddKeepsAnExistingCodeAndRedeemCountsDown) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->usesLeft, 0);
     EXPECT_EQ(row->createdAt, 99);
+    EXPECT_FALSE(store->find("NONE2345"));
+    EXPECT_TRUE(store->ping());
 }
 
-TEST(CouponStore, OpenReportsAnUnusableFile) {
+TEST_P(CouponStoreTest, ConcurrentRedeemsOnTheStoreNeverExceedTheUses) {
+    ASSERT_EQ(store->add({"RUSH2345", kApp, 3, 25, 0}), CouponStore::AddResult::Added);
+    std::atomic<int> granted = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) {
+                if (store->redeem("RUSH2345", kApp).status == CouponStore::RedeemStatus::Granted)
+                    ++granted;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(granted, 25);
+    EXPECT_EQ(store->find("RUSH2345")->usesLeft, 0);
+}
+
+TEST_P(CouponStoreTest, ADatabaseOfTheFirstServiceIsTakenOverWithItsCodes) {
+    // The table as the first service made it, with no schema version recorded.
+    store.reset();
+    ASSERT_TRUE(database->exec(GetParam() == StoreKind::Sqlite ? "PRAGMA user_version=0"
+                                                               : "DROP TABLE wundo_schema"));
+    ASSERT_TRUE(database->exec("INSERT INTO coupons VALUES ('OLD23456', 'org.quenzolt.kip.wundo', "
+                               "4, 2, 1700000000)"));
+    reopen();
+    EXPECT_EQ(store->redeem("OLD23456", kApp).coins, 4);
+    EXPECT_EQ(store->find("OLD23456")->usesLeft, 1);
+    reopen(); // and again, now that the version is recorded
+    EXPECT_EQ(store->find("OLD23456")->usesLeft, 1);
+}
+
+TEST_P(CouponStoreTest, ADatabaseOfANewerSchemaIsRefused) {
+    store.reset();
+    ASSERT_TRUE(database->exec(GetParam() == StoreKind::Sqlite
+                                   ? "PRAGMA user_version=99"
+                                   : "UPDATE wundo_schema SET version = 99"));
     std::string error;
-    EXPECT_FALSE(CouponStore::open("/nonexistent-dir/c.db", CouponStore::Sync::Normal, error));
+    EXPECT_FALSE(CouponStore::open(database->db(), {}, error));
+    EXPECT_NE(error.find("schema version 99 is newer"), std::string::npos) << error;
+}
+
+TEST(CouponStore, OpenReportsAnUnusableDatabaseWithoutItsPassword) {
+    std::string error;
+    EXPECT_FALSE(CouponStore::open("/nonexistent-dir/c.db", {}, error));
     EXPECT_NE(error.find("/nonexistent-dir/c.db"), std::string::npos) << error;
+
+    // Nothing listens on port 1.
+    error.clear();
+    EXPECT_FALSE(CouponStore::open("postgresql://wundo:hunter22@127.0.0.1:1/coupons"
+                                   "?connect_timeout=2",
+                                   {}, error));
+    EXPECT_EQ(error.rfind("PostgreSQL: ", 0), 0u) << error;
+    EXPECT_EQ(error.find("hunter22"), std::string::npos) << error;
 }
 
 TEST(CouponStore, AppIdentifiers) {

@@ -1,8 +1,6 @@
 // The service over real HTTP on a loopback port: check-in, creating and redeeming codes,
 // concurrent redemptions, refused and hostile requests, the request log and restarts.
 #include <algorithm>
-#include <atomic>
-#include <latch>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -13,10 +11,8 @@
 namespace wundo::service::test {
 namespace {
 
-class ServiceAppTest : public ::testing::Test {
+class ServiceAppTest : public StoreTest {
 protected:
-    ServiceAppTest() : store(openStore(dir.file("coupons.db"))) {}
-
     ServiceConfig config() {
         ServiceConfig c;
         c.clock = [] { return std::int64_t{1766188800}; };
@@ -33,12 +29,10 @@ protected:
         EXPECT_EQ(kept->usesLeft, 3);
         EXPECT_EQ(store->redeem("KEEPME22", kApp).coins, 7);
     }
-
-    ScratchDir dir;
-    std::unique_ptr<CouponStore> store;
 };
+WUNDO_STORE_TESTS(ServiceAppTest);
 
-TEST_F(ServiceAppTest, CheckinAnswersTheServiceClockAsPlainText) {
+TEST_P(ServiceAppTest, CheckinAnswersTheServiceClockAsPlainText) {
     RunningService service(*store, config());
     auto res = service.client()->Get("/checkin.php");
     ASSERT_TRUE(res);
@@ -47,7 +41,7 @@ TEST_F(ServiceAppTest, CheckinAnswersTheServiceClockAsPlainText) {
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain");
 }
 
-TEST_F(ServiceAppTest, CreatedCodesAreUniqueReadableAndGrantTheFriendRule) {
+TEST_P(ServiceAppTest, CreatedCodesAreUniqueReadableAndGrantTheFriendRule) {
     ServiceConfig c = config();
     c.friendCoins = 12;
     c.friendUses = 3;
@@ -76,7 +70,7 @@ TEST_F(ServiceAppTest, CreatedCodesAreUniqueReadableAndGrantTheFriendRule) {
     EXPECT_EQ(answers, (std::vector<std::string>{"12", "12", "12", "0"}));
 }
 
-TEST_F(ServiceAppTest, CreateTriesAnotherCodeWhenOneIsTaken) {
+TEST_P(ServiceAppTest, CreateTriesAnotherCodeWhenOneIsTaken) {
     ServiceConfig c = config();
     std::vector<std::string> script{"AAAAAAAA", "AAAAAAAA", "BBBBBBBB"};
     std::size_t next = 0;
@@ -89,7 +83,7 @@ TEST_F(ServiceAppTest, CreateTriesAnotherCodeWhenOneIsTaken) {
               (std::pair<int, std::string>{200, ""}));
 }
 
-TEST_F(ServiceAppTest, RedeemMatchesCaseInsensitivelyAndOnlyForItsApp) {
+TEST_P(ServiceAppTest, RedeemMatchesCaseInsensitivelyAndOnlyForItsApp) {
     ASSERT_EQ(store->add({"PROMO777", kApp, 25, 2, 0}), CouponStore::AddResult::Added);
     RunningService service(*store, config());
     struct Case {
@@ -107,31 +101,17 @@ TEST_F(ServiceAppTest, RedeemMatchesCaseInsensitivelyAndOnlyForItsApp) {
     }
 }
 
-TEST_F(ServiceAppTest, ConcurrentRedeemsNeverExceedTheUses) {
+TEST_P(ServiceAppTest, ConcurrentRedeemsNeverExceedTheUses) {
     ASSERT_EQ(store->add({"RUSH2345", kApp, 10, 10, 0}), CouponStore::AddResult::Added);
     RunningService service(*store, config());
-    constexpr int kClients = 50;
-    std::latch start(kClients);
-    std::atomic<int> granted = 0, refused = 0, other = 0;
-    std::vector<std::thread> clients;
-    for (int i = 0; i < kClients; ++i) {
-        clients.emplace_back([&] {
-            auto cli = service.client();
-            start.arrive_and_wait();
-            auto res =
-                cli->Get("/coupon.php?action=use_coupon&code=rush2345&app=org.quenzolt.kip.wundo");
-            std::string body = res && res->status == 200 ? res->body : "failed";
-            (body == "10" ? granted : body == "0" ? refused : other)++;
-        });
-    }
-    for (auto& t : clients) t.join();
-    EXPECT_EQ(granted, 10);
-    EXPECT_EQ(refused, kClients - 10);
-    EXPECT_EQ(other, 0);
+    RedeemRush rush = redeemAtOnce("rush2345", 50, {service.port()});
+    EXPECT_EQ(rush.granted, 10);
+    EXPECT_EQ(rush.refused, 40);
+    EXPECT_EQ(rush.other, 0);
     EXPECT_EQ(store->find("RUSH2345")->usesLeft, 0);
 }
 
-TEST_F(ServiceAppTest, HostileAndMalformedParametersLeaveTheDatabaseIntact) {
+TEST_P(ServiceAppTest, HostileAndMalformedParametersLeaveTheDatabaseIntact) {
     addBystander();
     RunningService service(*store, config());
     const std::string use = "/coupon.php?action=use_coupon";
@@ -171,7 +151,7 @@ TEST_F(ServiceAppTest, HostileAndMalformedParametersLeaveTheDatabaseIntact) {
     expectBystanderIntact();
 }
 
-TEST_F(ServiceAppTest, OversizedRequestsAndBodiesAreRefused) {
+TEST_P(ServiceAppTest, OversizedRequestsAndBodiesAreRefused) {
     RunningService service(*store, config());
     const std::string padding = "&pad=";
     for (std::size_t size : {ServiceApp::kMaxTargetLength + 1, std::size_t{9000}}) {
@@ -198,7 +178,7 @@ TEST_F(ServiceAppTest, OversizedRequestsAndBodiesAreRefused) {
     EXPECT_EQ(service.get("/other.php").first, 404);
 }
 
-TEST_F(ServiceAppTest, LogsOneLinePerRequestWithoutTheQuery) {
+TEST_P(ServiceAppTest, LogsOneLinePerRequestWithoutTheQuery) {
     std::mutex mutex;
     std::vector<std::string> lines;
     ServiceConfig c = config();
@@ -228,15 +208,14 @@ TEST_F(ServiceAppTest, LogsOneLinePerRequestWithoutTheQuery) {
     }
 }
 
-TEST_F(ServiceAppTest, CodesAndTheirUsesSurviveARestart) {
+TEST_P(ServiceAppTest, CodesAndTheirUsesSurviveARestart) {
     std::string code;
     {
         RunningService service(*store, config());
         code = service.create();
         ASSERT_EQ(service.redeem(code), "10");
     }
-    store.reset();
-    store = openStore(dir.file("coupons.db"));
+    reopen();
     RunningService service(*store, config());
     EXPECT_EQ(service.redeem(code), "10");
     EXPECT_EQ(store->find(code)->usesLeft, 3);

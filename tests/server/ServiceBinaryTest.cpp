@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -79,16 +80,23 @@ int run(std::vector<std::string> args, const ScratchDir& dir) {
     return process.wait();
 }
 
+// The port the program names on its first line, or -1.
+int bannerPort(Process& service) {
+    const std::string banner = service.readLine();
+    const auto colon = banner.rfind(':');
+    EXPECT_NE(colon, std::string::npos) << banner;
+    return colon == std::string::npos ? -1 : std::stoi(banner.substr(colon + 1));
+}
+
 TEST(ServiceBinary, SigtermAndSigintStopCleanlyAndKeepWhatWasAnswered) {
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         ScratchDir dir;
         const std::string db = dir.file("coupons.db");
         Process service({"--port", "0", "--db", db}, dir.file("stderr.txt"));
-        const std::string banner = service.readLine();
-        const auto colon = banner.rfind(':');
-        ASSERT_NE(colon, std::string::npos) << banner;
-        httplib::Client cli("127.0.0.1", std::stoi(banner.substr(colon + 1)));
+        const int port = bannerPort(service);
+        ASSERT_GT(port, 0);
+        httplib::Client cli("127.0.0.1", port);
         auto created = cli.Get("/coupon.php?action=create&app=org.quenzolt.kip.wundo");
         ASSERT_TRUE(created && created->status == 200);
         auto redeemed = cli.Get("/coupon.php?action=use_coupon&code=" + created->body +
@@ -108,15 +116,17 @@ TEST(ServiceBinary, SigtermAndSigintStopCleanlyAndKeepWhatWasAnswered) {
     }
 }
 
-TEST(ServiceBinary, AddCodeStoresAPromotionalCode) {
+using ServiceBinaryStoreTest = StoreTest;
+WUNDO_STORE_TESTS(ServiceBinaryStoreTest);
+
+TEST_P(ServiceBinaryStoreTest, AddCodeStoresAPromotionalCode) {
     ScratchDir dir;
-    const std::string db = dir.file("coupons.db");
+    const std::string db = database->db();
     EXPECT_EQ(run({"--db", db, "add-code", "promo777", "25", "2"}, dir), 0);
     EXPECT_EQ(run({"--db", db, "add-code", "PROMO777", "99", "9"}, dir), 1); // exists
     EXPECT_EQ(run({"--db", db, "--app", "org.other", "add-code", "OTHER234", "5", "1"}, dir), 0);
     EXPECT_EQ(run({"--db", db, "add-code", "short", "25", "2"}, dir), 2);
 
-    auto store = openStore(db);
     auto promo = store->find("PROMO777");
     ASSERT_TRUE(promo);
     EXPECT_EQ(promo->coins, 25);
@@ -126,6 +136,28 @@ TEST(ServiceBinary, AddCodeStoresAPromotionalCode) {
     EXPECT_EQ(service.redeem("promo777"), "25");
     EXPECT_EQ(service.redeem("OTHER234"), "0");
     EXPECT_EQ(service.redeem("OTHER234", "org.other"), "5");
+}
+
+TEST(ServiceBinaryPostgres, TwoServicesOnOneDatabaseGrantACodeNoMoreThanItsUses) {
+    if (std::string why = postgresUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    TestDatabase database(StoreKind::Postgres);
+    ScratchDir dir;
+    ASSERT_EQ(run({"--db", database.db(), "add-code", "RUSH2345", "10", "10"}, dir), 0);
+    Process first({"--port", "0", "--db", database.db()}, dir.file("first.txt"));
+    Process second({"--port", "0", "--db", database.db()}, dir.file("second.txt"));
+    const std::vector<int> ports{bannerPort(first), bannerPort(second)};
+    ASSERT_GT(ports[0], 0);
+    ASSERT_GT(ports[1], 0);
+
+    RedeemRush rush = redeemAtOnce("RUSH2345", 100, {ports[0], ports[1]});
+    EXPECT_EQ(rush.granted, 10);
+    EXPECT_EQ(rush.refused, 90);
+    EXPECT_EQ(rush.other, 0);
+    first.signal(SIGTERM);
+    second.signal(SIGTERM);
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_EQ(second.wait(), 0);
+    EXPECT_EQ(database.open()->find("RUSH2345")->usesLeft, 0);
 }
 
 TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
@@ -140,7 +172,7 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
     EXPECT_EQ(options->db, "x.db");
     EXPECT_EQ(options->friendCoins, 3);
     EXPECT_EQ(options->friendUses, 7);
-    EXPECT_EQ(options->sync, CouponStore::Sync::Full);
+    EXPECT_EQ(options->store.sync, CouponStore::Sync::Full);
     EXPECT_FALSE(options->addCode);
 
     options = ServiceOptions::parse({"add-code", "abcd2345", "40", "100"}, error);

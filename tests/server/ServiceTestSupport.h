@@ -1,15 +1,21 @@
-// Shared pieces of the service tests: a scratch folder and a service running on a port the
-// system picks, with a client for it.
+// Shared pieces of the service tests: a scratch folder, a coupon store of either kind and a
+// service running on a port the system picks, with a client for it.
 #pragma once
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include "server/CouponStore.h"
 #include "server/ServiceApp.h"
@@ -35,12 +41,99 @@ private:
     std::string path_;
 };
 
-inline std::unique_ptr<CouponStore> openStore(const std::string& path) {
+inline std::unique_ptr<CouponStore> openStore(const std::string& db) {
     std::string error;
-    auto store = CouponStore::open(path, CouponStore::Sync::Normal, error);
+    auto store = CouponStore::open(db, {}, error);
     EXPECT_TRUE(store) << error;
     return store;
 }
+
+// The tests of the stores run over both kinds. PostgreSQL is the throw-away cluster that
+// tests/server/with-postgresql.sh starts around the test program (ctest runs them so).
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Why PostgreSQL cannot be used here, or empty when it can.
+inline std::string postgresUnavailable() {
+    if (std::getenv("WUNDO_TEST_POSTGRES")) return {};
+    const char* why = std::getenv("WUNDO_TEST_POSTGRES_UNAVAILABLE");
+    return why ? why
+               : "no PostgreSQL cluster: ctest runs these tests under "
+                 "tests/server/with-postgresql.sh";
+}
+
+// An empty coupon database of one kind, for one test.
+class TestDatabase {
+public:
+    explicit TestDatabase(StoreKind kind) : kind_(kind) {
+        if (kind_ == StoreKind::Sqlite) {
+            db_ = dir_.file("coupons.db");
+        } else {
+            db_ = std::getenv("WUNDO_TEST_POSTGRES") ? std::getenv("WUNDO_TEST_POSTGRES") : "";
+            exec("SET client_min_messages = warning; DROP SCHEMA IF EXISTS public CASCADE; "
+                 "CREATE SCHEMA public");
+        }
+    }
+
+    const std::string& db() const { return db_; }
+    std::unique_ptr<CouponStore> open() const { return openStore(db_); }
+
+    // Runs SQL on the database outside any store; false (and a failed check) on an error.
+    bool exec(const std::string& sql) const {
+        if (kind_ == StoreKind::Sqlite) {
+            sqlite3* db = nullptr;
+            bool ok = sqlite3_open(db_.c_str(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            EXPECT_TRUE(ok) << sqlite3_errmsg(db) << " in " << sql;
+            sqlite3_close(db);
+            return ok;
+        }
+        PGconn* pg = PQconnectdb(db_.c_str());
+        PGresult* result = PQexec(pg, sql.c_str());
+        ExecStatusType status = PQresultStatus(result);
+        bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        EXPECT_TRUE(ok) << PQerrorMessage(pg) << " in " << sql;
+        PQclear(result);
+        PQfinish(pg);
+        return ok;
+    }
+
+private:
+    StoreKind kind_;
+    ScratchDir dir_;
+    std::string db_;
+};
+
+// A test over a store of each kind; the PostgreSQL one is skipped, saying why, when there is
+// no cluster.
+class StoreTest : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override {
+        if (GetParam() == StoreKind::Postgres) {
+            if (std::string why = postgresUnavailable(); !why.empty()) GTEST_SKIP() << why;
+        }
+        database = std::make_unique<TestDatabase>(GetParam());
+        store = database->open();
+        ASSERT_TRUE(store);
+    }
+
+    // Closes the store and opens it again on the same database, as a restart does.
+    void reopen() {
+        store.reset();
+        store = database->open();
+        ASSERT_TRUE(store);
+    }
+
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<CouponStore> store;
+};
+
+#define WUNDO_STORE_TESTS(suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Stores, suite, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), storeKindName)
 
 // The service on its own thread, on 127.0.0.1 and a free port, until stop() or destruction.
 class RunningService {
@@ -88,5 +181,29 @@ private:
     int port_ = -1;
     std::thread thread_;
 };
+
+// Answers to one redemption of a code of 10 coins from each of `clients` clients at once, the
+// client i on ports[i % ports.size()].
+struct RedeemRush {
+    int granted = 0; // answered 10
+    int refused = 0; // answered 0
+    int other = 0;   // anything else, or no answer
+};
+inline RedeemRush redeemAtOnce(const std::string& code, int clients, std::vector<int> ports) {
+    std::latch start(clients);
+    std::atomic<int> granted = 0, refused = 0, other = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&, port = ports[i % ports.size()]] {
+            httplib::Client cli("127.0.0.1", port);
+            start.arrive_and_wait();
+            auto res = cli.Get("/coupon.php?action=use_coupon&code=" + code + "&app=" + kApp);
+            std::string body = res && res->status == 200 ? res->body : "failed";
+            (body == "10" ? granted : body == "0" ? refused : other)++;
+        });
+    }
+    for (auto& t : threads) t.join();
+    return {granted, refused, other};
+}
 
 } // namespace wundo::service::test
