@@ -83,13 +83,13 @@ void CheckinLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
     case kTagShare:
         startShare();
         analyticsLogEvent("checkin_share");
-        if (giftsOffered() && claimOneTimeGift(kSharedKey, kGiftCoins))
+        if (giftsOffered() && claimOneTimeGift(kSharedKey, kGiftCoins) == Claim::Granted)
             GameAnalytics::onReward(kGiftCoins, "分享");
         break;
     case kTagRate:
         sendRateToHost();
         analyticsLogEvent("checkin_rate");
-        if (giftsOffered() && claimOneTimeGift(kRatedKey, kGiftCoins))
+        if (giftsOffered() && claimOneTimeGift(kRatedKey, kGiftCoins) == Claim::Granted)
             GameAnalytics::onReward(kGiftCoins, "评分");
         break;
     default:
@@ -107,17 +107,19 @@ void CheckinLayer::checkin() {
 }
 
 void CheckinLayer::onHttpRequestCompleted(sugar::HttpClient*, sugar::HttpResponse* response) {
-    if (!response || !response->succeeded()) {
+    switch (claimDailyCheckin(response)) {
+    case Claim::Failed:
         // Stays disabled: trying again takes closing and reopening the dialog.
         setButtonEnable(false);
         showToast(localizedText("checkin_network_fail"), kToastSeconds);
         return;
-    }
-    if (claimDailyCheckin(response->body())) {
+    case Claim::Granted:
         showToast(localizedTextWithNumber("checkin_success", kCheckinCoins), kToastSeconds);
         updateLayerCoinsShow();
-    } else {
+        break;
+    case Claim::AlreadyHad:
         showToast(localizedText("checkin_had"), kToastSeconds);
+        break;
     }
     setButtonEnable(true);
 }

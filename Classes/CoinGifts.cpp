@@ -3,9 +3,12 @@
 #include "Classes/DayCode.h"
 #include "Classes/GameData.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/ServiceReplies.h"
 #include "Classes/bridge/AppSettings.h"
 #include "Classes/bridge/HostBridge.h"
+#include "engine/base/Log.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/HttpResponse.h"
 #include "engine/platform/UserDefault.h"
 
 #include <cctype>
@@ -43,21 +46,34 @@ void sendCheckinRequest(sugar::Ref* target, sugar::HttpResponseCallback callback
     sugar::HttpClient::getInstance()->send(request);
 }
 
-bool claimDailyCheckin(const std::string& replyBody) {
-    const int32_t today = dayCode(leadingInteger64(replyBody));
+Claim claimDailyCheckin(int64_t serviceTime) {
+    const int32_t today = dayCode(serviceTime);
     sugar::UserDefault* store = sugar::UserDefault::getInstance();
-    if (store->getIntegerForKey(kCheckinKey, 0) == today) return false;
+    if (store->getIntegerForKey(kCheckinKey, 0) == today) return Claim::AlreadyHad;
+    sugar::UserDefault::Batch batch(*store);
     GameData::getInstance()->addPropCount(kCheckinCoins);
     store->setIntegerForKey(kCheckinKey, today);
-    return true;
+    return batch.commit() ? Claim::Granted : Claim::Failed;
 }
 
-bool claimOneTimeGift(const char* key, int coins) {
+Claim claimDailyCheckin(const sugar::HttpResponse* response) {
+    if (!response || !response->succeeded()) return Claim::Failed;
+    const auto time = serviceTimeFromReply(response->body());
+    if (!time) {
+        SUGAR_LOGE("check-in: the reply (%zu bytes) is no service time; no gift",
+                   response->body().size());
+        return Claim::Failed;
+    }
+    return claimDailyCheckin(*time);
+}
+
+Claim claimOneTimeGift(const char* key, int coins) {
     sugar::UserDefault* store = sugar::UserDefault::getInstance();
-    if (store->getBoolForKey(key, false)) return false;
+    if (store->getBoolForKey(key, false)) return Claim::AlreadyHad;
+    sugar::UserDefault::Batch batch(*store);
     GameData::getInstance()->addPropCount(coins);
     store->setBoolForKey(key, true);
-    return true;
+    return batch.commit() ? Claim::Granted : Claim::Failed;
 }
 
 void sendShareToHost() {

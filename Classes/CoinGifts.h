@@ -9,8 +9,9 @@
 #include <string>
 
 namespace sugar {
+class HttpResponse;
 class Ref;
-}
+} // namespace sugar
 
 // Day code of the last check-in (int, 0 when never).
 constexpr const char* kCheckinKey = "checkin";
@@ -34,14 +35,24 @@ int64_t leadingInteger64(const std::string& text);
 void sendCheckinRequest(sugar::Ref* target, sugar::HttpResponseCallback callback,
                         const std::string& tag);
 
-// The daily gift for a check-in reply body (the service time in Unix seconds): when the day
-// code of that time differs from the stored one, kCheckinCoins are added and the code stored.
-// Returns whether the gift was granted; false means the player has checked in that day.
-bool claimDailyCheckin(const std::string& replyBody);
+// The outcome of a claim.
+enum class Claim {
+    Granted,    // the coins and the gift's mark are stored
+    AlreadyHad, // the gift was taken before: nothing changed
+    Failed,     // nothing changed: the store could not keep them, or (for a reply) the
+                // request failed or its reply is no service time (logged)
+};
 
-// A gift granted once ever under a bool key: adds the coins and sets the key when it is not
-// set yet. Returns whether it was granted now.
-bool claimOneTimeGift(const char* key, int coins);
+// The daily gift for the service time (Unix seconds) of a check-in reply: when the day code of
+// that time differs from the stored one, kCheckinCoins are added and the code stored, both in
+// one commit.
+Claim claimDailyCheckin(int64_t serviceTime);
+// The same for the reply to sendCheckinRequest, checked first (serviceTimeFromReply).
+Claim claimDailyCheckin(const sugar::HttpResponse* response);
+
+// A gift granted once ever under a bool key: adds the coins and sets the key, in one commit,
+// when it is not set yet.
+Claim claimOneTimeGift(const char* key, int coins);
 
 // "startShare" with the game's share text and no picture, answered by "onShared".
 void sendShareToHost();

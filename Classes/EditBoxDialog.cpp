@@ -1,9 +1,9 @@
 #include "Classes/EditBoxDialog.h"
 
-#include "Classes/CoinGifts.h"
 #include "Classes/GameData.h"
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/ServiceReplies.h"
 #include "Classes/Toast.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/AppSettings.h"
@@ -175,20 +175,32 @@ void EditBoxDialog::onHttpRequestCompleted(sugar::HttpClient*, sugar::HttpRespon
     const std::string& body = response->body();
     const std::string& tag = response->request()->tag();
     if (tag == kRedeemTag) {
-        if (body == "0") {
+        const auto coins = couponCoinsFromReply(body, AppSettings::couponCoinsCeiling());
+        if (!coins) {
+            if (body != "0")
+                SUGAR_LOGE("EditBoxDialog: the redeem reply (%zu bytes) is no grant of 1 to %d "
+                           "coins; nothing is added",
+                           body.size(), AppSettings::couponCoinsCeiling());
             showToast(localizedText("code_invalid"), kToastSeconds);
             return;
         }
-        const int coins = leadingInteger(body);
         // A grant that would carry the balance past the int range stops at its edge.
         GameData* data = GameData::getInstance();
         const int64_t balance = data->getPropCount();
-        const int64_t after = std::clamp<int64_t>(balance + coins, INT_MIN, INT_MAX);
+        const int64_t after = std::min<int64_t>(balance + *coins, INT_MAX);
+        sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
         data->addPropCount(static_cast<int>(after - balance));
-        showToast(localizedTextWithNumber("code_success", coins), kToastSeconds);
+        if (!batch.commit()) {
+            showToast(localizedText("code_network_err"), kToastSeconds);
+            return;
+        }
+        showToast(localizedTextWithNumber("code_success", *coins), kToastSeconds);
         removeFromParent();
     } else if (tag == kCreateTag) {
-        if (body.empty()) {
+        if (!isCouponCode(body)) {
+            if (!body.empty())
+                SUGAR_LOGE("EditBoxDialog: the create reply (%zu bytes) is no code; none stored",
+                           body.size());
             updateLabel(localizedText("code_get_fail"));
             return;
         }

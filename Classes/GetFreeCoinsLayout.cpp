@@ -147,7 +147,8 @@ void GetFreeCoinsLayout::onRateClicked() {
         ratedRegistered_ = true;
     }
     sendRateToHost();
-    if (claimOneTimeGift(kRatedKey, kGiftCoins)) GameAnalytics::onReward(kGiftCoins, "评分");
+    if (claimOneTimeGift(kRatedKey, kGiftCoins) == Claim::Granted)
+        GameAnalytics::onReward(kGiftCoins, "评分");
 }
 
 void GetFreeCoinsLayout::onShareClicked() {
@@ -157,14 +158,16 @@ void GetFreeCoinsLayout::onShareClicked() {
         sharedRegistered_ = true;
     }
     sendShareToHost();
-    if (claimOneTimeGift(kSharedKey, kGiftCoins)) GameAnalytics::onReward(kGiftCoins, "分享");
+    if (claimOneTimeGift(kSharedKey, kGiftCoins) == Claim::Granted)
+        GameAnalytics::onReward(kGiftCoins, "分享");
 }
 
 void GetFreeCoinsLayout::onFollowWeiboClicked() {
     HostBridge::send("startFollowWeibo");
-    if (claimOneTimeGift(kFollowedWeiboKey, kGiftCoins))
+    const Claim claim = claimOneTimeGift(kFollowedWeiboKey, kGiftCoins);
+    if (claim == Claim::Granted)
         GameAnalytics::onReward(kGiftCoins, "关注");
-    else
+    else if (claim == Claim::AlreadyHad)
         showToast("已关注", kToastSeconds);
 }
 
@@ -186,16 +189,18 @@ void GetFreeCoinsLayout::onRecClicked() {
 }
 
 void GetFreeCoinsLayout::onHttpRequestCompleted(sugar::HttpClient*, sugar::HttpResponse* response) {
-    if (!response || !response->succeeded()) {
+    switch (claimDailyCheckin(response)) {
+    case Claim::Failed:
         showToast(localizedText("checkin_network_fail"), kToastSeconds);
-        return;
-    }
-    if (claimDailyCheckin(response->body())) {
+        break;
+    case Claim::Granted:
         // Shown as it stands: the text names the amount itself.
         showToast(localizedText("checkin_success"), kToastSeconds);
         GameAnalytics::onReward(kCheckinCoins, "签到");
-    } else {
+        break;
+    case Claim::AlreadyHad:
         showToast(localizedText("checkin_had"), kToastSeconds);
+        break;
     }
 }
 

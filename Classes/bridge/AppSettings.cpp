@@ -12,6 +12,9 @@
 #ifndef WUNDO_SERVICE_URL
 #define WUNDO_SERVICE_URL "http://127.0.0.1:8765/"
 #endif
+#ifndef WUNDO_COUPON_COINS_CEILING
+#define WUNDO_COUPON_COINS_CEILING 1000
+#endif
 
 namespace {
 
@@ -25,6 +28,7 @@ struct Settings {
     std::string gameAnalyticsKey = WUNDO_GAME_ANALYTICS_KEY;
     std::string gameAnalyticsChannel = WUNDO_GAME_ANALYTICS_CHANNEL;
     std::string serviceBaseUrl = withSlash(WUNDO_SERVICE_URL);
+    int couponCoinsCeiling = WUNDO_COUPON_COINS_CEILING;
 };
 
 Settings& settings() {
@@ -68,6 +72,14 @@ void AppSettings::setServiceBaseUrl(const std::string& url) {
 
 std::string AppSettings::serviceUrl(const std::string& path) {
     return serviceBaseUrl() + path;
+}
+
+int AppSettings::couponCoinsCeiling() {
+    return settings().couponCoinsCeiling;
+}
+
+void AppSettings::setCouponCoinsCeiling(int coins) {
+    settings().couponCoinsCeiling = coins;
 }
 
 void AppSettings::reset() {

@@ -1,6 +1,7 @@
 // The game's build settings: analytics keys and channel, and where the online service is.
 // Each starts at its build-time value (CMake cache variables WUNDO_ANALYTICS_APP_KEY,
-// WUNDO_GAME_ANALYTICS_KEY, WUNDO_GAME_ANALYTICS_CHANNEL, WUNDO_SERVICE_URL) and a host may
+// WUNDO_GAME_ANALYTICS_KEY, WUNDO_GAME_ANALYTICS_CHANNEL, WUNDO_SERVICE_URL,
+// WUNDO_COUPON_COINS_CEILING) and a host may
 // change it before the launch sequence (the desktop's --service). Keys are never logged.
 #pragma once
 
@@ -26,6 +27,11 @@ public:
     static void setServiceBaseUrl(const std::string& url);
     // A request path ("checkin.php", "coupon.php?...") under the base address.
     static std::string serviceUrl(const std::string& path);
+
+    // The most coins one coupon code may grant (1000 by default): a redeem reply above it is
+    // refused like an invalid code.
+    static int couponCoinsCeiling();
+    static void setCouponCoinsCeiling(int coins);
 
     // Every setting back to its build-time value (tests).
     static void reset();

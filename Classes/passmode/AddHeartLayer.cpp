@@ -10,6 +10,7 @@
 #include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
 #include "engine/layout/MemberBinding.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
@@ -75,12 +76,21 @@ void AddHeartLayer::refreshParentCoins() {
     if (auto* map = dynamic_cast<LevelLayer*>(getParent())) map->onTimeTick(0);
 }
 
+bool AddHeartLayer::buyLives(int lives, int price) {
+    PassGameData* data = PassGameData::getInstance();
+    // The lives and their price in one commit: a kill between them would give them free.
+    sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
+    data->addLifeCount(lives);
+    data->addCoinsCount(-price);
+    return batch.commit();
+}
+
 void AddHeartLayer::fillUp() {
     PassGameData* data = PassGameData::getInstance();
     if (data->getLifeCount() < kMaxLives) {
-        if (data->getCoinsCount() >= kFillUpPrice) {
-            data->setLifeCount(kMaxLives);
-            data->addCoinsCount(-kFillUpPrice);
+        if (data->getCoinsCount() < kFillUpPrice) {
+            openNoCoins();
+        } else if (buyLives(kMaxLives - data->getLifeCount(), kFillUpPrice)) {
             GameAnalytics::onItemPurchase("heart5", 1, kFillUpPrice);
             refreshParentCoins();
             // The event goes out before the dialog leaves the screen.
@@ -88,7 +98,6 @@ void AddHeartLayer::fillUp() {
             removeFromParent();
             return;
         }
-        openNoCoins();
     }
     analyticsLogEvent("add_heart", {{"type", "full"}});
 }
@@ -96,14 +105,12 @@ void AddHeartLayer::fillUp() {
 void AddHeartLayer::buyOneLife() {
     PassGameData* data = PassGameData::getInstance();
     if (data->getLifeCount() < kMaxLives) {
-        if (data->getCoinsCount() >= kOneLifePrice) {
-            data->addLifeCount(1);
-            data->addCoinsCount(-kOneLifePrice);
+        if (data->getCoinsCount() < kOneLifePrice) {
+            openNoCoins();
+        } else if (buyLives(1, kOneLifePrice)) {
             GameAnalytics::onItemPurchase("heart", 1, kOneLifePrice);
             refreshParentCoins();
             if (data->getLifeCount() >= kMaxLives) disableOffers();
-        } else {
-            openNoCoins();
         }
     }
     analyticsLogEvent("add_heart", {{"type", "one"}});

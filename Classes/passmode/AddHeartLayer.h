@@ -45,6 +45,8 @@ public:
 private:
     void fillUp();
     void buyOneLife();
+    // Adds the lives and takes their price, both or neither; whether it was stored.
+    bool buyLives(int lives, int price);
     // Disables both offers (lives are full).
     void disableOffers();
     // The no-coins hand-over on the screen below; this dialog stays under it.

@@ -12,6 +12,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/layout/MemberBinding.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
@@ -120,8 +121,11 @@ void GameWinLayer::onUmShared(int code, const std::string&) {
     PassGameData* data = PassGameData::getInstance();
     const int level = data->getCurrentLevel();
     if (data->isLevelShared(level)) return;
+    // The coins and the mark that they were paid in one commit.
+    sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
     data->addCoinsCount(kShareCoins);
     data->setIsLevelShared(level, true);
+    if (!batch.commit()) return;
     if (auto* play = dynamic_cast<LevelPlay*>(getParent())) play->updateCoins();
     GameAnalytics::onReward(kShareCoins, kShareRewardReason);
 }

@@ -6,6 +6,7 @@
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/UserDefault.h"
 
 namespace passmode {
 
@@ -13,6 +14,8 @@ namespace {
 
 void storeWin(int stageid, int totalScore) {
     PassGameData* store = PassGameData::getInstance();
+    // The life back, the next level and the best score in one commit.
+    sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
     if (stageid == store->getMaxLevel()) {
         // The life its first move took comes back: a won attempt costs none.
         store->addLifeCount(1);

@@ -9,6 +9,7 @@
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/PowerupDisplay.h"
 #include "engine/layout/MemberBinding.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 
 #include <cstring>
@@ -105,12 +106,15 @@ void ShopLayer::buy(const Item& item) {
         return;
     }
     PassGameData* store = PassGameData::getInstance();
+    // The powerups and their price in one commit: a kill between them would give them free.
+    sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
     if (item.powerup == 0) {
         for (int k = 1; k <= kPowerupCount; ++k) store->addPowerUpCount(k, kPackCount);
     } else {
         store->addPowerUpCount(item.powerup, kPackCount);
     }
     coins->addPropCount(-item.price);
+    if (!batch.commit()) return; // nothing bought (the store logged why)
     showToast(localizedText("shop_buy_success"), kToastSeconds);
     GameAnalytics::onItemPurchase(item.name, item.reportedCount, item.price);
     // The screen below shows the balance too.

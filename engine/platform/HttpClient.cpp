@@ -14,10 +14,13 @@ struct HttpClient::Transfer {
     std::string url;      // copied at send(): the worker never reads the request itself
     long connectMs;
     long totalMs;
+    std::string caFile;
+    size_t maxBody;
     CURL* easy = nullptr;
-    std::string body;
+    ReplyBody body;
     char error[CURL_ERROR_SIZE] = {};
 
+    explicit Transfer(size_t maxBody) : maxBody(maxBody), body(maxBody) {}
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
     }
@@ -25,9 +28,10 @@ struct HttpClient::Transfer {
 
 namespace {
 
+// Returning less than was given stops the transfer (a write error), which ends a reply over
+// the cap as soon as it passes it.
 size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
-    static_cast<std::string*>(userdata)->append(data, size * count);
-    return size * count;
+    return static_cast<ReplyBody*>(userdata)->append(data, size * count) ? size * count : 0;
 }
 
 } // namespace
@@ -55,7 +59,7 @@ HttpClient::~HttpClient() {
 
 void HttpClient::send(HttpRequest* request) {
     if (!SUGAR_CHECK(request, "HttpClient::send needs a request")) return;
-    auto transfer = std::make_unique<Transfer>();
+    auto transfer = std::make_unique<Transfer>(maxBodyBytes_.load());
     transfer->request = request;
     transfer->target = request->target();
     transfer->url = request->url();
@@ -66,9 +70,15 @@ void HttpClient::send(HttpRequest* request) {
     ++pending_;
 
     std::lock_guard<std::mutex> lock(mutex_);
+    transfer->caFile = caFile_;
     incoming_.push_back(std::move(transfer));
     if (!worker_.joinable()) startWorker();
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::setCertificateAuthorities(const std::string& pemFile) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    caFile_ = pemFile;
 }
 
 void HttpClient::startWorker() {
@@ -126,6 +136,12 @@ void HttpClient::run(void* multiHandle) {
             curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t->connectMs);
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->totalMs);
+            // curl's defaults, stated: an https peer must prove it is the host asked for.
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (!t->caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, t->caFile.c_str());
+            // A length announced over the cap fails before the body comes.
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
             curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
@@ -146,9 +162,12 @@ void HttpClient::run(void* multiHandle) {
             CURLcode code = msg->data.result;
             result.transferOk = code == CURLE_OK;
             curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &result.statusCode);
-            if (!result.transferOk)
+            if (t->body.overflowed() || code == CURLE_FILESIZE_EXCEEDED)
+                result.error = t->body.overflowError();
+            else if (!result.transferOk)
                 result.error = t->error[0] ? t->error : curl_easy_strerror(code);
-            result.body = std::move(t->body);
+            if (!result.error.empty()) result.transferOk = false;
+            result.body = result.transferOk ? t->body.take() : std::string();
             finish(std::move(t), std::move(result));
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,17 @@ public:
     std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
     std::chrono::milliseconds totalTimeout() const { return totalTimeout_; }
 
+    // The largest reply body taken (default kDefaultMaxBodyBytes, far above any answer of the
+    // service). A reply over it fails like a lost connection, its body dropped.
+    static constexpr size_t kDefaultMaxBodyBytes = 64 * 1024;
+    void setMaxBodyBytes(size_t limit) { maxBodyBytes_ = limit; }
+    size_t maxBodyBytes() const { return maxBodyBytes_; }
+
+    // https addresses are checked against the system's certificate authorities; a file of
+    // PEM certificates set here is trusted instead (a private service, tests). Empty: the
+    // system's. Certificate and host name checks are always on.
+    void setCertificateAuthorities(const std::string& pemFile);
+
     // Requests sent whose callback has not run yet.
     int pendingCount() const { return pending_; }
 
@@ -68,7 +80,9 @@ private:
 
     std::atomic<std::chrono::milliseconds> connectTimeout_{std::chrono::seconds(10)};
     std::atomic<std::chrono::milliseconds> totalTimeout_{std::chrono::seconds(20)};
+    std::atomic<size_t> maxBodyBytes_{kDefaultMaxBodyBytes};
     std::atomic<int> pending_{0};
+    std::string caFile_; // under mutex_
 
     std::mutex mutex_;
     std::vector<std::unique_ptr<Transfer>> incoming_;

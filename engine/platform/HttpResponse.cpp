@@ -2,6 +2,21 @@
 
 namespace sugar {
 
+bool ReplyBody::append(const char* data, size_t size) {
+    if (overflowed_ || size > limit_ - data_.size()) {
+        overflowed_ = true;
+        data_.clear();
+        data_.shrink_to_fit();
+        return false;
+    }
+    data_.append(data, size);
+    return true;
+}
+
+std::string ReplyBody::overflowError() const {
+    return "the reply is larger than " + std::to_string(limit_) + " bytes";
+}
+
 HttpResponse::HttpResponse(HttpRequest* request, Result result)
     : request_(request), result_(std::move(result)) {
     if (result_.error.empty() && !succeeded())

@@ -4,9 +4,29 @@
 #include "engine/base/Ref.h"
 #include "engine/platform/HttpRequest.h"
 
+#include <cstddef>
 #include <string>
 
 namespace sugar {
+
+// A reply's body gathered up to a limit. Every transport feeds what arrives through one, so a
+// reply over the cap fails the same way whatever carried it.
+class ReplyBody {
+public:
+    explicit ReplyBody(size_t limit) : limit_(limit) {}
+    // Adds a piece; false (and nothing kept) once the body would pass the limit: the transport
+    // stops the transfer then.
+    bool append(const char* data, size_t size);
+    bool overflowed() const { return overflowed_; }
+    // The failure text of a body over the limit.
+    std::string overflowError() const;
+    std::string take() { return std::move(data_); }
+
+private:
+    size_t limit_;
+    std::string data_;
+    bool overflowed_ = false;
+};
 
 class HttpResponse : public Ref {
 public:

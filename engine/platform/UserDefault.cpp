@@ -116,7 +116,8 @@ struct UserDefault::Impl {
     sqlite3_stmt* list = nullptr;
     std::string path;
     bool warnedInMemory = false;
-    int batchDepth = 0; // open Batch objects; the transaction is begun by the first set
+    int batchDepth = 0;       // open Batch objects; the transaction is begun by the first set
+    bool batchFailed = false; // a set of the open batch failed: the batch will be rolled back
 
     ~Impl() { closeDb(); }
 
@@ -213,12 +214,16 @@ struct UserDefault::Impl {
         return true;
     }
 
-    // Commits the batch's transaction, if one is open (rolled back and logged when that fails).
+    // Ends the batch's transaction, if one is open: committed, or rolled back (logged) when
+    // one of its sets failed or the commit does. Returns whether its sets are all stored.
     bool commitPending() {
-        if (!db || sqlite3_get_autocommit(db)) return true;
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-        SUGAR_LOGE("settings: cannot commit a batch of %s: %s; its values are dropped",
-                   path.c_str(), sqlite3_errmsg(db));
+        const bool failed = batchFailed;
+        batchFailed = false;
+        if (!db || sqlite3_get_autocommit(db)) return !failed;
+        if (!failed && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        SUGAR_LOGE("settings: %s a batch of %s: %s; none of its values is kept",
+                   failed ? "a set failed in" : "cannot commit", path.c_str(), sqlite3_errmsg(db));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
@@ -241,16 +246,25 @@ struct UserDefault::Impl {
         }
         ensureOpen();
         if (!upsert) return;
+        if (batchDepth > 0 && batchFailed) {
+            SUGAR_LOGE("settings: '%s' is not stored: its batch has already failed", key);
+            return;
+        }
         if (batchDepth > 0 && sqlite3_get_autocommit(db) &&
-            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-            SUGAR_LOGE("settings: cannot begin a batch: %s; '%s' is committed alone",
-                       sqlite3_errmsg(db), key);
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            SUGAR_LOGE("settings: cannot begin a batch: %s; '%s' is not stored", sqlite3_errmsg(db),
+                       key);
+            batchFailed = true;
+            return;
+        }
         sqlite3_bind_text(upsert, 1, key, -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(upsert, 2, typeName(type), -1, SQLITE_STATIC);
         bindValue(upsert);
         int rc = sqlite3_step(upsert);
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE) {
             SUGAR_LOGE("settings: cannot store '%s': %s", key, sqlite3_errmsg(db));
+            if (batchDepth > 0) batchFailed = true;
+        }
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
     }
@@ -371,7 +385,15 @@ UserDefault::Batch::Batch(UserDefault& store) : store_(store) {
 }
 
 UserDefault::Batch::~Batch() {
-    if (--store_.impl_->batchDepth == 0) store_.impl_->commitPending();
+    commit();
+}
+
+bool UserDefault::Batch::commit() {
+    if (ended_) return stored_;
+    ended_ = true;
+    Impl& impl = *store_.impl_;
+    stored_ = --impl.batchDepth == 0 ? impl.commitPending() : !impl.batchFailed;
+    return stored_;
 }
 
 std::vector<UserDefault::Entry> UserDefault::entries() {

@@ -60,9 +60,12 @@ public:
     // Returns false when that failed (logged). Inside a batch it first commits the batch's sets.
     bool flush();
 
-    // Values that only make sense together (a saved game): the sets made while a Batch lives are
-    // committed as one transaction when it ends, so a process killed in between leaves all or
-    // none of them. Batches nest; only the outermost commits. Reads see the sets at once.
+    // Values that only make sense together (a saved game, coins and what they paid for): the
+    // sets made while a Batch lives are committed as one transaction when it ends, so a process
+    // killed in between leaves all or none of them. When one of its sets fails (a full disk),
+    // the batch keeps none of them: later sets are refused and the end rolls it back. Batches
+    // nest; only the outermost commits. Reads see the sets at once (and the old values again
+    // after a roll-back).
     class Batch {
     public:
         explicit Batch(UserDefault& store);
@@ -70,8 +73,14 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
+        // Ends the batch now (the outermost commits); whether all its sets are stored. Inside
+        // another batch: whether none has failed so far. The destructor then does nothing.
+        bool commit();
+
     private:
         UserDefault& store_;
+        bool ended_ = false;
+        bool stored_ = false;
     };
 
     // Every key with its type and value, sorted by key (for the desktop's dump).

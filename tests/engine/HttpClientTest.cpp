@@ -54,6 +54,8 @@ protected:
     void TearDown() override {
         client->setConnectTimeout(10s);
         client->setTotalTimeout(20s);
+        client->setMaxBodyBytes(HttpClient::kDefaultMaxBodyBytes);
+        client->setCertificateAuthorities("");
         sugar::AutoreleasePool::current().drain();
     }
 
@@ -89,6 +91,25 @@ protected:
         });
         server->Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(bigBody(), "application/octet-stream");
+        });
+        // 100 MB with no length announced, made as it is sent.
+        server->Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 static const std::string chunk(64 * 1024, '7');
+                                                 if (offset >= 100u * 1024 * 1024) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
+        });
+        // One byte every half second, for ever.
+        server->Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(500ms);
+                return sink.write("1", 1);
+            });
         });
         port = server->bind_to_any_port("127.0.0.1");
         thread = new std::thread([] { server->listen_after_bind(); });
@@ -180,12 +201,73 @@ TEST_F(HttpTest, TransferFailuresAreReportedAsFailures) {
     EXPECT_NE(timedOut.error.find("timed out"), std::string::npos) << timedOut.error;
 }
 
-TEST_F(HttpTest, BodyOfSeveralMegabytesArrivesWhole) {
-    Reply reply;
-    get(url("/big"), reply);
+// A body up to the cap arrives whole; one byte more, or a reply that never ends, fails as a
+// transfer, its body dropped; so does one that trickles in past the time allowed.
+TEST_F(HttpTest, RepliesOverTheCapOrTooSlowFail) {
+    EXPECT_EQ(client->maxBodyBytes(), 64u * 1024);
+    const size_t size = bigBody().size();
+    Reply atCap, overCap, endless, trickle;
+    client->setMaxBodyBytes(size);
+    get(url("/big"), atCap);
+    client->setMaxBodyBytes(size - 1);
+    get(url("/big"), overCap);
+    client->setMaxBodyBytes(HttpClient::kDefaultMaxBodyBytes);
+    get(url("/endless"), endless);
+    client->setTotalTimeout(1200ms);
+    get(url("/trickle"), trickle);
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(drainUntilIdle());
-    ASSERT_TRUE(reply.succeeded) << reply.error;
-    EXPECT_TRUE(reply.body == bigBody()) << "size " << reply.body.size();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+
+    ASSERT_TRUE(atCap.succeeded) << atCap.error;
+    EXPECT_TRUE(atCap.body == bigBody()) << "size " << atCap.body.size();
+    for (const Reply* r : {&overCap, &endless}) {
+        EXPECT_FALSE(r->succeeded);
+        EXPECT_EQ(r->body, "");
+        EXPECT_NE(r->error.find("larger than"), std::string::npos) << r->error;
+    }
+    EXPECT_FALSE(trickle.succeeded);
+    EXPECT_EQ(trickle.body, "");
+    EXPECT_NE(trickle.error.find("timed out"), std::string::npos) << trickle.error;
+}
+
+// https works against a server whose certificate a trusted authority signed, and fails when
+// no trusted authority did.
+TEST_F(HttpClientTest, HttpsChecksTheServersCertificate) {
+    const std::string tls = std::string(WUNDO_SOURCE_DIR) + "/tests/engine/data/tls/";
+    httplib::SSLServer server((tls + "server.pem").c_str(), (tls + "server.key").c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/checkin.php", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("1800000000", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+    const std::string address = "https://127.0.0.1:" + std::to_string(port) + "/checkin.php";
+
+    Reply trusted, untrusted;
+    auto get = [&](Reply& reply) {
+        HttpRequest* request = HttpRequest::create();
+        request->setUrl(address);
+        request->setResponseCallback(nullptr, [&reply](HttpClient*, HttpResponse* r) {
+            reply = {true, r->succeeded(), r->responseCode(), r->body(), r->errorText(), ""};
+        });
+        client->send(request);
+        EXPECT_TRUE(drainUntilIdle());
+    };
+    client->setCertificateAuthorities(tls + "ca.pem");
+    get(trusted);
+    client->setCertificateAuthorities("");
+    get(untrusted);
+    client->shutdown();
+    server.stop();
+    thread.join();
+
+    EXPECT_TRUE(trusted.succeeded) << trusted.error;
+    EXPECT_EQ(trusted.body, "1800000000");
+    EXPECT_FALSE(untrusted.succeeded);
+    EXPECT_EQ(untrusted.body, "");
+    EXPECT_NE(untrusted.error.find("certificate"), std::string::npos) << untrusted.error;
 }
 
 TEST_F(HttpTest, TargetDroppedBeforeTheReplyIsKeptUntilItsCallbackRan) {

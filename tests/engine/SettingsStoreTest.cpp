@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/support/StoreFault.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -223,6 +224,47 @@ TEST_F(SettingsTest, AKillInsideABatchLeavesNoneOfItsValues) {
         EXPECT_EQ(store.getBoolForKey("saved", true), killInside);
         EXPECT_EQ(store.getStringForKey("board"), killInside ? "" : "1,2,");
     }
+}
+
+// A set that fails inside a batch (a full disk) takes the whole batch with it: the sets before
+// it are rolled back, those after it refused, and reads see the old values again. A set that
+// fails alone only loses itself.
+TEST_F(SettingsTest, AFailedSetInABatchKeepsNoneOfIt) {
+    UserDefault store;
+    ASSERT_TRUE(store.open(file_));
+    store.setIntegerForKey("prop", 10);
+    store.setIntegerForKey("checkin", 7);
+    StoreFault fault(file_, "checkin");
+    ASSERT_TRUE(fault.ok());
+    {
+        UserDefault::Batch batch(store);
+        store.setIntegerForKey("prop", 15);
+        {
+            UserDefault::Batch inner(store);
+            store.setIntegerForKey("checkin", 8);
+            EXPECT_FALSE(inner.commit());
+        }
+        store.setIntegerForKey("pu_1", 6);
+        EXPECT_FALSE(batch.commit());
+    }
+    EXPECT_EQ(store.getIntegerForKey("prop"), 10);
+    EXPECT_EQ(store.getIntegerForKey("checkin"), 7);
+    EXPECT_EQ(store.getIntegerForKey("pu_1", 3), 3);
+    EXPECT_TRUE(loggedSomething("none of its values is kept"));
+
+    store.setIntegerForKey("checkin", 9);
+    store.setIntegerForKey("prop", 20);
+    EXPECT_EQ(store.getIntegerForKey("checkin"), 7);
+    EXPECT_EQ(store.getIntegerForKey("prop"), 20);
+    {
+        UserDefault::Batch fine(store);
+        store.setIntegerForKey("pu_1", 6);
+        EXPECT_TRUE(fine.commit());
+    }
+    store.close();
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_EQ(store.getIntegerForKey("prop"), 20);
+    EXPECT_EQ(store.getIntegerForKey("pu_1"), 6);
 }
 
 // A batch cut short by closing the store, or by a flush, keeps what it set; the store takes

@@ -6,13 +6,20 @@
 #include "Classes/EditBoxDialog.h"
 #include "Classes/GameData.h"
 #include "Classes/GetFreeCoinsLayout.h"
+#include "Classes/passmode/AddHeartLayer.h"
+#include "Classes/passmode/LevelEnd.h"
+#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/PassGameData.h"
+#include "Classes/passmode/ShopLayer.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/game/CoinsFixture.h"
 #include "tests/support/SilentPort.h"
+#include "tests/support/StoreFault.h"
 
 #include <httplib.h>
 
 #include <climits>
+#include <filesystem>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -28,7 +35,26 @@ public:
             targets_.push_back(req.target);
             codes_.push_back(req.get_param_value("code"));
             res.status = status_;
-            res.set_content(body_, "text/plain");
+            if (reply_ == Plain) {
+                res.set_content(body_, "text/plain");
+                return;
+            }
+            // The body as it is sent: 100 MB of digits, or the body a byte each half second.
+            res.set_chunked_content_provider("text/plain", [huge = reply_ == Huge,
+                                                            body = body_](size_t offset,
+                                                                          httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, '1');
+                if (huge) {
+                    if (offset >= 100u * 1024 * 1024) sink.done();
+                    return offset >= 100u * 1024 * 1024 || sink.write(chunk.data(), chunk.size());
+                }
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(500ms);
+                return sink.write(body.data() + offset, 1);
+            });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -38,10 +64,12 @@ public:
         server_.stop();
         thread_.join();
     }
-    void answer(int status, const std::string& body) {
+    enum Reply { Plain, Huge, Trickle };
+    void answer(int status, const std::string& body, Reply reply = Plain) {
         std::lock_guard<std::mutex> lock(mutex_);
         status_ = status;
         body_ = body;
+        reply_ = reply;
     }
     std::vector<std::string> targets() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -60,6 +88,7 @@ private:
     std::mutex mutex_;
     int status_ = 200;
     std::string body_;
+    Reply reply_ = Plain;
     std::vector<std::string> targets_, codes_;
 };
 
@@ -74,6 +103,22 @@ protected:
         return dialog->rootSprite()->getChildByTag(tag);
     }
     int coins() const { return GameData::getInstance()->getPropCount(); }
+    // A check-in in the check-in dialog, then in the free coins dialog, each ending in the
+    // failure toast; the check-in dialog's button stays off.
+    void checkinFailsInBothDialogs() {
+        CheckinLayer* checkin = open<CheckinLayer>(200);
+        tap(button(checkin, CheckinLayer::kTagCheckin));
+        ASSERT_TRUE(awaitReplies());
+        EXPECT_EQ(toastsOn(screen).back(), text("checkin_network_fail"));
+        EXPECT_FALSE(button(checkin, CheckinLayer::kTagCheckin)->isEnabled());
+        checkin->removeFromParent();
+
+        GetFreeCoinsLayout* free = open<GetFreeCoinsLayout>();
+        tap(button(free, GetFreeCoinsLayout::kTagCheckin));
+        ASSERT_TRUE(awaitReplies());
+        EXPECT_EQ(toastsOn(free), Strings{text("checkin_network_fail")});
+        free->removeFromParent();
+    }
     static int storedDay() {
         return sugar::UserDefault::getInstance()->getIntegerForKey(kCheckinKey, 0);
     }
@@ -98,12 +143,8 @@ TEST_F(CoinsFaultsTest, CheckinRepliesTheServiceNeverGives) {
     const Case cases[] = {
         {"a day earlier than the stored one is a new day", dayCode(kTime + 86400), today, true,
          dayCode(kTime)},
-        {"the epoch, first time", dayCode(kTime), "0", true, dayCode(0)},
-        {"the epoch again", dayCode(0), "0", false, dayCode(0)},
-        {"an empty body reads as the epoch", dayCode(0), "", false, dayCode(0)},
-        {"garbage reads as the epoch", dayCode(kTime), "<html>oops</html>", true, dayCode(0)},
-        {"leading digits count, as atoi reads them", 0, " " + today + "xyz", true, dayCode(kTime)},
-        {"a time past 2038", 0, "4102444800", true, dayCode(4102444800)},
+        {"the last second before 2100", 0, "4102444799", true, dayCode(4102444799)},
+        {"the first second of 2020", 0, "1577836800", true, dayCode(1577836800)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,45 +164,84 @@ TEST_F(CoinsFaultsTest, CheckinRepliesTheServiceNeverGives) {
     EXPECT_EQ(service.targets().front(), "/checkin.php");
 }
 
-// Every way a request can fail ends in the network toast, in both dialogs, with nothing
-// changed; the check-in dialog's button stays off until the dialog is opened again.
-TEST_F(CoinsFaultsTest, CheckinFailures) {
+// A reply that is no plausible service time is a failed request in both dialogs: the failure
+// toast, no coins, the stored day kept.
+TEST_F(CoinsFaultsTest, CheckinRepliesThatAreNoServiceTimeFail) {
+    const std::string refused[] = {"0",
+                                   "",
+                                   "<html>oops</html>",
+                                   " " + std::to_string(kTime),
+                                   std::to_string(kTime) + "xyz",
+                                   std::to_string(kTime) + "\n",
+                                   "+" + std::to_string(kTime),
+                                   "-" + std::to_string(kTime),
+                                   "1577836799", // the last second of 2019
+                                   "4102444800", // 2100 began
+                                   "99999999999999999999",
+                                   std::string("18\0"
+                                               "0000000",
+                                               10)};
+    storeDay(1234);
+    for (const std::string& body : refused) {
+        SCOPED_TRACE(body);
+        service.answer(200, body);
+        checkinFailsInBothDialogs();
+
+        EXPECT_EQ(coins(), 20);
+        EXPECT_EQ(storedDay(), 1234);
+        EXPECT_TRUE(rewards().empty());
+    }
+}
+
+// Every way a request can fail ends in the network toast, in the check-in, free coins and
+// coupon dialogs, with nothing changed or stored; the check-in dialog's button stays off until
+// the dialog is opened again.
+TEST_F(CoinsFaultsTest, EveryServiceFaultFailsCleanly) {
+    configure({{"showMyCode", "1"}});
     SilentPort refusing(false), silent(true);
     sugar::HttpClient::getInstance()->setConnectTimeout(300ms);
-    sugar::HttpClient::getInstance()->setTotalTimeout(300ms);
+    sugar::HttpClient::getInstance()->setTotalTimeout(1200ms);
     struct Case {
         const char* name;
         int port; // 0: the test service
         int status;
+        TestService::Reply reply = TestService::Plain;
     };
     const Case cases[] = {
         {"status 500", 0, 500},
         {"status 404", 0, 404},
         {"connection refused", refusing.port(), 200},
         {"never answers", silent.port(), 200},
+        {"100 MB", 0, 200, TestService::Huge},
+        {"one byte every half second", 0, 200, TestService::Trickle},
     };
     storeDay(1234);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serviceAt(c.port ? c.port : service.port());
-        service.answer(c.status, std::to_string(kTime));
+        service.answer(c.status, std::to_string(kTime), c.reply);
 
-        CheckinLayer* checkin = open<CheckinLayer>(200);
-        tap(button(checkin, CheckinLayer::kTagCheckin));
-        ASSERT_TRUE(awaitReplies());
-        EXPECT_EQ(toastsOn(screen).back(), text("checkin_network_fail"));
-        EXPECT_FALSE(button(checkin, CheckinLayer::kTagCheckin)->isEnabled());
-        checkin->removeFromParent();
+        checkinFailsInBothDialogs();
 
-        GetFreeCoinsLayout* free = open<GetFreeCoinsLayout>();
-        tap(button(free, GetFreeCoinsLayout::kTagCheckin));
+        // The same body answers the create and the redeem request: a code, and a grant.
+        service.answer(c.status, c.status == 200 ? "K7QMZ2XH" : "15", c.reply);
+        EditBoxDialog* code = open<EditBoxDialog>(50);
         ASSERT_TRUE(awaitReplies());
-        EXPECT_EQ(toastsOn(free), Strings{text("checkin_network_fail")});
-        free->removeFromParent();
+        EXPECT_EQ(code->ownCodeLabel()->getString(),
+                  text("code_promote") + text("code_get_loading"));
+        type(code->codeField(), "ABCD2345");
+        tap(codeButton(code, EditBoxDialog::kTagRedeem));
+        ASSERT_TRUE(awaitReplies());
+        EXPECT_EQ(toastsOn(screen).back(), text("code_network_err"));
+        EXPECT_EQ(code->getParent(), screen);
+        code->removeFromParent();
 
         EXPECT_EQ(coins(), 20);
         EXPECT_EQ(storedDay(), 1234);
+        EXPECT_EQ(sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey), "");
         EXPECT_TRUE(rewards().empty());
+        // The frames go on meanwhile.
+        frames(1);
     }
 }
 
@@ -195,12 +275,14 @@ TEST_F(CoinsFaultsTest, RedeemReplies) {
     const Case cases[] = {
         {"rejected", 200, "0", 0, "This code is not valid.", false},
         {"fifteen coins", 200, "15", 15, "Code accepted! +15 coins", true},
-        {"a negative grant is taken as it is", 200, "-3", -3, "Code accepted! +-3 coins", true},
-        {"garbage is worth nothing", 200, "oops", 0, "Code accepted! +0 coins", true},
-        {"an empty body is no \"0\"", 200, "", 0, "Code accepted! +0 coins", true},
+        {"the ceiling", 200, "1000", 1000, "Code accepted! +1000 coins", true},
+        {"over the ceiling", 200, "1001", 0, "This code is not valid.", false},
+        {"a negative grant", 200, "-50", 0, "This code is not valid.", false},
+        {"garbage", 200, "oops", 0, "This code is not valid.", false},
+        {"digits then garbage", 200, "15 coins", 0, "This code is not valid.", false},
+        {"an empty body", 200, "", 0, "This code is not valid.", false},
         {"status 500", 500, "15", 0, text("code_network_err"), false},
-        {"a grant past the int range fills the balance to its top", 200, "99999999999",
-         INT_MAX - 20, "Code accepted! +2147483647 coins", true},
+        {"past the int range", 200, "99999999999", 0, "This code is not valid.", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,6 +333,10 @@ TEST_F(CoinsFaultsTest, CreateRepliesAndFailures) {
         {"empty: nothing to give", 200, "", text("code_get_fail"), "", ""},
         {"status 500 keeps the loading text", 500, "ABCD2345", text("code_get_loading"), "",
          text("code_network_err")},
+        {"binary is no code", 200, std::string("\x01\xff<b>\0zz\n", 9), text("code_get_fail"), "",
+         ""},
+        {"nine letters are no code", 200, "ABCD23456", text("code_get_fail"), "", ""},
+        {"a code with a blank", 200, "ABCD 234", text("code_get_fail"), "", ""},
         {"a code, stored as it came", 200, "abCD2345", "abCD2345", "abCD2345", ""},
     };
     for (const Case& c : cases) {
@@ -302,6 +388,107 @@ TEST_F(CoinsFaultsTest, RepliesAfterTheDialogClosed) {
     ASSERT_TRUE(awaitReplies());
     EXPECT_EQ(coins(), 45);
     EXPECT_TRUE(toastsOn(screen).empty());
+}
+
+// Every credit and what marks it, or what it costs, are one commit: a write that fails between
+// the two (injected as a full disk would) leaves neither, and the player is not told of a
+// success.
+class CreditCommitTest : public CoinsFaultsTest {
+protected:
+    void SetUp() override {
+        CoinsFaultsTest::SetUp();
+        file = std::filesystem::temp_directory_path() /
+               ("wundo-credit-" + std::to_string(::getpid()) + ".db");
+        std::filesystem::remove(file);
+        ASSERT_TRUE(store().open(file.string()));
+        GameData::getInstance()->setPropCount(50);
+    }
+    void TearDown() override {
+        CoinsFaultsTest::TearDown();
+        for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
+    }
+    static sugar::UserDefault& store() { return *sugar::UserDefault::getInstance(); }
+    static sugar::Node* heartButton(sugar::Node* dialog, int tag) {
+        return findNamed(dialog, "layerButtons")->getChildByTag(tag);
+    }
+
+    std::filesystem::path file;
+};
+
+TEST_F(CreditCommitTest, AFailedMarkTakesItsCreditWithIt) {
+    passmode::PassGameData* pass = passmode::PassGameData::getInstance();
+    {
+        SCOPED_TRACE("check-in: coins, then the day");
+        service.answer(200, std::to_string(kTime));
+        StoreFault fault(file.string(), kCheckinKey);
+        ASSERT_TRUE(fault.ok());
+        CheckinLayer* dialog = open<CheckinLayer>(200);
+        tap(button(dialog, CheckinLayer::kTagCheckin));
+        ASSERT_TRUE(awaitReplies());
+        EXPECT_EQ(toastsOn(screen).back(), text("checkin_network_fail"));
+        dialog->removeFromParent();
+    }
+    {
+        SCOPED_TRACE("a one-time gift: coins, then its flag");
+        StoreFault fault(file.string(), kFollowedWeiboKey);
+        GetFreeCoinsLayout* dialog = open<GetFreeCoinsLayout>();
+        tap(button(dialog, GetFreeCoinsLayout::kTagFollow));
+        EXPECT_TRUE(toastsOn(dialog).empty());
+        EXPECT_FALSE(store().getBoolForKey(kFollowedWeiboKey, false));
+        dialog->removeFromParent();
+    }
+    {
+        SCOPED_TRACE("the shop: powerups, then the coins");
+        StoreFault fault(file.string(), "prop");
+        passmode::ShopLayer* shop = open<passmode::ShopLayer>(50);
+        tap(button(shop, passmode::ShopLayer::kTagPackage));
+        tap(button(shop, passmode::ShopLayer::kTagBomb));
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(pass->getPowerUpCount(k), 3) << k;
+        for (const std::string& toast : toastsOn(screen))
+            EXPECT_NE(toast, text("shop_buy_success"));
+        shop->removeFromParent();
+    }
+    {
+        SCOPED_TRACE("lives: the lives, then the coins");
+        pass->setLifeCount(2);
+        StoreFault fault(file.string(), "prop");
+        passmode::AddHeartLayer* hearts = open<passmode::AddHeartLayer>(50);
+        tap(heartButton(hearts, passmode::AddHeartLayer::kTagOneLife));
+        tap(heartButton(hearts, passmode::AddHeartLayer::kTagFillUp));
+        EXPECT_EQ(pass->getLifeCount(), 2);
+        EXPECT_EQ(hearts->getParent(), screen) << "a purchase that failed does not close it";
+        EXPECT_TRUE(recorder->callsNamed("onItemPurchase").empty());
+        hearts->removeFromParent();
+    }
+    {
+        SCOPED_TRACE("a won level: the life back and the next level, then the best score");
+        sugar::RefPtr<passmode::LevelItem> level(passmode::LevelItem::create());
+        level->stageid = 1;
+        level->move = 1;
+        level->target = "1,1";
+        passmode::Slots slots = passmode::slotsForTarget(level->target);
+        slots[0]->collected = 1;
+        passmode::LevelProgress progress(*level);
+        progress.addScore(500);
+        progress.removeStep();
+        StoreFault fault(file.string(), "score1");
+        EXPECT_TRUE(passmode::judgeFinish(progress, *level, slots).success);
+        EXPECT_EQ(pass->getMaxLevel(), 1);
+        EXPECT_EQ(pass->getLifeCount(), 2);
+        EXPECT_EQ(pass->getLevelMaxScore(1), 0);
+    }
+    EXPECT_EQ(coins(), 50);
+    EXPECT_EQ(storedDay(), 0);
+
+    // Without the fault the same credits are kept, and survive the store being opened again.
+    tap(button(open<CheckinLayer>(200), CheckinLayer::kTagCheckin));
+    ASSERT_TRUE(awaitReplies());
+    tap(button(open<passmode::ShopLayer>(50), passmode::ShopLayer::kTagBomb));
+    store().close();
+    ASSERT_TRUE(store().open(file.string()));
+    EXPECT_EQ(coins(), 50 + kCheckinCoins - 15);
+    EXPECT_EQ(storedDay(), dayCode(kTime));
+    EXPECT_EQ(pass->getPowerUpCount(3), 6);
 }
 
 } // namespace
