@@ -312,7 +312,7 @@ std::vector<int> BoardRules::pickAwardCells(int leftStep) const {
     const size_t n = std::min(cells.size(), static_cast<size_t>(std::max(leftStep, 0)));
     std::vector<int> picked;
     for (size_t i = 0; i < n; ++i) {
-        size_t k = sugar::random32() % cells.size();
+        size_t k = sugar::playRandom32() % cells.size();
         picked.push_back(cells[k]);
         cells.erase(cells.begin() + static_cast<long>(k));
     }

@@ -42,7 +42,7 @@ int randomCandyType(const std::vector<int>& colours, const bool* excluded) {
     for (int c : colours)
         if (!(excluded && c >= 1 && c <= 8 && excluded[c - 1])) allowed.push_back(c);
     const std::vector<int>& from = allowed.empty() ? colours : allowed;
-    return from[sugar::random32() % from.size()];
+    return from[sugar::playRandom32() % from.size()];
 }
 
 int LevelBoard::blockPieceType(uint32_t tileId) {

@@ -140,7 +140,7 @@ bool Refill::clearResult(int x, int top, int bottom, int wave) {
             int type = randomCandyType(colours, nullptr);
             if (type == 0) continue; // no colours: logged, the hole stays
             int state = Candy::STATE_PLAIN;
-            if (stageType == 2 && sugar::random01() > 0.8f) state = Candy::STATE_ASLEEP;
+            if (stageType == 2 && sugar::playRandom01() > 0.8f) state = Candy::STATE_ASLEEP;
             board.pieces[x][y] = LevelBoard::Piece{type, state};
             rules.moving[x][y] = true;
             // New candies queue up above the producer, one cell each.
