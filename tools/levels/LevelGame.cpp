@@ -53,16 +53,18 @@ bool LevelGame::tap(int x, int y) {
     playEvents();
     if (!tap.popped) return false;
     taps_.emplace_back(x, y);
-    auto refillAndSpend = [this] {
+    // The move is spent before the refill starts, so a refill with nothing to move ends the
+    // turn with the move gone.
+    auto spendAndRefill = [this] {
+        spendStep();
         refill_->clearResult(1);
         playEvents();
-        spendStep();
     };
     // A special candy that went off finishes its lines before the refill.
     if (tap.firedSpecial)
-        after(kSpecialRefillDelay, refillAndSpend);
+        after(kSpecialRefillDelay, spendAndRefill);
     else
-        refillAndSpend();
+        spendAndRefill();
     runUntilIdle();
     return true;
 }

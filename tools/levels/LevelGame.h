@@ -44,8 +44,11 @@ public:
     bool ok() const { return rules_ != nullptr; }
     // The level has been judged, or lost to a board with no move left.
     bool over() const { return over_; }
-    // Whether a tap by the player may pop now.
-    bool acceptsTaps() const { return !over_ && !progress_.isBonusIntroStarted; }
+    // Whether a tap by the player may pop now: moves are left and bonus time has not begun (the
+    // bot taps only once the board waits, so never while a special's refill is pending).
+    bool acceptsTaps() const {
+        return ok() && !over_ && !progress_.isBonusTime && progress_.leftStep > 0;
+    }
     // The player taps (x, y): false when it popped nothing (no move is spent). Otherwise plays
     // the move and everything after it until the board waits for the next tap or the level is
     // over.
