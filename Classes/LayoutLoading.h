@@ -16,12 +16,14 @@ class Scene;
 
 // Reads the layout `file` ("MainScene.ccbi") with `loader` registered under `className`.
 // Returns the root (autoreleased, not attached) or null when the file gives no tree (the reader
-// has logged why). With `player`, the file's timeline player is handed out too.
+// has logged why): then the screen the player is on shows a toast that the screen could not be
+// opened, and the player stays there. With `player`, the file's timeline player is handed out
+// too.
 sugar::Node* readScreenLayout(const std::string& className, sugar::NodeLoader* loader,
                               const std::string& file,
                               sugar::RefPtr<sugar::TimelinePlayer>* player = nullptr);
 
-// The error line of a layout whose root is not the screen's class.
+// The error line of a layout whose root is not the screen's class, and the same toast.
 void logWrongLayoutRoot(const std::string& className, const std::string& file);
 
 // readScreenLayout for a screen whose root must be a T: null (logged) when it is something else.
@@ -32,5 +34,10 @@ T* readLayoutOf(const std::string& className, sugar::NodeLoader* loader, const s
     if (root && !typed) logWrongLayoutRoot(className, file);
     return typed;
 }
-// A new scene holding the layer (a null layer gives an empty scene, so the game goes on).
+// A new scene holding the layer; null for a null layer (a screen that could not be read), which
+// the director refuses to run, so the player stays on the screen they are on.
 sugar::Scene* sceneWithLayer(sugar::Node* layer);
+
+// The screen of last resort, for when not even the main menu can be read: a plain page saying
+// that the game's files are damaged and how to mend that.
+sugar::Scene* damagedFilesScene();

@@ -59,7 +59,9 @@ MainScene* MainScene::getLayer() {
 }
 
 sugar::Scene* MainScene::scene() {
-    return sceneWithLayer(getLayer());
+    // The way back from every screen: when it cannot be read there is nowhere else to go.
+    MainScene* menu = getLayer();
+    return menu ? sceneWithLayer(menu) : damagedFilesScene();
 }
 
 bool MainScene::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {

@@ -401,11 +401,15 @@ TEST_F(MainSceneTest, ALayoutWithoutItsMembersStillRuns) {
     EXPECT_TRUE(sentMessage("showScreenAd"));
 }
 
-TEST_F(MainSceneTest, AMissingLayoutGivesAnEmptySceneNotACrash) {
+// With no content at all (not even the texts) the plain page still says what is wrong.
+TEST_F(MainSceneTest, AMissingLayoutGivesThePlainDamagedFilesPage) {
     sugar::FileUtils::getInstance()->setResourceRoot("/nonexistent-wundo-resources");
+    sugar::Localization::getInstance()->load("en");
     sugar::Scene* scene = MainScene::scene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    auto* label = dynamic_cast<sugar::Label*>(scene->getChildByName("lbDamaged"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString().rfind("The game's files are damaged.", 0), 0u);
     EXPECT_TRUE(loggedContaining("MainScene"));
 }
 
