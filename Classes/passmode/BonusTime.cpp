@@ -5,6 +5,37 @@
 
 namespace passmode {
 
+std::vector<BonusSparkle> bonusSparkles(const LevelBoard& board) {
+    constexpr float kInset = 10;
+    const sugar::Vec2 along(20, 8), across(8, 20);
+    std::vector<BonusSparkle> sparkles;
+    for (int x = 0; x < LevelBoard::kSize; ++x) {
+        const int top = board.columnStart[x].y, bottom = board.columnEnd[x].y;
+        if (top == bottom) {
+            continue;
+        }
+        sparkles.push_back({LevelBoard::xyToBoxPos(x, top + 1) + sugar::Vec2(0, -kInset), along});
+        sparkles.push_back({LevelBoard::xyToBoxPos(x, bottom - 1) + sugar::Vec2(0, kInset), along});
+    }
+    for (int y = 0; y < LevelBoard::kSize; ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < LevelBoard::kSize; ++x) {
+            if (board.cellMap[x][y] > 0) {
+                if (first < 0) {
+                    first = x;
+                }
+                last = x;
+            }
+        }
+        if (first < 0) {
+            continue;
+        }
+        sparkles.push_back({LevelBoard::xyToBoxPos(first - 1, y) + sugar::Vec2(kInset, 0), across});
+        sparkles.push_back({LevelBoard::xyToBoxPos(last + 1, y) + sugar::Vec2(-kInset, 0), across});
+    }
+    return sparkles;
+}
+
 bool checkBonusTime(LevelProgress& progress, const Slots& slots) {
     // The banner runs two seconds before bonus time begins and play goes on meanwhile: without
     // its own flag a second turn end in that time would start a second banner and round.

@@ -5,6 +5,7 @@
 // (which specials are there, the firing, the pick of pieces, the blasts) is BoardRules'.
 #pragma once
 
+#include "Classes/passmode/LevelBoard.h"
 #include "Classes/passmode/LevelProgress.h"
 
 #include <vector>
@@ -12,6 +13,15 @@
 namespace passmode {
 
 class BoardRules;
+
+// The sparkles that outline the board once bonus time is announced: two for each column that
+// refills (above its producer, below its end) and two for each row that has board cells (left
+// of its first, right of its last), each spread along the edge it marks. Board points.
+struct BonusSparkle {
+    sugar::Vec2 position;
+    sugar::Vec2 spread;
+};
+std::vector<BonusSparkle> bonusSparkles(const LevelBoard& board);
 
 // How long the bonus banner stays before the first round: grows, stays, fades.
 constexpr float kBonusBannerSeconds = 0.5f + 1.0f + 0.5f;

@@ -15,14 +15,15 @@
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/AnimationCache.h"
-#include "engine/actions/Blink.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseSineIn.h"
+#include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveSelf.h"
+#include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
@@ -36,6 +37,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/SystemLabel.h"
 #include "engine/tilemap/TmxParser.h"
 
 #include <cstdio>
@@ -48,29 +50,34 @@ namespace {
 
 constexpr const char* kLayoutFile = "passmode/GameScene.ccbi";
 constexpr const char* kStepKey = "boardStep";
-constexpr const char* kStarLit = "images/icon_star_big.png";
-constexpr const char* kStarUnlit = "images/icon_star_empty.png";
+constexpr const char* kStarLit = "passmode_images/star02.png";
+constexpr const char* kStarUnlit = "passmode_images/star01.png";
 constexpr const char* kArrowFrame = "passmode_images/icon_down_arrow.png";
 constexpr const char* kStepHintParticle = "share/particle/shengyukuang.plist";
 constexpr int kStepHintTag = 1;
-// The banners over the board: a band across the screen.
-constexpr float kBannerHeight = 64;
-constexpr sugar::Color4B kBannerColour(236, 64, 150, 230);
+// The banners over the board.
+constexpr const char* kTargetBanner = "passmode_images/bg_game_target.png";
+constexpr const char* kBonusBanner = "text/guoguan.png";
+constexpr const char* kNoMatchBanner = "text/text_no_match.png";
+constexpr const char* kPassBar = "images/bg_stage_pass.png";
+constexpr const char* kFailBar = "images/bg_stage_fail.png";
+constexpr const char* kPassText = "text/finish-stage.png";
+constexpr const char* kFailText = "text/gameover.png";
+// The objectives banner's counts.
+constexpr float kTargetCountFontSize = 13;
+const sugar::Color3B kTargetCountColour(255, 248, 58);
+// How far the title sits below the objectives banner's top edge, on its tab.
+constexpr float kTargetTitleDrop = 15;
 
-sugar::Node* makeBanner(float width) {
-    sugar::Node* banner = sugar::Node::create();
-    banner->setContentSize(sugar::Size(width, kBannerHeight));
-    banner->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
-    banner->setIgnoreAnchorPointForPosition(false);
-    sugar::LayerColor* band = sugar::LayerColor::create(kBannerColour, width, kBannerHeight);
-    banner->addChild(band);
-    return banner;
-}
+// Bonus time: the sparkles around the board, and the ball that flies to each exploding candy.
+constexpr const char* kBonusSparkle = "share/particle/twinkle2.plist";
+constexpr int kBonusSparkleTag = -25;
+constexpr const char* kAwardBall = "passmode_images/jiaobiao.png";
+constexpr float kAwardBallStartLeft = 60;
 
-// The hint blinks first after this many seconds, then again every kHintInterval.
+// The hinted group fades out and in, first after this many quiet seconds, then every 6 s.
 constexpr float kHintDelay = 5;
-constexpr float kHintInterval = 6;
-constexpr const char* kHintKey = "hint";
+constexpr float kHintFade = 0.5f;
 constexpr int kHintActionTag = 77;
 // The line a special candy clears.
 constexpr const char* kThunderAnimation = "thunder";
@@ -389,24 +396,32 @@ void GameScene::playObjectivesBanner() {
         setX(layer, 320 + home.x);
         layer->runAction(sugar::MoveTo::create(kBannerMove, home));
     }
-    sugar::Node* banner = makeBanner(screen.width);
-    const float height = banner->getContentSize().height;
-    const sugar::Vec2 top(screen.width / 2, screen.height + height);
+    sugar::Sprite* banner = sugar::Sprite::create(kTargetBanner);
+    if (!banner) {
+        onShowIn(); // nothing to show: play begins at once
+        return;
+    }
+    const sugar::Size size = banner->getContentSize();
+    const sugar::Vec2 top(screen.width / 2, screen.height + size.height);
     banner->setPosition(top);
-    const sugar::Vec2 centre(banner->getContentSize().width / 2, height / 2);
+    const sugar::Vec2 centre(size.width / 2, size.height / 2);
+    if (sugar::BitmapLabel* title =
+            sugar::BitmapLabel::create(localizedText("level_target"), "fonts/title.fnt")) {
+        title->setPosition(sugar::Vec2(centre.x, size.height - kTargetTitleDrop));
+        title->setScale(0.45f);
+        banner->addChild(title);
+    }
     const int count = static_cast<int>(slots_.size());
     for (int i = 0; i < count; ++i) {
         const float x = centre.x + targetBannerEntryX(i, count);
         if (Candy* icon = Candy::create(slots_[i]->candyType, 0)) {
-            icon->setPosition(sugar::Vec2(x, centre.y + 6));
-            icon->setScale(0.6f);
+            icon->setPosition(sugar::Vec2(x, centre.y));
             banner->addChild(icon);
         }
-        sugar::BitmapLabel* label = sugar::BitmapLabel::create(format("%d", slots_[i]->count),
-                                                               "passmode_font/font_button.fnt");
-        if (label) {
-            label->setPosition(sugar::Vec2(x, centre.y - 16));
-            label->setScale(0.6f);
+        if (sugar::SystemLabel* label = sugar::SystemLabel::create(format("%d", slots_[i]->count),
+                                                                   "Arial", kTargetCountFontSize)) {
+            label->setColor(kTargetCountColour);
+            label->setPosition(sugar::Vec2(x, centre.y - 25));
             banner->addChild(label);
         }
     }
@@ -691,7 +706,7 @@ void GameScene::onTurnEnd() {
     GuideLayer::turnEnded(guide_);
     if (progress_->poping) return;
     if (!rules_->isQKLRemoved) rules_->addQKL();
-    if (checkBonusTime(*progress_, slots_)) playBonusBanner();
+    if (checkBonusTime(*progress_, slots_)) changeToBonusMode();
     runAwardRound();
     const LevelJudgement judgement = judgeFinish(*progress_, *levelItem_, slots_);
     switch (judgement.next) {
@@ -712,43 +727,56 @@ void GameScene::onTurnEnd() {
     }
 }
 
-void GameScene::playBonusBanner() {
+void GameScene::changeToBonusMode() {
+    playSound("sounds/achieve.wav");
     const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
-    sugar::Node* banner = makeBanner(screen.width);
-    banner->setPosition(sugar::Vec2(screen.width / 2, screen.height / 2));
-    if (sugar::BitmapLabel* label =
-            sugar::BitmapLabel::create(localizedText("game_label_bonus"), "fonts/title.fnt")) {
-        label->setPosition(sugar::Vec2(screen.width / 2, kBannerHeight / 2));
-        label->setScale(0.8f);
-        banner->addChild(label);
-    }
-    banner->setScale(0);
-    overlayLayer_->addChild(banner);
-    banner->runAction(
-        sugar::Sequence::create({sugar::ScaleTo::create(0.5f, 1), sugar::DelayTime::create(1.0f),
-                                 sugar::FadeOut::create(0.5f), sugar::RemoveSelf::create()}));
-    after(kBonusBannerSeconds, [this] {
+    auto begin = [this] {
         onBonusBannerEnd(*progress_);
         runAwardRound();
-    });
+    };
+    if (sugar::Sprite* banner = sugar::Sprite::create(kBonusBanner)) {
+        banner->setPosition(sugar::Vec2(screen.width / 2, screen.height / 2 + 20));
+        banner->setScale(0);
+        overlayLayer_->addChild(banner);
+        banner->runAction(
+            sugar::Sequence::create({sugar::ScaleTo::create(0.5f, 1),
+                                     sugar::DelayTime::create(1.0f), sugar::FadeOut::create(0.5f),
+                                     sugar::CallFunc::create(begin), sugar::RemoveSelf::create()}));
+    } else {
+        after(kBonusBannerSeconds, begin);
+    }
+    // The board's outline sparkles until the level ends.
+    for (const BonusSparkle& s : bonusSparkles(rules_->board))
+        if (sugar::ParticleSystem* sparkle = sugar::ParticleSystem::create(kBonusSparkle)) {
+            sparkle->setPositionSpread(s.spread);
+            sparkle->setPosition(s.position);
+            sparkle->setTag(kBonusSparkleTag);
+            bottomLayer_->addChild(sparkle, kBonusSparkleTag);
+        }
 }
 
 void GameScene::runAwardRound() {
+    // A turn end while a round is still going (a tap made during the bonus banner settles
+    // then) starts no second round: the running one ends in a refill and a turn end of its own.
+    if (awardRoundRunning_) return;
     switch (awardTime(*progress_, rules_->hasPowerCandy())) {
     case AwardRound::None:
         return;
     case AwardRound::FireAllSpecials:
+        awardRoundRunning_ = true;
         after(kFireAllDelay, [this] {
             const int fired = rules_->popAllPower();
             playEvents();
             if (fired > 0) {
                 after(kFireAllClearDelay, [this] {
+                    awardRoundRunning_ = false;
                     refill_->clearResult(1);
                     playEvents();
                 });
             } else {
                 // Nothing went off after all: go on with the exploding candies, so the level
                 // does not wait for a turn end that never comes.
+                awardRoundRunning_ = false;
                 runAwardRound();
             }
         });
@@ -756,13 +784,15 @@ void GameScene::runAwardRound() {
     case AwardRound::ExplodingCandies:
         break;
     }
+    awardRoundRunning_ = true;
     const AwardPlan plan = planAwardCandies(*rules_, progress_->leftStep);
     for (const AwardCandy& award : plan.candies) {
         const int x = award.cell / 9, y = award.cell % 9;
+        after(award.ballAt, [this, x, y] { flyAwardBall(x, y); });
         after(award.changeAt, [this, x, y] {
             auto& piece = rules_->board.pieces[x][y];
             if (!piece || rules_->isMoving(x, y)) return;
-            playSound("sounds/light.wav");
+            playSound("sounds/drop.wav");
             piece->type = awardChangedType(piece->type);
             if (Candy* candy = board_[x][y].get()) candy->setType(piece->type, piece->stateIndex);
         });
@@ -773,32 +803,45 @@ void GameScene::runAwardRound() {
             spendStep();
         });
     }
+    showStepHint();
     after(plan.endAt, [this] {
+        awardRoundRunning_ = false;
         progress_->removeAllStep();
         updateLeftStep();
-        showStepHint();
         refill_->clearResult(1);
         playEvents();
     });
 }
 
+void GameScene::flyAwardBall(int x, int y) {
+    sugar::Sprite* ball = sugar::Sprite::create(kAwardBall);
+    if (!ball) return;
+    ball->setPosition(getSlotPos(0) - sugar::Vec2(kAwardBallStartLeft, 0));
+    effectLayer_->addChild(ball);
+    ball->runAction(sugar::Sequence::create(
+        {sugar::MoveTo::create(kAwardBallSeconds, LevelBoard::xyToBoxPos(x, y)),
+         sugar::RemoveSelf::create()}));
+}
+
 void GameScene::showHint() {
     for (int code : search_.hint)
-        if (Candy* candy = candyAt(codeX(code), codeY(code)))
-            if (!candy->isMoving) {
-                sugar::Action* blink = sugar::Blink::create(1, 3);
-                blink->setTag(kHintActionTag);
-                candy->runAction(blink);
-            }
+        if (Candy* candy = candyAt(codeX(code), codeY(code))) {
+            sugar::Action* fade = sugar::RepeatForever::create(sugar::Sequence::create(
+                {sugar::DelayTime::create(kHintDelay), sugar::FadeOut::create(kHintFade),
+                 sugar::FadeIn::create(kHintFade)}));
+            fade->setTag(kHintActionTag);
+            candy->runAction(fade);
+            promptCandies_.emplace_back(candy);
+        }
 }
 
 void GameScene::cancelHint() {
-    unschedule(kHintKey);
-    for (int code : search_.hint)
-        if (Candy* candy = candyAt(codeX(code), codeY(code))) {
-            candy->stopActionByTag(kHintActionTag);
-            candy->setVisible(true);
-        }
+    for (const auto& candy : promptCandies_) {
+        candy->stopActionByTag(kHintActionTag);
+        candy->setVisible(true);
+        candy->setOpacity(255);
+    }
+    promptCandies_.clear();
     search_.hint.clear();
 }
 
@@ -806,8 +849,7 @@ void GameScene::findSolutionRetry() {
     cancelHint();
     switch (search_.search(rules_->board)) {
     case MoveSearch::Hint:
-        schedule([this](float) { showHint(); }, kHintKey, kHintInterval, sugar::kRepeatForever,
-                 kHintDelay);
+        showHint();
         break;
     case MoveSearch::NoMatch:
         showNoMatchBanner();
@@ -819,26 +861,24 @@ void GameScene::findSolutionRetry() {
 }
 
 void GameScene::showNoMatchBanner() {
-    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
-    sugar::Node* banner = makeBanner(screen.width);
-    if (sugar::BitmapLabel* label =
-            sugar::BitmapLabel::create(localizedText("level_no_match"), "fonts/title.fnt")) {
-        label->setPosition(sugar::Vec2(screen.width / 2, kBannerHeight / 2));
-        label->setScale(0.6f);
-        banner->addChild(label);
+    auto shuffle = [this] {
+        MoveSearch::shuffle(*rules_, colours_);
+        playEvents();
+        findSolutionRetry();
+    };
+    sugar::Sprite* banner = sugar::Sprite::create(kNoMatchBanner);
+    if (!banner) {
+        after(2 * kBannerMove + kNoMatchHold, shuffle);
+        return;
     }
-    const sugar::Vec2 top(screen.width / 2, screen.height + kBannerHeight);
+    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
+    const sugar::Vec2 top(screen.width / 2, screen.height + banner->getContentSize().height);
     banner->setPosition(top);
     overlayLayer_->addChild(banner);
     banner->runAction(sugar::Sequence::create(
         {sugar::MoveTo::create(kBannerMove, sugar::Vec2(screen.width / 2, screen.height / 2)),
          sugar::DelayTime::create(kNoMatchHold), sugar::MoveTo::create(kBannerMove, top),
-         sugar::CallFunc::create([this] {
-             MoveSearch::shuffle(*rules_, colours_);
-             playEvents();
-             findSolutionRetry();
-         }),
-         sugar::RemoveSelf::create()}));
+         sugar::CallFunc::create(shuffle), sugar::RemoveSelf::create()}));
 }
 
 void GameScene::addStep(int n) {
@@ -856,16 +896,17 @@ void GameScene::showFinishBar(bool success) {
     playMusic(success ? "sounds/Cartoon_Win.wav" : "sounds/disappointment.wav", false);
     const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
     auto finish = [this, success] { success ? stageWin() : stageFail(); };
-    sugar::Node* bar = makeBanner(screen.width);
+    sugar::Sprite* bar = sugar::Sprite::create(success ? kPassBar : kFailBar);
+    if (!bar) {
+        after(kBannerInDelay + 2 * kBannerMove + kFinishHold, finish);
+        return;
+    }
     const sugar::Size size = bar->getContentSize();
     const sugar::Vec2 start(screen.width / 2, screen.height + size.height);
     bar->setPosition(start);
-    const std::string text = localizedTextWithNumber(success ? "game_win_level" : "game_fail_level",
-                                                     levelItem_->stageid);
-    if (sugar::BitmapLabel* label = sugar::BitmapLabel::create(text, "fonts/title.fnt")) {
-        label->setPosition(sugar::Vec2(size.width / 2, size.height / 2));
-        label->setScale(0.7f);
-        bar->addChild(label);
+    if (sugar::Sprite* text = sugar::Sprite::create(success ? kPassText : kFailText)) {
+        text->setPosition(sugar::Vec2(size.width / 2, size.height / 2 + (success ? -6 : 33)));
+        bar->addChild(text);
     }
     overlayLayer_->addChild(bar);
     const sugar::Vec2 shown(screen.width / 2, screen.height / 2 + (success ? 80 : 20));

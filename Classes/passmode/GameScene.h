@@ -155,9 +155,12 @@ private:
     void initAnimations();
     void showLine(int x, int y, int rotation);
     void onTurnEnd();
-    void playBonusBanner();
+    // The bonus banner and the sparkles around the board; bonus time begins as the banner goes.
+    void changeToBonusMode();
     // The bonus round awardTime names, if any.
     void runAwardRound();
+    // The ball that flies from the objectives to a candy about to explode.
+    void flyAwardBall(int x, int y);
     void showHint();
     void cancelHint();
     // Runs fn after that many seconds, unless the screen has gone.
@@ -207,6 +210,9 @@ private:
     bool guidePending_ = false;
     // Taps whose move is spent when their delayed refill starts.
     int pendingSpends_ = 0;
+    bool awardRoundRunning_ = false;
+    // The candies of the hint, fading out and in.
+    std::vector<sugar::RefPtr<Candy>> promptCandies_;
 };
 
 class GameSceneLoader : public sugar::NodeLoaderFor<GameScene> {

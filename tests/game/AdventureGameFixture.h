@@ -219,10 +219,11 @@ private:
             "width=\"560\" height=\"560\"/>\n" +
             tiles + "</tileset>\n" + layer("title", title) + layer("candy", candy) +
             layer("block", block) + layer("start", start, true) + "</map>\n";
-        if (!scratch_) {
-            scratch_ = std::make_unique<testsupport::ScratchDir>();
-            auto* files = sugar::FileUtils::getInstance();
-            std::vector<std::string> paths = files->searchPaths();
+        if (!scratch_) scratch_ = std::make_unique<testsupport::ScratchDir>();
+        // First in the search paths, also after a test switched languages.
+        auto* files = sugar::FileUtils::getInstance();
+        std::vector<std::string> paths = files->searchPaths();
+        if (paths.empty() || paths.front() != scratch_->path()) {
             paths.insert(paths.begin(), scratch_->path());
             files->setSearchPaths(paths);
         }

@@ -158,26 +158,38 @@ TEST_F(AdventureGameSceneTest, PowerupSlotsShowTheirLevelsLocksAndStockAndAnEmpt
     EXPECT_NE(dialog<ShopLayer>(), nullptr);
 }
 
-TEST_F(AdventureGameSceneTest, TheHintBlinksAfterFiveQuietSecondsAndATapCancelsIt) {
+TEST_F(AdventureGameSceneTest, TheHintFadesOutAndInAfterFiveQuietSecondsAndATapCancelsIt) {
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());
     frames(kIntroFrames);
     ASSERT_GE(g->hint().size(), 2u);
     const std::vector<int> hint = g->hint();
-    // Whether any candy of the hint is hidden at some frame of the next `n`.
-    auto blinks = [&](int n) {
-        bool hidden = false;
+    // The opacities the hint's candies show over the next `n` frames; a hidden one fails.
+    auto opacities = [&](int n) {
+        std::vector<int> seen;
         for (int i = 0; i < n; ++i) {
             frames(1);
             for (int code : hint)
-                if (Candy* c = g->candyAt(codeX(code), codeY(code))) hidden |= !c->isVisible();
+                if (Candy* c = g->candyAt(codeX(code), codeY(code))) {
+                    EXPECT_TRUE(c->isVisible());
+                    seen.push_back(c->getOpacity());
+                }
         }
-        return hidden;
+        return seen;
     };
-    EXPECT_FALSE(blinks(4 * 60));
-    EXPECT_TRUE(blinks(75));
+    // The banner left half a second ago: nothing for four more seconds.
+    for (int o : opacities(4 * 60)) ASSERT_EQ(o, 255);
+    // Then half a second out and half a second back in, through every shade between.
+    const std::vector<int> fade = opacities(90);
+    EXPECT_LT(*std::min_element(fade.begin(), fade.end()), 20);
+    EXPECT_TRUE(std::any_of(fade.begin(), fade.end(), [](int o) { return o > 64 && o < 192; }));
+    EXPECT_EQ(fade.back(), 255);
+    // And again six seconds after the first, with the candies whole in between.
+    for (int o : opacities(294)) ASSERT_EQ(o, 255);
+    const std::vector<int> again = opacities(60);
+    EXPECT_LT(*std::min_element(again.begin(), again.end()), 20);
 
-    // A pop in the middle of a blink: every candy left shows, and goes on showing.
+    // A pop in the middle of a fade: every candy left shows whole, and goes on showing.
     std::vector<int> other;
     for (int x = 0; x < 9 && other.empty(); ++x)
         for (int y = 0; y < 9 && other.empty(); ++y) {
@@ -192,7 +204,8 @@ TEST_F(AdventureGameSceneTest, TheHintBlinksAfterFiveQuietSecondsAndATapCancelsI
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 Candy* c = g->candyAt(x, y);
-                ASSERT_TRUE(!c || c->isVisible()) << x << "," << y << " at frame " << frame;
+                ASSERT_TRUE(!c || (c->isVisible() && c->getOpacity() == 255))
+                    << x << "," << y << " at frame " << frame;
             }
 }
 

@@ -339,6 +339,24 @@ def collected_chime():
     return finish(reverb(mix(0.9, *parts), 0.7, 0.18), peak=0.7)
 
 
+def achieve():
+    # Bonus time begins: a quick rising run into a held bright chord, glitter on top.
+    parts = [(i * 0.06, marimba(m, 0.3, 0.7)) for i, m in enumerate([72, 76, 79, 83, 86])]
+    for m in (84, 88, 91):
+        parts.append((0.32, bell(m, 1.0, 0.5)))
+        parts.append((0.32, brass(m - 12, 0.5, 0.2)))
+    parts += [(0.4 + i * 0.04, 0.14 * bell(98 + (i * 5) % 10, 0.35)) for i in range(9)]
+    return finish(reverb(mix(1.7, *parts), 1.0, 0.22), peak=0.8)
+
+
+def drop():
+    # A candy turning into an exploding one: a round drop falling in, with a short ring.
+    dur = 0.16
+    body = np.sin(sweep(1100, 320, dur)) * np.exp(-t_axis(dur) / 0.05)
+    return finish(reverb(mix(0.4, (0, body), (0.05, 0.25 * bell(91, 0.25))), 0.4, 0.12),
+                  peak=0.65)
+
+
 EFFECTS = {
     "sounds/button_click.wav": button_click,
     "sounds/syms.wav": gem_pop,
@@ -358,6 +376,8 @@ EFFECTS = {
     "sounds/info_swoop_in1.wav": swoosh,
     "sounds/cs.wav": line_zap,
     "sounds/bz.wav": blast,
+    "sounds/achieve.wav": achieve,
+    "sounds/drop.wav": drop,
     "sounds/swap_error.wav": error_blip,
     "sounds/xr_down.wav": collected_chime,
 }
