@@ -6,6 +6,7 @@
 #include "Classes/GameScene.h"
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/HostBridge.h"
 #include "Classes/passmode/LevelLayer.h"
@@ -13,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +31,7 @@ constexpr const char* kLayoutFile = "MainScene.ccbi";
 constexpr const char* kMenuMusic = "sounds/bg1.mp3";
 constexpr const char* kStarsFile = "particles/bg-stars.plist";
 constexpr const char* kCheckinOpenerKey = "MainScene.checkin";
+constexpr float kStoreDamagedToastSeconds = 3;
 
 sugar::Node* realCheckinDialog() {
     return CheckinLayer::getLayer();
@@ -195,6 +198,9 @@ void MainScene::onEnter() {
                      kCheckinDelaySeconds);
     }
     if (analyticsConfigIsOn("showChaping")) HostBridge::send("showScreenAd");
+    // A store found damaged at start kept what it could: the player hears of it once.
+    if (sugar::UserDefault::getInstance()->takeDamageNotice())
+        Toast::show(this, localizedText("store_damaged"), kStoreDamagedToastSeconds);
 }
 
 void MainScene::setCheckinDialogFactory(DialogFactory factory) {

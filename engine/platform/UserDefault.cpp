@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace sugar {
 namespace {
@@ -102,9 +104,70 @@ bool moveAside(const std::string& path) {
     // A log left beside the old file belongs to it and must not be replayed into the new one.
     if (fs::exists(path + "-wal", ec)) fs::rename(path + "-wal", aside + "-wal", ec);
     fs::remove(path + "-shm", ec);
-    SUGAR_LOGE("settings: moved %s to %s; the settings start from their defaults", path.c_str(),
-               aside.c_str());
+    SUGAR_LOGE("settings: moved %s to %s; what cannot be read back starts from its default",
+               path.c_str(), aside.c_str());
     return true;
+}
+
+// A row read back from a damaged file.
+struct Salvaged {
+    std::string key;
+    UserDefault::Type type;
+    sqlite3_int64 number = 0;
+    std::string text;
+};
+
+// Reads from a damaged store every row that still reads: the table in key order until the
+// first page that fails, then from the other end back to it, so a bad page in the middle costs
+// only its own rows. Only a file marked as a settings store is read (another program's database
+// is left alone), and it is not changed.
+std::vector<Salvaged> salvageRows(const std::string& file) {
+    std::vector<Salvaged> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    // Lets SQLite read a file shorter than its header says (cut short) up to where it ends.
+    sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    std::string id;
+    if (queryText(db, "PRAGMA application_id", id) != SQLITE_OK ||
+        id != std::to_string(kApplicationId)) {
+        sqlite3_close(db);
+        return rows;
+    }
+    // Hands each well-formed row to `keep` until it says stop; whether the table's end came.
+    auto scan = [db](const char* sql, auto&& keep) {
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            rc = SQLITE_OK;
+            auto type = typeFromName(sqlite3_column_text(statement, 1));
+            if (!type || sqlite3_column_type(statement, 0) != SQLITE_TEXT ||
+                sqlite3_column_type(statement, 2) != storageClassOf(*type))
+                continue;
+            Salvaged row{columnText(statement, 0), *type, sqlite3_column_int64(statement, 2),
+                         *type == UserDefault::Type::String ? columnText(statement, 2) : ""};
+            if (!keep(std::move(row))) rc = SQLITE_DONE;
+        }
+        sqlite3_finalize(statement);
+        return rc == SQLITE_DONE;
+    };
+    const bool whole = scan("SELECT key, type, value FROM settings ORDER BY key", [&](Salvaged r) {
+        rows.push_back(std::move(r));
+        return true;
+    });
+    if (!whole) {
+        const size_t forward = rows.size();
+        const std::string last = forward ? rows.back().key : std::string();
+        scan("SELECT key, type, value FROM settings ORDER BY key DESC", [&](Salvaged r) {
+            if (forward && r.key <= last) return false;
+            rows.push_back(std::move(r));
+            return true;
+        });
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 } // namespace
@@ -116,8 +179,9 @@ struct UserDefault::Impl {
     sqlite3_stmt* list = nullptr;
     std::string path;
     bool warnedInMemory = false;
-    int batchDepth = 0;       // open Batch objects; the transaction is begun by the first set
-    bool batchFailed = false; // a set of the open batch failed: the batch will be rolled back
+    bool damageNotice = false; // a damaged file was moved aside, and no one has asked yet
+    int batchDepth = 0;        // open Batch objects; the transaction is begun by the first set
+    bool batchFailed = false;  // a set of the open batch failed: the batch will be rolled back
 
     ~Impl() { closeDb(); }
 
@@ -202,7 +266,12 @@ struct UserDefault::Impl {
         std::error_code ec;
         if (failure && failure->moveAside && file != kMemory && std::filesystem::exists(file, ec)) {
             SUGAR_LOGE("settings: %s %s", file.c_str(), failure->reason.c_str());
-            if (moveAside(file)) failure = connect(file);
+            std::vector<Salvaged> rows = salvageRows(file);
+            if (moveAside(file)) {
+                failure = connect(file);
+                if (!failure) restore(rows);
+                damageNotice = true;
+            }
         }
         if (failure) {
             SUGAR_LOGE("settings: %s %s; the settings live in memory only", file.c_str(),
@@ -212,6 +281,33 @@ struct UserDefault::Impl {
         }
         path = file;
         return true;
+    }
+
+    // Stores the rows read back from a damaged file into the fresh store, in one commit.
+    void restore(const std::vector<Salvaged>& rows) {
+        if (rows.empty()) return;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const Salvaged& row : rows) {
+            sqlite3_bind_text64(upsert, 1, row.key.data(), row.key.size(), SQLITE_TRANSIENT,
+                                SQLITE_UTF8);
+            sqlite3_bind_text(upsert, 2, typeName(row.type), -1, SQLITE_STATIC);
+            if (row.type == Type::String)
+                sqlite3_bind_text64(upsert, 3, row.text.data(), row.text.size(), SQLITE_TRANSIENT,
+                                    SQLITE_UTF8);
+            else
+                sqlite3_bind_int64(upsert, 3, row.number);
+            sqlite3_step(upsert);
+            sqlite3_reset(upsert);
+            sqlite3_clear_bindings(upsert);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            SUGAR_LOGW("settings: %zu values read back from the damaged file are kept",
+                       rows.size());
+        } else {
+            SUGAR_LOGE("settings: the values read back could not be stored: %s",
+                       sqlite3_errmsg(db));
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
 
     // Ends the batch's transaction, if one is open: committed, or rolled back (logged) when
@@ -322,6 +418,10 @@ void UserDefault::close() {
 
 bool UserDefault::isOpen() const {
     return impl_->db != nullptr;
+}
+
+bool UserDefault::takeDamageNotice() {
+    return std::exchange(impl_->damageNotice, false);
 }
 
 const std::string& UserDefault::path() const {

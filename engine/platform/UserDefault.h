@@ -4,7 +4,8 @@
 // another type, or when the store cannot be read. Every set is committed at once (it survives
 // the process being killed), unless a Batch is open: then the sets wait for the batch to end and
 // are committed together. flush() also makes everything committed survive a power loss.
-// A file that is not a healthy settings store is moved aside and the store starts empty.
+// A file that is not a healthy settings store is moved aside and the store starts with what of
+// it still reads.
 // File format and durability: docs/settings-store.md. Main thread only.
 #pragma once
 
@@ -37,9 +38,12 @@ public:
 
     // Opens (or creates) the store file; ":memory:" for a store that lives in memory. A file
     // that is not a healthy store is renamed "<path>.corrupt-<unix time>" (logged) and a fresh
-    // one created in its place. Returns false when even that fails: the store then runs in
-    // memory.
+    // one created in its place, holding every value of the old one that still reads. Returns
+    // false when even that fails: the store then runs in memory.
     bool open(const std::string& path);
+    // True once after an open() that found the file damaged (the game tells the player that
+    // some progress could not be read); false after that, and when nothing was damaged.
+    bool takeDamageNotice();
     // Closes the file (everything set is already committed). Later use runs in memory.
     void close();
     bool isOpen() const;

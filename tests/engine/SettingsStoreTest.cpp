@@ -42,7 +42,9 @@ protected:
     std::vector<fs::path> filesAside() const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(dir_))
-            if (e.path().filename().string().starts_with("settings.sqlite.corrupt-"))
+            if (const std::string name = e.path().filename().string();
+                name.starts_with("settings.sqlite.corrupt-") && !name.ends_with("-wal") &&
+                !name.ends_with("-shm"))
                 out.push_back(e.path());
         return out;
     }
@@ -59,6 +61,22 @@ void writeFile(const std::string& path, const std::string& bytes) {
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The value the bulk stores keep under a key: long enough that 500 of them fill many pages.
+std::string bulkValue(const std::string& key) {
+    return key + ":" + std::string(200, 'a' + key.size() % 26);
+}
+
+// A store file of `count` text values "key000", "key001", ..., closed (all in the main file).
+void writeBulk(const std::string& path, int count) {
+    UserDefault store;
+    store.open(path);
+    for (int i = 0; i < count; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "key%03d", i);
+        store.setStringForKey(key, bulkValue(key));
+    }
 }
 
 void runSql(const std::string& path, const char* sql) {
@@ -296,16 +314,21 @@ struct Damage {
 
 class SettingsDamagedFile : public SettingsTest, public ::testing::WithParamInterface<Damage> {};
 
-// Each damaged file is renamed aside untouched, the store serves defaults, and the new file
-// works and persists.
-TEST_P(SettingsDamagedFile, IsMovedAsideAndDefaultsAreServed) {
+// Each damaged file is renamed aside untouched; the new store holds what of it still reads
+// (only ever a value as it was written), serves defaults for the rest, tells of the damage once,
+// and works and persists.
+TEST_P(SettingsDamagedFile, IsMovedAsideAndWhatStillReadsIsKept) {
     GetParam().make(file_);
     std::string original = readFile(file_);
 
     UserDefault store;
     EXPECT_TRUE(store.open(file_));
+    EXPECT_TRUE(store.takeDamageNotice());
+    EXPECT_FALSE(store.takeDamageNotice());
     EXPECT_EQ(store.getIntegerForKey("prop", 10), 10);
-    EXPECT_TRUE(store.entries().empty());
+    const auto kept = store.entries();
+    for (const auto& entry : kept)
+        EXPECT_EQ(entry.value.asString(), bulkValue(entry.key)) << entry.key;
     auto aside = filesAside();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readFile(aside[0]), original);
@@ -329,13 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Damage{"truncated",
                [](const std::string& p) {
-                   {
-                       UserDefault store;
-                       store.open(p);
-                       for (int i = 0; i < 500; ++i)
-                           store.setStringForKey(("key" + std::to_string(i)).c_str(),
-                                                 std::string(200, 'a' + i % 26));
-                   }
+                   writeBulk(p, 500);
                    fs::resize_file(p, fs::file_size(p) / 2);
                }},
         Damage{"foreign_schema",
@@ -346,6 +363,44 @@ INSTANTIATE_TEST_SUITE_P(
                              "PRAGMA user_version = 1;");
                }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// 512 bad bytes on one page of the table: every value on the other pages is kept, on both
+// sides of the bad one.
+TEST_F(SettingsTest, ADamagedPageCostsOnlyItsOwnValues) {
+    constexpr int kCount = 500;
+    writeBulk(file_, kCount);
+    {
+        UserDefault store;
+        ASSERT_TRUE(store.open(file_));
+        store.setIntegerForKey("prop", 42);   // first in key order: on the first leaf
+        store.setBoolForKey("zz_flag", true); // last: on the last leaf
+    }
+    const auto size = fs::file_size(file_);
+    const size_t pageSize = 4096;
+    ASSERT_GT(size / pageSize, 10u);
+    {
+        std::fstream f(file_, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(pageSize * (size / pageSize / 2)));
+        for (int i = 0; i < 512; ++i) f.put(static_cast<char>((i * 7919) % 251));
+    }
+
+    UserDefault store;
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_EQ(filesAside().size(), 1u);
+    EXPECT_TRUE(store.takeDamageNotice());
+    EXPECT_EQ(store.getIntegerForKey("prop", 10), 42);
+    EXPECT_TRUE(store.getBoolForKey("zz_flag", false));
+    int kept = 0;
+    for (const auto& entry : store.entries()) {
+        if (!entry.key.starts_with("key")) continue;
+        EXPECT_EQ(entry.value.asString(), bulkValue(entry.key));
+        ++kept;
+    }
+    // A page holds about 19 of these values.
+    EXPECT_LT(kept, kCount);
+    EXPECT_GE(kept, kCount - 40);
+    EXPECT_TRUE(loggedSomething("read back from the damaged file are kept"));
+}
 
 TEST_F(SettingsTest, AnEmptyFileBecomesAStore) {
     writeFile(file_, "");

@@ -3,6 +3,7 @@
 #include "Classes/GameData.h"
 #include "Classes/GameScene.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/HostBridge.h"
 #include "Classes/bridge/RecordingAnalyticsSink.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -399,6 +402,25 @@ TEST_F(MainSceneTest, ALayoutWithoutItsMembersStillRuns) {
     tap(kClassic);
     frames(60);
     EXPECT_TRUE(sentMessage("showScreenAd"));
+}
+
+// A store found damaged at start is told of once, on the first menu.
+TEST_F(MainSceneTest, ADamagedStoreIsToldOfOnce) {
+    const std::string file = testing::TempDir() + "wundo-damaged-store.db";
+    std::ofstream(file, std::ios::binary) << std::string(3000, '\x5a');
+    ASSERT_TRUE(sugar::UserDefault::getInstance()->open(file));
+    std::vector<std::string> shown;
+    for (int opening = 0; opening < 2; ++opening) {
+        openMenu();
+        for (sugar::Node* child : menu()->getChildren())
+            if (auto* toast = dynamic_cast<Toast*>(child)) shown.push_back(toast->text());
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{localizedText("store_damaged")});
+    EXPECT_EQ(GameData::getInstance()->getPropCount(), 10);
+    sugar::UserDefault::getInstance()->close();
+    for (const auto& entry : std::filesystem::directory_iterator(testing::TempDir()))
+        if (entry.path().filename().string().starts_with("wundo-damaged-store.db"))
+            std::filesystem::remove(entry.path());
 }
 
 // With no content at all (not even the texts) the plain page still says what is wrong.
