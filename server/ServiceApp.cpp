@@ -3,11 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <httplib.h>
 
 #include "server/CodeGenerator.h"
 #include "server/CouponStore.h"
@@ -16,25 +11,29 @@ namespace wundo::service {
 
 namespace {
 
-using httplib::Request;
-using httplib::Response;
-using HandlerResponse = httplib::Server::HandlerResponse;
 using SteadyClock = std::chrono::steady_clock;
 
 // Candidate codes tried before create gives up and answers an empty code.
 constexpr int kCreateAttempts = 8;
 
-// When the request on this worker thread reached the service. A worker handles one request
-// at a time, so the logger on the same thread finds the start of its own request.
-thread_local std::optional<SteadyClock::time_point> requestStart;
-
-void reply(Response& res, const std::string& body) {
-    res.set_content(body, "text/plain");
+HttpResponse reply(std::string body) {
+    HttpResponse res;
+    res.body = std::move(body);
+    return res;
 }
 
-void refuse(Response& res) {
+// A refused request ends its connection, so nothing it carried is read as a next request.
+HttpResponse refuse() {
+    HttpResponse res = reply("bad request\n");
     res.status = 400;
-    reply(res, "bad request\n");
+    res.close = true;
+    return res;
+}
+
+HttpResponse failure() {
+    HttpResponse res = reply("");
+    res.status = 500;
+    return res;
 }
 
 // Log text from the request: printable ASCII only, so no client can forge or garble lines.
@@ -55,169 +54,132 @@ std::int64_t systemClock() {
 
 } // namespace
 
-// The library's own stop() does nothing until the accept loop has started; closing the
-// listening socket directly also ends a loop that has yet to start.
-class ServiceApp::Server : public httplib::Server {
-public:
-    // The library listens with a queue of 5 connections; a burst of players beyond that
-    // waits a second for the retried handshake. Listening again only widens the queue.
-    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
-
-    void closeListener() {
-        socket_t sock = svr_sock_.exchange(INVALID_SOCKET);
-        if (sock != INVALID_SOCKET) {
-            ::shutdown(sock, SHUT_RDWR);
-            ::close(sock);
-        }
-    }
-};
-
 ServiceApp::ServiceApp(CouponStore& store, ServiceConfig config)
-    : store_(store), config_(std::move(config)), server_(std::make_unique<Server>()) {
+    : store_(store), config_(std::move(config)) {
     if (!config_.clock) config_.clock = systemClock;
     if (!config_.newCode) config_.newCode = CodeGenerator::next;
     if (!config_.log) {
         config_.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     }
-    routes();
+    server_ =
+        std::make_unique<HttpServer>([this](const HttpRequest& req) { return handle(req); },
+                                     [this](int status) { logRefused(status); }, config_.http);
 }
 
 ServiceApp::~ServiceApp() {
     stop();
 }
 
-void ServiceApp::routes() {
-    // Headers and body go out in separate writes; without this, Nagle holds the body back
-    // until the client acknowledges the headers, which costs a keep-alive client 40 ms.
-    server_->set_tcp_nodelay(true);
-    server_->set_keep_alive_max_count(100);
-    server_->set_pre_routing_handler([](const Request& req, Response& res) {
-        requestStart = SteadyClock::now();
-        // Requests of the game are short GETs without a body; anything else is refused
-        // before the body is read.
-        bool body =
-            req.has_header("Transfer-Encoding") ||
-            (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
-        if (body || req.target.size() > kMaxTargetLength) {
-            refuse(res);
-            return HandlerResponse::Handled;
-        }
-        return HandlerResponse::Unhandled;
-    });
-    server_->set_error_handler(
-        httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
-            // The library's own limits (URI length, payload) answer as every other refusal.
-            if (res.status == 413 || res.status == 414) res.status = 400;
-            if (res.status == 400) {
-                // An unread body must not be taken for the next request on this connection.
-                res.set_header("Connection", "close");
-                if (res.body.empty()) reply(res, "bad request\n");
-            }
-            return HandlerResponse::Handled;
-        }));
-    server_->set_logger([this](const Request& req, const Response& res) { logRequest(req, res); });
-    server_->Get("/checkin.php", [this](const Request& req, Response& res) { checkin(req, res); });
-    server_->Get("/coupon.php", [this](const Request& req, Response& res) { coupon(req, res); });
-}
-
-int ServiceApp::bind(const std::string& host, int port) {
-    int bound = port == 0 ? server_->bind_to_any_port(host)
-                          : (server_->bind_to_port(host, port) ? port : -1);
-    if (bound > 0) server_->widenBacklog();
+int ServiceApp::bind(const std::string& host, int port, std::string* error) {
+    std::string reason;
+    int bound = server_->bind(host, port, reason);
+    if (bound < 0 && error) *error = reason;
     return bound;
 }
 
 bool ServiceApp::listen() {
-    return server_->listen_after_bind();
+    return server_->run();
 }
 
 void ServiceApp::stop() {
-    server_->closeListener();
+    server_->stop();
 }
 
 bool ServiceApp::isRunning() const {
-    return server_->is_running();
+    return server_->isRunning();
 }
 
-void ServiceApp::checkin(const Request&, Response& res) {
-    reply(res, std::to_string(config_.clock()));
+HttpResponse ServiceApp::handle(const HttpRequest& req) {
+    const auto start = SteadyClock::now();
+    HttpResponse res = route(req);
+    logRequest(req, res,
+               std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+    return res;
 }
 
-void ServiceApp::coupon(const Request& req, Response& res) {
-    const std::string action = req.get_param_value("action");
-    if (action == "use_coupon") {
-        useCoupon(req, res);
-    } else if (action == "create" && CouponStore::isValidApp(req.get_param_value("app"))) {
-        create(req.get_param_value("app"), res);
-    } else {
-        refuse(res);
+HttpResponse ServiceApp::route(const HttpRequest& req) {
+    // Requests of the game are short GETs without a body; anything else is refused before
+    // the body is read.
+    bool body = req.hasHeader("Transfer-Encoding") ||
+                (req.hasHeader("Content-Length") && req.header("Content-Length") != "0");
+    if (body || req.target.size() > kMaxTargetLength) return refuse();
+    const std::string path = req.path();
+    if (req.method == "GET") {
+        if (path == "/checkin.php") return checkin(req);
+        if (path == "/coupon.php") return coupon(req);
     }
+    HttpResponse res = reply("not found\n");
+    res.status = 404;
+    return res;
 }
 
-void ServiceApp::create(const std::string& app, Response& res) {
+HttpResponse ServiceApp::checkin(const HttpRequest&) {
+    return reply(std::to_string(config_.clock()));
+}
+
+HttpResponse ServiceApp::coupon(const HttpRequest& req) {
+    const std::string action = req.param("action");
+    if (action == "use_coupon") return useCoupon(req);
+    if (action == "create" && CouponStore::isValidApp(req.param("app"))) {
+        return create(req.param("app"));
+    }
+    return refuse();
+}
+
+HttpResponse ServiceApp::create(const std::string& app) {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         auto code = CodeGenerator::normalize(config_.newCode());
         if (!code) break;
         Coupon coupon{*code, app, config_.friendCoins, config_.friendUses, config_.clock()};
         switch (store_.add(coupon)) {
         case CouponStore::AddResult::Added:
-            reply(res, *code);
-            return;
+            return reply(*code);
         case CouponStore::AddResult::Exists:
             continue;
         case CouponStore::AddResult::Failed:
             config_.log("coupon store: " + store_.lastError());
-            res.status = 500;
-            return;
+            return failure();
         }
     }
     // The game shows "no code to give" for an empty answer.
     config_.log("create: no unused code found");
-    reply(res, "");
+    return reply("");
 }
 
-void ServiceApp::useCoupon(const Request& req, Response& res) {
-    auto code = CodeGenerator::normalize(req.get_param_value("code"));
-    const std::string app = req.get_param_value("app");
-    if (!code || !CouponStore::isValidApp(app)) {
-        reply(res, "0");
-        return;
-    }
+HttpResponse ServiceApp::useCoupon(const HttpRequest& req) {
+    auto code = CodeGenerator::normalize(req.param("code"));
+    const std::string app = req.param("app");
+    if (!code || !CouponStore::isValidApp(app)) return reply("0");
     CouponStore::Redeemed redeemed = store_.redeem(*code, app);
     switch (redeemed.status) {
     case CouponStore::RedeemStatus::Granted:
-        reply(res, std::to_string(redeemed.coins));
-        return;
+        return reply(std::to_string(redeemed.coins));
     case CouponStore::RedeemStatus::Refused:
-        reply(res, "0");
-        return;
+        return reply("0");
     case CouponStore::RedeemStatus::Failed:
-        config_.log("coupon store: " + store_.lastError());
-        res.status = 500;
-        return;
+        break;
     }
+    config_.log("coupon store: " + store_.lastError());
+    return failure();
 }
 
-void ServiceApp::logRequest(const Request& req, const Response& res) {
+void ServiceApp::logRequest(const HttpRequest& req, const HttpResponse& res, double ms) {
     // The query is left out: it carries the codes, which are worth coins to whoever reads
     // them. The action is named only when it is one the service knows.
-    std::string line = printable(req.method, 16) + " " + printable(req.path, 64);
-    if (req.path == "/coupon.php") {
-        const std::string action = req.get_param_value("action");
+    const std::string path = req.path();
+    std::string line = printable(req.method, 16) + " " + printable(path, 64);
+    if (path == "/coupon.php") {
+        const std::string action = req.param("action");
         if (action == "create" || action == "use_coupon") line += " action=" + action;
     }
-    line += " " + std::to_string(res.status);
-    if (requestStart) {
-        auto elapsed =
-            std::chrono::duration<double, std::milli>(SteadyClock::now() - *requestStart);
-        char ms[32];
-        std::snprintf(ms, sizeof ms, " %.3fms", elapsed.count());
-        line += ms;
-        requestStart.reset();
-    } else {
-        line += " -";
-    }
-    config_.log(line);
+    char tail[48];
+    std::snprintf(tail, sizeof tail, " %d %.3fms", res.status, ms);
+    config_.log(line + tail);
+}
+
+void ServiceApp::logRefused(int status) {
+    // Refused before a request could be read: no method or path to show.
+    config_.log("- - " + std::to_string(status) + " -");
 }
 
 } // namespace wundo::service

@@ -6,10 +6,8 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
+#include "server/HttpMessage.h"
+#include "server/HttpServer.h"
 
 namespace wundo::service {
 
@@ -24,6 +22,8 @@ struct ServiceConfig {
     std::function<std::string()> newCode;
     // Receives one line per request; stderr when empty.
     std::function<void(const std::string&)> log;
+    // Timeouts, sizes and threads of the HTTP front.
+    HttpLimits http;
 };
 
 class ServiceApp {
@@ -38,8 +38,9 @@ public:
     ServiceApp(const ServiceApp&) = delete;
     ServiceApp& operator=(const ServiceApp&) = delete;
 
-    // Binds the listening socket; port 0 takes a free one. Returns the port, or -1.
-    int bind(const std::string& host, int port);
+    // Binds the listening socket; port 0 takes a free one, a port in use is refused.
+    // Returns the port, or -1 with the reason in `error` when given.
+    int bind(const std::string& host, int port, std::string* error = nullptr);
 
     // Serves on the bound socket until stop(); false when serving failed.
     bool listen();
@@ -51,19 +52,22 @@ public:
     // True while listen() accepts connections.
     bool isRunning() const;
 
-private:
-    class Server;
+    // Answers one request, as the server does for each it reads, and logs it. Needs no
+    // socket: safe from any thread, also without bind() or listen().
+    HttpResponse handle(const HttpRequest& req);
 
-    void routes();
-    void checkin(const httplib::Request& req, httplib::Response& res);
-    void coupon(const httplib::Request& req, httplib::Response& res);
-    void create(const std::string& app, httplib::Response& res);
-    void useCoupon(const httplib::Request& req, httplib::Response& res);
-    void logRequest(const httplib::Request& req, const httplib::Response& res);
+private:
+    HttpResponse route(const HttpRequest& req);
+    HttpResponse checkin(const HttpRequest& req);
+    HttpResponse coupon(const HttpRequest& req);
+    HttpResponse create(const std::string& app);
+    HttpResponse useCoupon(const HttpRequest& req);
+    void logRequest(const HttpRequest& req, const HttpResponse& res, double ms);
+    void logRefused(int status);
 
     CouponStore& store_;
     ServiceConfig config_;
-    std::unique_ptr<Server> server_;
+    std::unique_ptr<HttpServer> server_;
 };
 
 } // namespace wundo::service

@@ -19,12 +19,20 @@ bool parseInt(const std::string& text, int min, int max, int& out) {
     return true;
 }
 
+bool parseSeconds(const std::string& text, HttpLimits::Duration& out) {
+    int seconds = 0;
+    if (!parseInt(text, 1, 3600, seconds)) return false;
+    out = std::chrono::seconds(seconds);
+    return true;
+}
+
 } // namespace
 
 const char* ServiceOptions::usage() {
     return "usage: wundo-service [--bind ADDR] [--port N] [--db FILE|URI] [--friend-coins N]\n"
            "                     [--friend-uses N] [--synchronous normal|full]\n"
-           "                     [--db-connections N]\n"
+           "                     [--db-connections N] [--threads N] [--max-connections N]\n"
+           "                     [--header-timeout SECONDS] [--idle-timeout SECONDS]\n"
            "       wundo-service [--db FILE|URI] [--app APP] add-code CODE COINS USES\n";
 }
 
@@ -71,6 +79,14 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
                 value == "full" ? CouponStore::Sync::Full : CouponStore::Sync::Normal;
         } else if (name == "--db-connections") {
             ok = parseInt(value, 1, 1000, options.store.connections);
+        } else if (name == "--threads") {
+            ok = parseInt(value, 0, 1024, options.http.threads);
+        } else if (name == "--max-connections") {
+            ok = parseInt(value, 1, 1000000, options.http.maxConnections);
+        } else if (name == "--header-timeout") {
+            ok = parseSeconds(value, options.http.headerTimeout);
+        } else if (name == "--idle-timeout") {
+            ok = parseSeconds(value, options.http.idleTimeout);
         } else if (name == "--app") {
             options.app = value;
             ok = CouponStore::isValidApp(value);

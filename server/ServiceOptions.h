@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/CouponStore.h"
+#include "server/HttpServer.h"
 
 namespace wundo::service {
 
@@ -16,6 +17,7 @@ struct ServiceOptions {
     int friendCoins = 10;                // granted by each redemption of a player's own code
     int friendUses = 5;                  // how many friends can redeem it
     CouponStore::Options store;          // --synchronous, --db-connections
+    HttpLimits http; // --threads, --max-connections, --header-timeout, --idle-timeout
     bool help = false;
 
     // add-code CODE COINS USES [--app APP]

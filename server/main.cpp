@@ -46,11 +46,13 @@ int serve(CouponStore& store, const ServiceOptions& options) {
     ServiceConfig config;
     config.friendCoins = options.friendCoins;
     config.friendUses = options.friendUses;
+    config.http = options.http;
     ServiceApp app(store, config);
-    int port = app.bind(options.bind, options.port);
+    std::string error;
+    int port = app.bind(options.bind, options.port, &error);
     if (port < 0) {
-        std::fprintf(stderr, "wundo-service: cannot listen on %s:%d\n", options.bind.c_str(),
-                     options.port);
+        std::fprintf(stderr, "wundo-service: cannot listen on %s:%d: %s\n", options.bind.c_str(),
+                     options.port, error.c_str());
         return 1;
     }
     std::printf("wundo-service listening on %s:%d\n", options.bind.c_str(), port);

@@ -154,10 +154,12 @@ TEST_P(ServiceAppTest, HostileAndMalformedParametersLeaveTheDatabaseIntact) {
 TEST_P(ServiceAppTest, OversizedRequestsAndBodiesAreRefused) {
     RunningService service(*store, config());
     const std::string padding = "&pad=";
-    for (std::size_t size : {ServiceApp::kMaxTargetLength + 1, std::size_t{9000}}) {
+    // Past the target limit 400; past the limit of the whole header block 431.
+    for (auto [size, status] :
+         {std::pair{ServiceApp::kMaxTargetLength + 1, 400}, std::pair{std::size_t{9000}, 431}}) {
         std::string target = "/checkin.php?x=";
         target.resize(size, 'a');
-        EXPECT_EQ(service.get(target).first, 400) << size;
+        EXPECT_EQ(service.get(target).first, status) << size;
     }
     std::string fits = "/checkin.php?x=";
     fits.resize(ServiceApp::kMaxTargetLength, 'a');

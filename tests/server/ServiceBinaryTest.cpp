@@ -1,8 +1,10 @@
 // The built wundo-service program: its command line, the add-code command and a clean stop
 // on SIGTERM.
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -66,6 +68,20 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The exit code once the program has ended within `limit`; -2 when it is still running.
+    int waitFor(std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return pid_ > 0 ? -2 : -1;
+    }
+
     void signal(int sig) const { kill(pid_, sig); }
 
 private:
@@ -116,6 +132,52 @@ TEST(ServiceBinary, SigtermAndSigintStopCleanlyAndKeepWhatWasAnswered) {
     }
 }
 
+TEST(ServiceBinary, SigtermStopsInTimeWhateverClientsDo) {
+    ScratchDir dir;
+    Process service({"--port", "0", "--db", dir.file("coupons.db"), "--header-timeout", "60",
+                     "--idle-timeout", "60"},
+                    dir.file("stderr.txt"));
+    const int port = bannerPort(service);
+    ASSERT_GT(port, 0);
+    // Connections that would hold a worker for a minute each: trickling, idle, and kept
+    // alive after an answer.
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.push_back(std::make_unique<RawClient>(port));
+        ASSERT_TRUE(clients.back()->send("GET /checkin.php HTTP/1.1\r\nHost"));
+        clients.push_back(std::make_unique<RawClient>(port));
+    }
+    httplib::Client kept("127.0.0.1", port);
+    kept.set_keep_alive(true);
+    auto created = kept.Get("/coupon.php?action=create&app=org.quenzolt.kip.wundo");
+    ASSERT_TRUE(created && created->status == 200);
+
+    service.signal(SIGTERM);
+    // Its stop grace is 1.5 s; twice that is plenty on a busy machine.
+    EXPECT_EQ(service.waitFor(std::chrono::seconds(3)), 0);
+    EXPECT_TRUE(openStore(dir.file("coupons.db"))->find(created->body));
+}
+
+TEST(ServiceBinary, ASecondServiceOnATakenPortExitsWithAMessage) {
+    ScratchDir dir;
+    Process first({"--port", "0", "--db", dir.file("a.db")}, dir.file("first.txt"));
+    const int port = bannerPort(first);
+    ASSERT_GT(port, 0);
+    Process second({"--port", std::to_string(port), "--db", dir.file("b.db")},
+                   dir.file("second.txt"));
+    EXPECT_EQ(second.readLine(), "");
+    EXPECT_EQ(second.wait(), 1);
+    std::ifstream err(dir.file("second.txt"));
+    std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("cannot listen on 127.0.0.1:" + std::to_string(port) +
+                           ": Address already in use"),
+              std::string::npos)
+        << message;
+    httplib::Client cli("127.0.0.1", port);
+    auto res = cli.Get("/checkin.php");
+    EXPECT_TRUE(res && res->status == 200);
+}
+
 using ServiceBinaryStoreTest = StoreTest;
 WUNDO_STORE_TESTS(ServiceBinaryStoreTest);
 
@@ -162,10 +224,27 @@ TEST(ServiceBinaryPostgres, TwoServicesOnOneDatabaseGrantACodeNoMoreThanItsUses)
 
 TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
     std::string error;
-    auto options =
-        ServiceOptions::parse({"--bind", "0.0.0.0", "--port=0", "--db", "x.db", "--friend-coins",
-                               "3", "--friend-uses", "7", "--synchronous", "full"},
-                              error);
+    auto options = ServiceOptions::parse({"--bind",
+                                          "0.0.0.0",
+                                          "--port=0",
+                                          "--db",
+                                          "x.db",
+                                          "--friend-coins",
+                                          "3",
+                                          "--friend-uses",
+                                          "7",
+                                          "--synchronous",
+                                          "full",
+                                          "--threads",
+                                          "3",
+                                          "--max-connections",
+                                          "50",
+                                          "--header-timeout",
+                                          "2",
+                                          "--idle-timeout=30",
+                                          "--db-connections",
+                                          "4"},
+                                         error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->bind, "0.0.0.0");
     EXPECT_EQ(options->port, 0);
@@ -173,6 +252,11 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
     EXPECT_EQ(options->friendCoins, 3);
     EXPECT_EQ(options->friendUses, 7);
     EXPECT_EQ(options->store.sync, CouponStore::Sync::Full);
+    EXPECT_EQ(options->store.connections, 4);
+    EXPECT_EQ(options->http.threads, 3);
+    EXPECT_EQ(options->http.maxConnections, 50);
+    EXPECT_EQ(options->http.headerTimeout, std::chrono::seconds(2));
+    EXPECT_EQ(options->http.idleTimeout, std::chrono::seconds(30));
     EXPECT_FALSE(options->addCode);
 
     options = ServiceOptions::parse({"add-code", "abcd2345", "40", "100"}, error);
@@ -190,6 +274,8 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
         {"--friend-coins", "0"},
         {"--friend-uses", "-1"},
         {"--synchronous", "off"},
+        {"--header-timeout", "0"},
+        {"--max-connections", "0"},
         {"--app", "a b"},
         {"--color"},
         {"serve"},

@@ -1,0 +1,331 @@
+#include "server/HttpServer.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+namespace wundo::service {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+// How long, and for how many bytes, a closing connection keeps reading what the client still
+// sends, so that the answer is not lost to a reset; the client has had its answer and end of
+// stream by then.
+constexpr std::chrono::milliseconds kLingerTime{1000};
+constexpr std::size_t kLingerBytes = 64 * 1024;
+
+// Refusals written without a request, as text ready for the wire.
+std::string cannedAnswer(int status, std::string_view reason) {
+    std::string body = std::string(reason) + "\n";
+    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
+           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+class Session;
+
+struct HttpServer::State {
+    State(Handler h, Refused r, HttpLimits l)
+        : handler(std::move(h)), refused(std::move(r)), limits(l) {
+        if (limits.threads <= 0) {
+            limits.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        }
+    }
+
+    void accept();
+    void beginStop();
+    void sessionEnded(Session* session);
+
+    Handler handler;
+    Refused refused;
+    HttpLimits limits;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> running{false};
+    std::atomic<bool> finished{false};
+
+    std::mutex sessionsMutex;
+    std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+
+    // Declared last, so it goes first: its pending handlers may still hold sessions, which
+    // tell the members above when they end.
+    net::io_context io;
+    net::strand<net::io_context::executor_type> control{io.get_executor()};
+    tcp::acceptor acceptor{control};
+    net::steady_timer grace{control};
+};
+
+// One client connection: requests are read and answered one after another on its strand.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(HttpServer::State& server, tcp::socket socket)
+        : server_(server), stream_(std::move(socket)),
+          buffer_(server.limits.maxHeaderBytes + 16384) {}
+    ~Session() { server_.sessionEnded(this); }
+
+    void start() {
+        error_code ec;
+        auto endpoint = stream_.socket().remote_endpoint(ec);
+        if (!ec) peer_ = endpoint.address().to_string();
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+        net::dispatch(stream_.get_executor(),
+                      [self = shared_from_this()] { self->awaitRequest(); });
+    }
+
+    // From stop(): a connection waiting for a request ends now; one being answered ends
+    // after its answer.
+    void stop() {
+        net::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (!self->writing_) self->stream_.cancel();
+        });
+    }
+
+private:
+    // Waits, within the idle timeout, for the first byte of the next request.
+    void awaitRequest() {
+        if (server_.stopping) return;
+        if (buffer_.size() > 0) return readHeader(); // pipelined
+        stream_.expires_after(server_.limits.idleTimeout);
+        stream_.async_read_some(buffer_.prepare(4096),
+                                [self = shared_from_this()](error_code ec, std::size_t n) {
+                                    if (ec) return; // idle timeout, client gone or stopping
+                                    self->buffer_.commit(n);
+                                    self->readHeader();
+                                });
+    }
+
+    // The whole request line and headers must arrive within the header timeout.
+    void readHeader() {
+        if (server_.stopping) return;
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(server_.limits.maxHeaderBytes));
+        stream_.expires_after(server_.limits.headerTimeout);
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
+    }
+
+    void onHeader(error_code ec) {
+        if (ec == http::error::header_limit) return refuse(431, "Request Header Fields Too Large");
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+            ec == net::error::operation_aborted || ec == net::error::eof ||
+            ec == net::error::connection_reset) {
+            return; // nothing complete to answer
+        }
+        if (ec) return refuse(400, "Bad Request");
+        const auto& req = parser_->get();
+        HttpRequest request;
+        request.method = std::string(req.method_string());
+        request.target = std::string(req.target());
+        request.peer = peer_;
+        for (const auto& field : req) {
+            request.headers.emplace_back(std::string(field.name_string()),
+                                         std::string(field.value()));
+        }
+        HttpResponse answer = server_.handler(request);
+        // The service takes no bodies; an unread one must never be read as a next request.
+        if (parser_->chunked() || (parser_->content_length() && *parser_->content_length() > 0)) {
+            answer.close = true;
+        }
+        bool keepAlive = req.keep_alive() && !answer.close && !server_.stopping;
+
+        response_.emplace();
+        response_->version(req.version());
+        response_->result(static_cast<unsigned>(answer.status));
+        if (!answer.contentType.empty())
+            response_->set(http::field::content_type, answer.contentType);
+        for (const auto& [name, value] : answer.headers) response_->set(name, value);
+        response_->body() = std::move(answer.body);
+        response_->keep_alive(keepAlive);
+        response_->prepare_payload();
+        write(keepAlive);
+    }
+
+    void write(bool keepAlive) {
+        writing_ = true;
+        stream_.expires_after(server_.limits.writeTimeout);
+        http::async_write(stream_, *response_,
+                          [self = shared_from_this(), keepAlive](error_code ec, std::size_t) {
+                              self->writing_ = false;
+                              self->response_.reset();
+                              if (ec) return;
+                              if (keepAlive && !self->server_.stopping) return self->awaitRequest();
+                              self->linger();
+                          });
+    }
+
+    // An answer the server gives by itself, closing the connection after it.
+    void refuse(int status, std::string_view reason) {
+        if (server_.refused) server_.refused(status);
+        canned_ = cannedAnswer(status, reason);
+        writing_ = true;
+        stream_.expires_after(server_.limits.writeTimeout);
+        net::async_write(stream_, net::buffer(canned_),
+                         [self = shared_from_this()](error_code ec, std::size_t) {
+                             self->writing_ = false;
+                             if (!ec) self->linger();
+                         });
+    }
+
+    // Ends the sending side at once, then drops what the client still sends for a moment,
+    // so the answer reaches it before the connection closes.
+    void linger() {
+        error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        if (server_.stopping) return;
+        stream_.expires_after(kLingerTime);
+        drain(0);
+    }
+
+    void drain(std::size_t drained) {
+        if (drained >= kLingerBytes) return;
+        buffer_.clear();
+        stream_.async_read_some(buffer_.prepare(4096),
+                                [self = shared_from_this(), drained](error_code ec, std::size_t n) {
+                                    if (!ec) self->drain(drained + n);
+                                });
+    }
+
+    HttpServer::State& server_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::empty_body>> parser_;
+    std::optional<http::response<http::string_body>> response_;
+    std::string canned_;
+    std::string peer_;
+    bool writing_ = false;
+};
+
+void HttpServer::State::accept() {
+    acceptor.async_accept(net::make_strand(io), [this](error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+        if (!ec) {
+            std::shared_ptr<Session> session;
+            {
+                std::lock_guard lock(sessionsMutex);
+                if (static_cast<int>(sessions.size()) < limits.maxConnections) {
+                    session = std::make_shared<Session>(*this, std::move(socket));
+                    sessions.emplace(session.get(), session);
+                }
+            }
+            if (session) {
+                session->start();
+            } else {
+                // Full: a short refusal on the fresh connection, which has nothing to read yet.
+                if (refused) refused(503);
+                static const std::string full = cannedAnswer(503, "Service Unavailable");
+                error_code ignored;
+                socket.non_blocking(true, ignored);
+                socket.write_some(net::buffer(full), ignored);
+                socket.shutdown(tcp::socket::shutdown_both, ignored);
+                socket.close(ignored);
+            }
+        }
+        accept();
+    });
+}
+
+void HttpServer::State::beginStop() {
+    error_code ignored;
+    acceptor.close(ignored);
+    std::vector<std::shared_ptr<Session>> open;
+    {
+        std::lock_guard lock(sessionsMutex);
+        for (auto& [raw, weak] : sessions) {
+            if (auto s = weak.lock()) open.push_back(std::move(s));
+        }
+    }
+    if (open.empty()) return;
+    for (auto& s : open) s->stop();
+    // Whatever is still open after the grace is cut off with the loop.
+    grace.expires_after(limits.stopGrace);
+    grace.async_wait([this](error_code ec) {
+        if (!ec) io.stop();
+    });
+}
+
+void HttpServer::State::sessionEnded(Session* session) {
+    std::lock_guard lock(sessionsMutex);
+    sessions.erase(session);
+    if (sessions.empty() && stopping && !finished) {
+        net::post(control, [this] { grace.cancel(); });
+    }
+}
+
+HttpServer::HttpServer(Handler handler, Refused refused, HttpLimits limits)
+    : state_(std::make_shared<State>(std::move(handler), std::move(refused), limits)) {}
+
+HttpServer::~HttpServer() {
+    stop();
+    state_->finished = true;
+}
+
+int HttpServer::bind(const std::string& host, int port, std::string& error) {
+    error_code ec;
+    net::ip::address address = net::ip::make_address(host, ec);
+    if (ec) {
+        tcp::resolver resolver(state_->io);
+        auto found = resolver.resolve(host, "", ec);
+        if (ec || found.empty()) {
+            error = host + ": " + (ec ? ec.message() : "no address");
+            return -1;
+        }
+        address = found.begin()->endpoint().address();
+    }
+    tcp::acceptor& acceptor = state_->acceptor;
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    // SO_REUSEADDR only lets a restart bind past connections still closing; without
+    // SO_REUSEPORT a port another program listens on stays refused.
+    if (acceptor.open(endpoint.protocol(), ec) ||
+        acceptor.set_option(net::socket_base::reuse_address(true), ec) ||
+        acceptor.bind(endpoint, ec) ||
+        acceptor.listen(net::socket_base::max_listen_connections, ec)) {
+        error = ec.message();
+        acceptor.close(ec);
+        return -1;
+    }
+    return acceptor.local_endpoint().port();
+}
+
+bool HttpServer::run() {
+    State& s = *state_;
+    if (s.stopping) return true;
+    if (!s.acceptor.is_open()) return false;
+    s.running = true;
+    net::dispatch(s.control, [&s] {
+        if (!s.stopping) s.accept();
+    });
+    std::vector<std::thread> threads;
+    for (int i = 1; i < s.limits.threads; ++i) threads.emplace_back([&s] { s.io.run(); });
+    s.io.run();
+    for (auto& t : threads) t.join();
+    s.running = false;
+    return true;
+}
+
+void HttpServer::stop() {
+    State& s = *state_;
+    if (s.stopping.exchange(true)) return;
+    s.running = false;
+    net::post(s.control, [&s] { s.beginStop(); });
+}
+
+bool HttpServer::isRunning() const {
+    return state_->running;
+}
+
+} // namespace wundo::service

@@ -1,0 +1,150 @@
+// The service against clients that misbehave on the socket: slow and idle connections, header
+// floods, bodies, too many connections, a taken port. The timeouts are set short here; these
+// tests wait on the real clock only where a socket has to time out.
+#include <chrono>
+
+#include "tests/server/ServiceTestSupport.h"
+
+namespace wundo::service::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ServiceLimitsTest : public ::testing::Test {
+protected:
+    ServiceLimitsTest() : store(openStore(dir.file("coupons.db"))) {}
+
+    ServiceConfig config() {
+        ServiceConfig c;
+        c.http.headerTimeout = 300ms;
+        c.http.idleTimeout = 300ms;
+        c.http.threads = 2;
+        return c;
+    }
+
+    ScratchDir dir;
+    std::unique_ptr<CouponStore> store;
+};
+
+TEST_F(ServiceLimitsTest, SlowAndIdleClientsNeitherStallOthersNorStayPastTheirTimeouts) {
+    RunningService service(*store, config());
+    // Far more of them than threads: idle connections, and requests trickled a byte at a time.
+    std::vector<std::unique_ptr<RawClient>> idle, slow;
+    for (int i = 0; i < 40; ++i) idle.push_back(std::make_unique<RawClient>(service.port()));
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back(std::make_unique<RawClient>(service.port()));
+        ASSERT_TRUE(slow.back()->send("G"));
+    }
+    auto cli = service.client();
+    cli->set_read_timeout(2, 0);
+    for (int i = 0; i < 5; ++i) {
+        auto res = cli->Get("/checkin.php");
+        ASSERT_TRUE(res) << "request " << i << " stalled behind slow clients";
+        EXPECT_EQ(res->status, 200);
+    }
+
+    // A request trickled slower than the header timeout is cut without an answer.
+    const std::string request = "ET /checkin.php HTTP/1.1\r\nHost: x\r\n\r\n";
+    bool cut = false;
+    for (std::size_t i = 0; i < request.size() && !cut; ++i) {
+        std::this_thread::sleep_for(50ms);
+        for (auto& c : slow) cut = !c->send(request.substr(i, 1)) || cut;
+        bool closed = false;
+        std::string got = slow.front()->readAll(1ms, closed);
+        EXPECT_EQ(got, "");
+        cut = cut || closed;
+    }
+    EXPECT_TRUE(cut) << "a request trickled over " << request.size() * 50 << " ms was taken";
+    for (auto& c : idle) {
+        bool closed = false;
+        EXPECT_EQ(c->readAll(3s, closed), "");
+        EXPECT_TRUE(closed) << "an idle connection outlived the idle timeout";
+    }
+}
+
+TEST_F(ServiceLimitsTest, AHeaderFloodIsAnswered431AndCutOff) {
+    RunningService service(*store, config());
+    // Headers past the limit in one go: 431, then the end of the connection.
+    RawClient flood(service.port());
+    std::string request = "GET /checkin.php HTTP/1.1\r\nHost: x\r\n";
+    while (request.size() < 64 * 1024) request += "X-Pad: " + std::string(100, 'a') + "\r\n";
+    ASSERT_TRUE(flood.send(request));
+    bool closed = false;
+    std::string answer = flood.readAll(3s, closed);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 431 ", 0), 0u) << answer;
+    EXPECT_TRUE(closed);
+
+    // A client that never stops sending headers is cut off long before it is done.
+    RawClient endless(service.port());
+    ASSERT_TRUE(endless.send("GET /checkin.php HTTP/1.1\r\n"));
+    const std::string line = "X-Pad: " + std::string(1000, 'b') + "\r\n";
+    std::size_t sent = 0;
+    while (sent < (std::size_t{256} << 20) && endless.send(line)) sent += line.size();
+    EXPECT_LT(sent, std::size_t{256} << 20);
+
+    EXPECT_EQ(service.get("/checkin.php").first, 200);
+}
+
+TEST_F(ServiceLimitsTest, ConnectionsEndRightAfterAClosingAnswer) {
+    RunningService service(*store, config());
+    const std::string checkin = "GET /checkin.php HTTP/1.1\r\nHost: x\r\n";
+    struct Case {
+        std::string request, status;
+    };
+    const std::vector<Case> cases{
+        {checkin + "Connection: close\r\n\r\n", "200"},
+        {"GET /checkin.php HTTP/1.0\r\n\r\n", "200"},
+        {checkin + "Content-Length: 5\r\n\r\nhello", "400"},
+        {checkin + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "400"},
+        {"GET /coupon.php?action=nothing HTTP/1.1\r\nHost: x\r\n\r\n", "400"},
+        {"NOT HTTP AT ALL\r\n\r\n", "400"},
+    };
+    for (const Case& c : cases) {
+        RawClient client(service.port());
+        ASSERT_TRUE(client.send(c.request));
+        bool closed = false;
+        // Well inside the idle timeout the test sets, so a kept connection would show.
+        std::string answer = client.readAll(200ms, closed);
+        EXPECT_NE(answer.find(" " + c.status + " "), std::string::npos) << c.request << answer;
+        EXPECT_TRUE(closed) << c.request;
+    }
+}
+
+TEST_F(ServiceLimitsTest, ConnectionsPastTheCapAreRefusedAtOnce) {
+    ServiceConfig c = config();
+    c.http.maxConnections = 3;
+    c.http.idleTimeout = 5s;
+    RunningService service(*store, c);
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<RawClient>(service.port()));
+        ASSERT_TRUE(held.back()->send("GET /checkin.php HTTP/1.1\r\nHost: x\r\n\r\n"));
+        bool closed = false;
+        EXPECT_NE(held.back()->readAll(100ms, closed).find(" 200 "), std::string::npos);
+    }
+    RawClient extra(service.port());
+    bool closed = false;
+    std::string answer = extra.readAll(2s, closed);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 503 ", 0), 0u) << answer;
+    EXPECT_TRUE(closed);
+
+    held.clear(); // their slots come free once the service sees them go
+    std::pair<int, std::string> got;
+    for (int i = 0; i < 100 && got.first != 200; ++i) {
+        got = service.get("/checkin.php");
+        if (got.first != 200) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(got.first, 200);
+}
+
+TEST_F(ServiceLimitsTest, APortInUseIsRefused) {
+    RunningService service(*store, config());
+    ServiceApp second(*store, config());
+    std::string error;
+    EXPECT_EQ(second.bind("127.0.0.1", service.port(), &error), -1);
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    EXPECT_EQ(service.get("/checkin.php").first, 200);
+}
+
+} // namespace
+} // namespace wundo::service::test
