@@ -1,6 +1,7 @@
 #include "server/ServiceApp.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -55,8 +56,14 @@ std::int64_t systemClock() {
 } // namespace
 
 ServiceApp::ServiceApp(CouponStore& store, ServiceConfig config)
-    : store_(store), config_(std::move(config)) {
+    : store_(store), config_(std::move(config)),
+      createLimit_(config_.createPerMinute, config_.createBurst) {
     if (!config_.clock) config_.clock = systemClock;
+    if (!config_.steadyClock) {
+        config_.steadyClock = [] {
+            return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
+        };
+    }
     if (!config_.newCode) config_.newCode = CodeGenerator::next;
     if (!config_.log) {
         config_.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
@@ -121,12 +128,34 @@ HttpResponse ServiceApp::coupon(const HttpRequest& req) {
     const std::string action = req.param("action");
     if (action == "use_coupon") return useCoupon(req);
     if (action == "create" && CouponStore::isValidApp(req.param("app"))) {
-        return create(req.param("app"));
+        return create(req, req.param("app"));
     }
     return refuse();
 }
 
-HttpResponse ServiceApp::create(const std::string& app) {
+std::string ServiceApp::clientAddress(const HttpRequest& req) const {
+    if (config_.trustProxy) {
+        std::string_view forwarded = req.header("X-Forwarded-For");
+        auto comma = forwarded.rfind(',');
+        std::string_view last =
+            comma == std::string_view::npos ? forwarded : forwarded.substr(comma + 1);
+        while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+        while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+        if (!last.empty()) return std::string(last);
+    }
+    return req.peer;
+}
+
+HttpResponse ServiceApp::create(const HttpRequest& req, const std::string& app) {
+    const std::string client = RateLimiter::clientKey(clientAddress(req));
+    const double now = config_.steadyClock();
+    if (!createLimit_.take(client, now)) {
+        HttpResponse res = reply("too many requests\n");
+        res.status = 429;
+        res.headers.emplace_back("Retry-After", std::to_string(static_cast<int>(
+                                                    std::ceil(createLimit_.wait(client, now)))));
+        return res;
+    }
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         auto code = CodeGenerator::normalize(config_.newCode());
         if (!code) break;

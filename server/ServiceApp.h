@@ -8,6 +8,7 @@
 
 #include "server/HttpMessage.h"
 #include "server/HttpServer.h"
+#include "server/RateLimiter.h"
 
 namespace wundo::service {
 
@@ -24,6 +25,14 @@ struct ServiceConfig {
     std::function<void(const std::string&)> log;
     // Timeouts, sizes and threads of the HTTP front.
     HttpLimits http;
+    // create, per client address: this many at once, then this many a minute.
+    int createBurst = 20;
+    int createPerMinute = 10;
+    // The client address is the last one in X-Forwarded-For (the one the proxy in front
+    // added) rather than the connection's peer. Only behind a proxy that sets it.
+    bool trustProxy = false;
+    // Seconds on a steady scale, for the rate limit; the steady clock when empty.
+    std::function<double()> steadyClock;
 };
 
 class ServiceApp {
@@ -60,13 +69,15 @@ private:
     HttpResponse route(const HttpRequest& req);
     HttpResponse checkin(const HttpRequest& req);
     HttpResponse coupon(const HttpRequest& req);
-    HttpResponse create(const std::string& app);
+    HttpResponse create(const HttpRequest& req, const std::string& app);
+    std::string clientAddress(const HttpRequest& req) const;
     HttpResponse useCoupon(const HttpRequest& req);
     void logRequest(const HttpRequest& req, const HttpResponse& res, double ms);
     void logRefused(int status);
 
     CouponStore& store_;
     ServiceConfig config_;
+    RateLimiter createLimit_;
     std::unique_ptr<HttpServer> server_;
 };
 

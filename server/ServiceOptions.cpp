@@ -33,6 +33,7 @@ const char* ServiceOptions::usage() {
            "                     [--friend-uses N] [--synchronous normal|full]\n"
            "                     [--db-connections N] [--threads N] [--max-connections N]\n"
            "                     [--header-timeout SECONDS] [--idle-timeout SECONDS]\n"
+           "                     [--create-burst N] [--create-rate PER_MINUTE] [--trust-proxy]\n"
            "       wundo-service [--db FILE|URI] [--app APP] add-code CODE COINS USES\n";
 }
 
@@ -44,6 +45,10 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
         std::string name = args[i];
         if (name == "--help" || name == "-h") {
             options.help = true;
+            continue;
+        }
+        if (name == "--trust-proxy") {
+            options.trustProxy = true;
             continue;
         }
         if (name.rfind("--", 0) != 0) {
@@ -83,6 +88,10 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
             ok = parseInt(value, 0, 1024, options.http.threads);
         } else if (name == "--max-connections") {
             ok = parseInt(value, 1, 1000000, options.http.maxConnections);
+        } else if (name == "--create-burst") {
+            ok = parseInt(value, 1, 1000000, options.createBurst);
+        } else if (name == "--create-rate") {
+            ok = parseInt(value, 1, 1000000, options.createPerMinute);
         } else if (name == "--header-timeout") {
             ok = parseSeconds(value, options.http.headerTimeout);
         } else if (name == "--idle-timeout") {

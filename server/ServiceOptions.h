@@ -18,6 +18,9 @@ struct ServiceOptions {
     int friendUses = 5;                  // how many friends can redeem it
     CouponStore::Options store;          // --synchronous, --db-connections
     HttpLimits http; // --threads, --max-connections, --header-timeout, --idle-timeout
+    int createBurst = 20;
+    int createPerMinute = 10;
+    bool trustProxy = false;
     bool help = false;
 
     // add-code CODE COINS USES [--app APP]

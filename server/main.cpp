@@ -47,6 +47,9 @@ int serve(CouponStore& store, const ServiceOptions& options) {
     config.friendCoins = options.friendCoins;
     config.friendUses = options.friendUses;
     config.http = options.http;
+    config.createBurst = options.createBurst;
+    config.createPerMinute = options.createPerMinute;
+    config.trustProxy = options.trustProxy;
     ServiceApp app(store, config);
     std::string error;
     int port = app.bind(options.bind, options.port, &error);

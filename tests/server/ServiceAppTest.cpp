@@ -16,6 +16,7 @@ protected:
     ServiceConfig config() {
         ServiceConfig c;
         c.clock = [] { return std::int64_t{1766188800}; };
+        c.createBurst = 100000; // these tests create many codes from one address
         return c;
     }
 

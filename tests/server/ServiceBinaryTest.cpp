@@ -243,7 +243,12 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
                                           "2",
                                           "--idle-timeout=30",
                                           "--db-connections",
-                                          "4"},
+                                          "4",
+                                          "--trust-proxy",
+                                          "--create-burst",
+                                          "2",
+                                          "--create-rate",
+                                          "30"},
                                          error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->bind, "0.0.0.0");
@@ -257,6 +262,9 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
     EXPECT_EQ(options->http.maxConnections, 50);
     EXPECT_EQ(options->http.headerTimeout, std::chrono::seconds(2));
     EXPECT_EQ(options->http.idleTimeout, std::chrono::seconds(30));
+    EXPECT_TRUE(options->trustProxy);
+    EXPECT_EQ(options->createBurst, 2);
+    EXPECT_EQ(options->createPerMinute, 30);
     EXPECT_FALSE(options->addCode);
 
     options = ServiceOptions::parse({"add-code", "abcd2345", "40", "100"}, error);
@@ -276,6 +284,7 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
         {"--synchronous", "off"},
         {"--header-timeout", "0"},
         {"--max-connections", "0"},
+        {"--create-rate", "0"},
         {"--app", "a b"},
         {"--color"},
         {"serve"},

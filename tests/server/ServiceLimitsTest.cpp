@@ -146,5 +146,55 @@ TEST_F(ServiceLimitsTest, APortInUseIsRefused) {
     EXPECT_EQ(service.get("/checkin.php").first, 200);
 }
 
+TEST_F(ServiceLimitsTest, CreateIsLimitedPerClientAddress) {
+    double now = 1000;
+    ServiceConfig c = config();
+    c.createBurst = 3;
+    c.createPerMinute = 6; // one every 10 s
+    c.steadyClock = [&] { return now; };
+    c.log = [](const std::string&) {};
+    auto create = [&](ServiceApp& app, const std::string& peer, const std::string& forwarded) {
+        HttpRequest req;
+        req.target = "/coupon.php?action=create&app=org.quenzolt.kip.wundo";
+        req.peer = peer;
+        if (!forwarded.empty()) req.headers.emplace_back("x-forwarded-for", forwarded);
+        return app.handle(req);
+    };
+    ServiceApp direct(*store, c);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(create(direct, "10.0.0.1", "").status, 200) << i;
+    HttpResponse refused = create(direct, "10.0.0.1", "");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.headers, (HttpHeaders{{"Retry-After", "10"}}));
+    // Without --trust-proxy the header changes nothing; other addresses have buckets of
+    // their own, IPv6 ones one per /64 network.
+    EXPECT_EQ(create(direct, "10.0.0.1", "192.0.2.7").status, 429);
+    EXPECT_EQ(create(direct, "10.0.0.2", "").status, 200);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(create(direct, "2001:db8:1:2::" + std::to_string(i + 1), "").status, 200);
+    EXPECT_EQ(create(direct, "2001:db8:1:2:ffff::9", "").status, 429);
+    EXPECT_EQ(create(direct, "2001:db8:1:3::1", "").status, 200);
+    now += 9;
+    EXPECT_EQ(create(direct, "10.0.0.1", "").status, 429);
+    now += 1;
+    EXPECT_EQ(create(direct, "10.0.0.1", "").status, 200);
+    EXPECT_EQ(create(direct, "10.0.0.1", "").status, 429);
+    // Redeeming is not limited.
+    HttpRequest redeem;
+    redeem.target = "/coupon.php?action=use_coupon&code=NONE2345&app=org.quenzolt.kip.wundo";
+    redeem.peer = "10.0.0.1";
+    EXPECT_EQ(direct.handle(redeem).status, 200);
+
+    // Behind a proxy every request comes from its address; the client is the last address
+    // the proxy added (anything before it the client may have written itself).
+    c.trustProxy = true;
+    ServiceApp proxied(*store, c);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(create(proxied, "127.0.0.1", "6.6.6.6, 198.51.100.1").status, 200) << i;
+    }
+    EXPECT_EQ(create(proxied, "127.0.0.1", "7.7.7.7, 198.51.100.1").status, 429);
+    EXPECT_EQ(create(proxied, "127.0.0.1", "198.51.100.2").status, 200);
+    EXPECT_EQ(create(proxied, "127.0.0.1", "").status, 200); // no header: the peer
+}
+
 } // namespace
 } // namespace wundo::service::test
