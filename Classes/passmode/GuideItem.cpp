@@ -132,7 +132,8 @@ float guideWrapWidth(const std::optional<sugar::Size>& picture) {
 }
 
 GuideBox layoutGuideBox(const GuideItem& step, sugar::Size label,
-                        const std::optional<sugar::Size>& picture, sugar::Size screen) {
+                        const std::optional<sugar::Size>& picture, sugar::Size screen,
+                        const std::optional<sugar::Rect>& highlight) {
     GuideBox box;
     const float w = GuideBox::kBoxWidth;
     if (picture) {
@@ -146,14 +147,35 @@ GuideBox layoutGuideBox(const GuideItem& step, sugar::Size label,
         box.size = sugar::Size(w, h);
         box.labelCentre = sugar::Vec2(w / 2, h / 2);
     }
+    const sugar::Vec2 bottom(screen.width / 2, box.size.height / 2 + 80);
+    const sugar::Vec2 top(screen.width / 2, screen.height - box.size.height / 2 - 30);
     if (step.textPos == 1) {
-        box.centre = sugar::Vec2(screen.width / 2, box.size.height / 2 + 80);
+        box.centre = bottom;
         box.promptCentre = sugar::Vec2(screen.width / 2, screen.height - 120);
     } else {
-        box.centre = sugar::Vec2(screen.width / 2, screen.height - box.size.height / 2 - 30);
+        box.centre = top;
         box.promptCentre = sugar::Vec2(screen.width / 2, 120);
     }
-    if (step.clipVisible == 0) box.centre = sugar::Vec2(screen.width / 2, screen.height / 2);
+    if (step.clipVisible == 0) {
+        box.centre = sugar::Vec2(screen.width / 2, screen.height / 2);
+        return box;
+    }
+    if (!highlight) return box;
+    auto covers = [&](sugar::Vec2 centre) {
+        return highlight->intersects(sugar::Rect(centre.x - box.size.width / 2,
+                                                 centre.y - box.size.height / 2, box.size.width,
+                                                 box.size.height));
+    };
+    if (!covers(box.centre)) return box;
+    const sugar::Vec2 other = step.textPos == 1 ? top : bottom;
+    if (!covers(other)) {
+        box.centre = other;
+        return box;
+    }
+    constexpr float kGap = 6;
+    const bool above = screen.height - highlight->maxY() >= highlight->minY();
+    box.centre.y = above ? highlight->maxY() + kGap + box.size.height / 2
+                         : highlight->minY() - kGap - box.size.height / 2;
     return box;
 }
 

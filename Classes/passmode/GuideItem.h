@@ -82,8 +82,11 @@ struct GuideBox {
 // The width the step's text wraps at, with or without a picture of that size.
 float guideWrapWidth(const std::optional<sugar::Size>& picture);
 // The box around a label of `label` size (wrapped at guideWrapWidth) and the picture, on a
-// screen of `screen` size.
+// screen of `screen` size. A box that would cover the step's `highlight` (screen points) goes
+// to the other side of it: the other end of the screen, or else right beyond the highlight on
+// its roomier side.
 GuideBox layoutGuideBox(const GuideItem& step, sugar::Size label,
-                        const std::optional<sugar::Size>& picture, sugar::Size screen);
+                        const std::optional<sugar::Size>& picture, sugar::Size screen,
+                        const std::optional<sugar::Rect>& highlight = std::nullopt);
 
 } // namespace passmode

@@ -150,6 +150,11 @@ void GuideLayer::hide() {
 void GuideLayer::end() {
     setVisible(false);
     setTouchEnabled(false);
+    // A guide that has run to its end is not shown again, nor those of the levels before it.
+    if (isGuiding && steps_ > 0) {
+        PassGameData* data = PassGameData::getInstance();
+        if (data->getGuideLevel() < level_) data->setGuideLevel(level_);
+    }
     isGuiding = false;
 }
 
@@ -185,7 +190,8 @@ void GuideLayer::placeText(const GuideItem& step) {
     // Wrap first: the box grows with the wrapped text.
     label_->setDimensions(sugar::Size(guideWrapWidth(picture), 0));
     const sugar::Size win = sugar::Director::getInstance()->getWinSize();
-    const GuideBox layout = layoutGuideBox(step, label_->getContentSize(), picture, win);
+    const GuideBox layout =
+        layoutGuideBox(step, label_->getContentSize(), picture, win, step.highlight(placement_));
     box_->setPreferredSize(layout.size);
     box_->setPosition(layout.centre);
     label_->setPosition(layout.labelCentre);

@@ -2,11 +2,9 @@
 // languages: the objectives, bonus time, the "no match" shuffle, a won and a lost level. Each
 // banner stands whole on the screen over the board. With WUNDO_SHOTS_DIR set, the pictures are
 // also written there to be looked at.
-#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
-#include "tests/engine/HeadlessTest.h"
 #include "tests/game/AdventureGameFixture.h"
 
 #include <cstdlib>
@@ -17,16 +15,6 @@ namespace {
 
 class AdventureBannersLookTest : public AdventureGameSceneTest {
 protected:
-    void TearDown() override {
-        director()->setBackend(nullptr);
-        AdventureGameSceneTest::TearDown();
-    }
-    void screen(int heightPoints) {
-        auto backend = std::make_unique<sugar::HeadlessBackend>();
-        ASSERT_TRUE(backend->init(640, heightPoints * 2));
-        director()->setBackend(std::move(backend));
-        director()->setFrameSize(640, heightPoints * 2);
-    }
     void language(const std::string& code) {
         sugar::Device::setLanguage(code);
         sugar::FileUtils::getInstance()->setSearchPaths({"", "share/Localized_" + code});

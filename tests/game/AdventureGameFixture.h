@@ -13,8 +13,10 @@
 #include "Classes/passmode/GameScene.h"
 #include "Classes/passmode/GameWinLayer.h"
 #include "Classes/passmode/LevelStart.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Label.h"
+#include "tests/engine/HeadlessTest.h"
 #include "tests/engine/ServicesTestSupport.h"
 #include "tests/game/AdventureScreenFixture.h"
 
@@ -36,6 +38,7 @@ protected:
     }
     void TearDown() override {
         setGameSceneMaker(defaultGameSceneMaker());
+        director()->setBackend(nullptr);
         AdventureScreenTest::TearDown();
     }
 
@@ -93,6 +96,14 @@ protected:
         return nullptr;
     }
     void tapCellOnScreen(GameScene* g, int x, int y) { tap(g->cellScreenPos(x, y)); }
+    // A headless screen of 320 points by `heightPoints`, drawn at twice that in pixels; the
+    // fixture's TearDown takes it down again.
+    void screen(int heightPoints) {
+        auto backend = std::make_unique<sugar::HeadlessBackend>();
+        ASSERT_TRUE(backend->init(640, heightPoints * 2));
+        director()->setBackend(std::move(backend));
+        director()->setFrameSize(640, heightPoints * 2);
+    }
     // Taps the dialog's button of that tag on the screen, once the dialog has popped in.
     void pressButton(sugar::Node* dialog, int tag) {
         ASSERT_NE(dialog, nullptr);

@@ -173,7 +173,10 @@ TEST_F(GuideLayerTest, TextStepsAndLevelsWithoutSteps) {
     EXPECT_EQ(text(), sugar::Localization::getInstance()->get("guide_21"));
     EXPECT_EQ(guide->box()->getContentSize().width, 280);
     EXPECT_GE(guide->box()->getContentSize().height, 140);
-    EXPECT_FALSE(guide->picture()->isVisible()) << "no picture is shipped";
+    // Its picture stands beside the text, which wraps short of it.
+    EXPECT_TRUE(guide->picture()->isVisible());
+    EXPECT_EQ(guide->picture()->getContentSize(), sugar::Size(80, 80));
+    EXPECT_LE(guide->label()->getContentSize().width, 240 - 90);
     tap(Vec2(5, 5));
     EXPECT_FALSE(guide->isGuiding);
     EXPECT_EQ(board->touches, 0);
