@@ -16,7 +16,7 @@ TEST_F(AdventureGameSceneTest, StartingLevelOneBuildsItsBoard) {
     ASSERT_TRUE(g->isBuilt());
     EXPECT_STREQ(g->className(), "passmode::GameScene");
     EXPECT_EQ(g->levelItem()->stageid, 1);
-    EXPECT_EQ(text(g->leftStepLabel()), "17");
+    EXPECT_EQ(text(g->leftStepLabel()), std::to_string(g->levelItem()->move));
     EXPECT_EQ(text(g->scoreLabel()), "0");
     expectSpritesMirrorTheBoard(g);
     int pieces = 0;
@@ -48,13 +48,13 @@ TEST_F(AdventureGameSceneTest, ATapPopsAGroupAndTheCountersFollow) {
 
     // While the objectives banner is up, taps do nothing.
     tapCellOnScreen(g, gx, gy);
-    EXPECT_EQ(g->progress().leftStep, 17);
+    EXPECT_EQ(g->progress().leftStep, g->levelItem()->move);
     EXPECT_EQ(g->rules().score, 0);
 
     frames(kIntroFrames);
     ASSERT_TRUE(g->progress().acceptsTaps());
     tapCellOnScreen(g, gx, gy);
-    EXPECT_EQ(text(g->leftStepLabel()), "16");
+    EXPECT_EQ(text(g->leftStepLabel()), std::to_string(g->levelItem()->move - 1));
     EXPECT_TRUE(g->progress().isFirstMoved);
     EXPECT_EQ(data()->getLifeCount(), 4); // the newest level's first move costs a life
     const int points = 30 * static_cast<int>(group.size() * group.size());
@@ -76,7 +76,7 @@ TEST_F(AdventureGameSceneTest, ATapPopsAGroupAndTheCountersFollow) {
             if (type < 1 || type > 6 || findConnectedGems(g->rules().board, x, y).size() != 1)
                 continue;
             tapCellOnScreen(g, x, y);
-            EXPECT_EQ(g->progress().leftStep, 16);
+            EXPECT_EQ(g->progress().leftStep, g->levelItem()->move - 1);
             return;
         }
 }
@@ -94,14 +94,14 @@ TEST_F(AdventureGameSceneTest, ATouchPopsThePieceWhereItBegan) {
     director()->getInputRouter()->touchDown(0, offBoard);
     director()->getInputRouter()->touchUp(0, onGroup);
     frames(1);
-    EXPECT_EQ(g->progress().leftStep, 17);
+    EXPECT_EQ(g->progress().leftStep, g->levelItem()->move);
 
     // Begun on the group and lifted anywhere: that group pops.
     director()->getInputRouter()->touchDown(0, onGroup);
     director()->getInputRouter()->touchMove(0, offBoard);
     director()->getInputRouter()->touchUp(0, offBoard);
     frames(1);
-    EXPECT_EQ(g->progress().leftStep, 16);
+    EXPECT_EQ(g->progress().leftStep, g->levelItem()->move - 1);
     EXPECT_GE(g->rules().score, 30 * static_cast<int>(group.size() * group.size()));
 }
 
@@ -237,7 +237,7 @@ TEST_F(AdventureGameSceneTest, ObjectivesMetWithMovesLeftTheBonusSpendsThemAndTh
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());
     frames(kIntroFrames);
-    for (int move = 0; move < 17 && !isTargetFinished(g->slots()); ++move) {
+    for (int move = 0; move < g->levelItem()->move && !isTargetFinished(g->slots()); ++move) {
         while (!settled(g)) frames(1);
         std::vector<int> group = largestGroup(g->rules());
         ASSERT_FALSE(group.empty());

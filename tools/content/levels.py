@@ -1,21 +1,25 @@
 """Adventure levels: the catalogue share/stage.xml and one tile map share/map/<n>.tmx per level,
 with the tile set image share/tiles/tiles.png the maps use. See docs/levels.md.
 
-Every level is drawn from a seeded random generator, so a run reproduces the same files. The
-move budget and the star scores of each level come from playing it: a simple bot plays the
-level many times by the board's rules, and the budget is what the slower of its games needed,
-times a margin that shrinks from level 1 to the last one."""
+Every level is drawn from a seeded random generator, so a run reproduces the same files. How
+much a level asks, its move budget and its star scores come from playing it: `wundo-levels play`
+(tools/levels/, built with the game) plays every draw with the game's own rules, and the budget
+is the one at which the strong bot wins the share of its games the level's place in the curve
+asks for."""
 
-import io
+import json
 import math
 import os
 import plistlib
 import random
 import re
+import shutil
+import subprocess
+import tempfile
 
 from PIL import Image, ImageDraw
 
-from common import fail, res, rel, save_png, write_text
+from common import ROOT, fail, res, rel, save_png, write_text
 
 LEVELS = 160
 SIZE = 9
@@ -52,287 +56,6 @@ for _c in range(1, 7):
 
 
 # ---------------------------------------------------------------------------------------------
-# Pieces and the rules the bot plays by (the board's own rules, without the animation).
-
-def can_move(p):
-    t, s = p
-    if 1 <= t <= 6:
-        return s != -1
-    return t in (S, BZ, CS, T_CAKE, T_DONUT) or 1101 <= t <= 1106
-
-
-def power_pop(p):
-    return 1 <= p[0] <= 6 or p[0] in (S, BZ, CS, T_COOKIE, T_COOKIE2, T_BREAD, T_BREAD2,
-                                       T_BREAD3, T_QKL)
-
-
-def counts(p):
-    """Whether taking the piece off counts for an objective of its type."""
-    t, s = p
-    return (t < 7 and s >= 0) or (t == T_COOKIE and s <= 0) or (1101 <= t <= 1106 and s == 0) \
-        or (t in (T_CAKE, T_DONUT) and s == 0) or t in (S, BZ, CS)
-
-
-class Board:
-    def __init__(self, level, rng):
-        self.level = level
-        self.rng = rng
-        self.cells = level.cells
-        self.kind = level.kind
-        self.colours = level.colours
-        self.piece = {}
-        self.need = {t: n for t, n in level.objectives}
-        self.got = {t: 0 for t in self.need}
-        self.score = 0
-        self.qkl_removed = False
-        for xy in self.cells:
-            self.piece[xy] = level.start.get(xy) or (self.random_colour(xy), 0)
-        for xy in level.iced:
-            t, _ = self.piece[xy]
-            self.piece[xy] = (t, -1)
-
-    def random_colour(self, xy=None, excluded=()):
-        allowed = [c for c in self.colours if c not in excluded]
-        return self.rng.choice(allowed or self.colours)
-
-    def collect(self, t, n=1):
-        if t in self.got:
-            self.got[t] += n
-
-    def done(self):
-        return all(self.got[t] >= n for t, n in self.need.items())
-
-    def group(self, xy):
-        p = self.piece.get(xy)
-        if not p or not 1 <= p[0] <= 6:
-            return []
-        seen, todo = [xy], [xy]
-        while todo:
-            x, y = todo.pop()
-            for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
-                q = self.piece.get(n)
-                if q and q[0] == p[0] and n not in seen:
-                    seen.append(n)
-                    todo.append(n)
-        return seen
-
-    def groups(self):
-        seen, out = set(), []
-        for xy in sorted(self.piece):
-            if xy not in seen:
-                g = self.group(xy)
-                seen.update(g)
-                if len(g) >= 2:
-                    out.append(g)
-        return out
-
-    def remove(self, xy, show_score):
-        p = self.piece.get(xy)
-        if not p:
-            return
-        t, s = p
-        points = 60 if t <= 6 else 1000 if t in (T_COOKIE, T_COOKIE2, T_COOKIE_BLOCK) or \
-            1101 <= t <= 1106 else 500 if t in (T_BREAD, T_BREAD2, T_BREAD3) else \
-            700 if t == T_QKL else 0
-        if show_score:
-            self.score += points
-        if t == T_QKL:
-            self.qkl_removed = True
-        if t == T_COOKIE2:
-            self.piece[xy] = (T_COOKIE, 0)
-        elif t == T_BREAD2:
-            self.piece[xy] = (T_BREAD, 0)
-        elif 1 <= t <= 6 and s == -1:
-            self.piece[xy] = (t, 0)
-            self.collect(T_ICE)
-        else:
-            if counts(p):
-                self.collect(t)
-            del self.piece[xy]
-
-    def fire(self, xy):
-        t = self.piece[xy][0]
-        x, y = xy
-        self.remove(xy, True)
-        line = [(x, n) for n in range(SIZE)]
-        if t in (BZ, CS):
-            line += [(i, y) for i in range(SIZE)]
-        if t == CS:
-            m = min(x, y)
-            line += [(x - m + i, y - m + i) for i in range(SIZE) if max(x - m + i, y - m + i) < 9]
-            k = min(x, 8 - y)
-            line += [(x - k + i, y + k - i) for i in range(SIZE)
-                     if x - k + i < 9 and 0 <= y + k - i < 9]
-        self.score += {S: 1000, BZ: 1500, CS: 2000}[t]
-        for c in line:
-            q = self.piece.get(c)
-            if q and power_pop(q):
-                if q[0] in (S, BZ, CS):
-                    self.fire(c)
-                else:
-                    self.remove(c, True)
-
-    def tap(self, g):
-        border = []
-        for (x, y) in g:
-            for n in ((x, y + 1), (x + 1, y), (x, y - 1), (x - 1, y)):
-                if n in self.piece and n not in g and n not in border:
-                    border.append(n)
-        for xy in g:
-            self.remove(xy, False)
-        n = len(g)
-        self.score += 30 * n * n
-        special = CS if n >= 10 else BZ if n >= 8 else S if n >= 5 else None
-        if special and g[0] not in self.piece:
-            self.piece[g[0]] = (special, 0)
-        for xy in border:
-            q = self.piece.get(xy)
-            if not q:
-                continue
-            if q[0] in (S, BZ, CS):
-                self.fire(xy)
-            elif q[0] in (T_COOKIE, T_COOKIE2, T_BREAD, T_BREAD2, T_BREAD3, T_QKL, T_CAKE,
-                          T_DONUT):
-                self.remove(xy, False)
-        self.settle()
-
-    def settle(self):
-        """Straight falls and producers, then one diagonal slide into a hole no producer can
-        reach; XR pieces on an exit cell are collected. Until nothing moves."""
-        moved = True
-        while moved:
-            moved = False
-            for x in range(SIZE):
-                rows = sorted(y for (cx, y) in self.cells if cx == x)
-                if not rows:
-                    continue
-                for y in rows:
-                    if (x, y) in self.piece:
-                        continue
-                    above = [yy for yy in rows if yy > y and (x, yy) in self.piece]
-                    if above:
-                        if can_move(self.piece[(x, above[0])]):
-                            self.piece[(x, y)] = self.piece.pop((x, above[0]))
-                            moved = True
-                    elif self.kind.get((x, rows[-1])) == PRODUCER:
-                        state = 1 if self.level.stagetype == 2 and self.rng.random() > 0.8 else 0
-                        self.piece[(x, y)] = (self.random_colour(), state)
-                        moved = True
-            for xy, k in self.kind.items():
-                p = self.piece.get(xy)
-                if k == EXIT and p and 1101 <= p[0] <= 1106:
-                    self.remove(xy, False)
-                    moved = True
-            if not moved:
-                moved = self.slide()
-
-    def fed(self, x, y):
-        """Whether a producer above can still fill the cell."""
-        for yy in range(y + 1, SIZE):
-            if self.kind.get((x, yy)) in (END, EXIT):
-                return False
-            p = self.piece.get((x, yy))
-            if p and not can_move(p):
-                return False
-            if self.kind.get((x, yy)) == PRODUCER:
-                return True
-        return False
-
-    def slide(self):
-        for x in range(SIZE):
-            for y in range(SIZE):
-                if (x, y) not in self.cells or (x, y) in self.piece or \
-                        self.kind.get((x, y)) == PRODUCER or self.fed(x, y):
-                    continue
-                for fx in (x + 1, x - 1):
-                    p = self.piece.get((fx, y + 1))
-                    if p and can_move(p) and self.kind.get((fx, y + 1)) not in (END, EXIT):
-                        self.piece[(x, y)] = self.piece.pop((fx, y + 1))
-                        return True
-        return False
-
-    def turn_end(self):
-        if not self.qkl_removed:
-            for xy in sorted(self.piece):
-                if self.piece[xy][0] == T_QKL:
-                    x, y = xy
-                    for n in ((x, y + 1), (x + 1, y), (x, y - 1), (x - 1, y)):
-                        q = self.piece.get(n)
-                        if q and 1 <= q[0] <= 6 and q[1] == 0:
-                            self.piece[n] = (T_QKL, 0)
-                            break
-                    else:
-                        continue
-                    break
-        self.qkl_removed = False
-
-    def shuffle(self):
-        for xy in sorted(self.piece):
-            t, s = self.piece[xy]
-            if t < 11 and s == 0 and 1 <= t <= 6:
-                self.piece[xy] = (self.random_colour(), 0)
-
-    def value(self, g):
-        """How much the bot likes popping the group: progress on unmet objectives first."""
-        want = {t for t, n in self.need.items() if self.got[t] < n}
-        v = len(g) * 0.1 + (3 if len(g) >= 5 else 0)
-        targets = [xy for xy, p in self.piece.items()
-                   if (p[0] in want or (p[0] == T_COOKIE2 and T_COOKIE in want)) and p[0] > 6
-                   and not 1101 <= p[0] <= 1106] + \
-            ([xy for xy, p in self.piece.items() if p[1] == -1] if T_ICE in want else [])
-        if targets:
-            for (x, y) in g:
-                d = min(abs(x - tx) + abs(y - ty) for tx, ty in targets)
-                v += 1.5 / (1 + d)
-        for xy in g:
-            p = self.piece[xy]
-            if p[0] in want:
-                v += 2
-            if p[1] == -1 and T_ICE in want:
-                v += 3
-        for (x, y) in g:
-            for n in ((x, y + 1), (x + 1, y), (x, y - 1), (x - 1, y)):
-                q = self.piece.get(n)
-                if q and n not in g:
-                    if q[0] in (S, BZ, CS):
-                        v += 4
-                    elif q[0] in (T_COOKIE, T_COOKIE2) and T_COOKIE in want:
-                        v += 6
-                    elif q[0] > 6 and q[0] in want:
-                        v += 6
-                    elif q[0] == T_QKL:
-                        v += 1
-            # XR pieces come down when what is below them goes.
-            for yy in range(y + 1, SIZE):
-                q = self.piece.get((x, yy))
-                if q and 1101 <= q[0] <= 1106 and q[0] in want:
-                    v += 4
-        return v + self.rng.random() * 0.5
-
-
-def play(level, seed, limit=200):
-    """Plays the level with the bot; (moves used, score) when won within `limit`, else None."""
-    board = Board(level, random.Random(seed))
-    moves = 0
-    misses = 0
-    while moves < limit:
-        if board.done():
-            return moves, board.score
-        gs = board.groups()
-        if not gs:
-            misses += 1
-            if misses >= 5:
-                return None
-            board.shuffle()
-            continue
-        misses = 0
-        board.tap(max(gs, key=board.value))
-        board.turn_end()
-        moves += 1
-    return None
-
-
-# ---------------------------------------------------------------------------------------------
 # Level design.
 
 class Level:
@@ -366,9 +89,13 @@ def chapter(n):
     return min(7, (n - 1) // 20) if n > 40 else 0
 
 
-def design(n, attempt=0, load=1.0):
+# Cells the tutorial guide points at after a powerup's button: they must hold plain candies.
+POWERUP_TARGETS = {8: (1, 3), 12: (3, 4), 16: (6, 3), 23: (1, 3)}
+
+
+def design(n, load=1.0):
     """Level n; `load` scales how much its objectives ask for."""
-    rng = random.Random(1000 + n + 7919 * attempt)
+    rng = random.Random(1000 + n)
     lv = Level(n)
     if n <= 5:
         shape = "seven" if n % 2 else "full"
@@ -391,14 +118,15 @@ def design(n, attempt=0, load=1.0):
     if 101 <= n and n % 2 == 1:
         lv.stagetype = 2
 
-    free = sorted(lv.cells - set(lv.kind))
-    # Later draws of a level the bot found too hard leave out the pieces to bring down.
-    xr_level = n >= 41 and n % 5 in (1, 3) and attempt < 4
+    free = sorted(lv.cells - set(lv.kind) - {POWERUP_TARGETS.get(n)})
+    xr_level = n >= 41 and n % 5 in (1, 3)
     used = sorted({x for x, _ in lv.cells})
+    # The pieces to bring down start in every other column, which stays clear of obstacles;
+    # they can slide into any column, so every column ends in an exit.
     exits = used[::2] if xr_level else []
 
     def take(k, rows=range(SIZE), avoid=()):
-        # Nothing that stays put goes in a column whose pieces must reach its exit.
+        # Nothing that stays put goes under a piece to bring down.
         spots = [xy for xy in free if xy[1] in rows and xy not in lv.start and xy not in avoid
                  and xy[0] not in exits]
         rng.shuffle(spots)
@@ -421,19 +149,20 @@ def design(n, attempt=0, load=1.0):
         for xy in take(2 + int(4 * grow), rows=range(2, 7)):
             lv.start[xy] = (rng.choice([T_BREAD, T_BREAD2]), 0)
     if xr_level:
-        for x in exits:
+        for x in used:
             bottom = min(y for (cx, y) in lv.cells if cx == x)
             lv.kind[(x, bottom)] = EXIT
         k = max(1, int(round(load * (2 + int(2 * grow)))))
         placed = 0
         for x in exits:
             top = max(y for (cx, y) in lv.cells if cx == x)
-            xy = (x, min(top - 1, 4 + rng.randrange(3)))
+            xy = (x, min(top - 1, 3 + rng.randrange(3)))
             if placed < k and xy not in lv.start:
                 lv.start[xy] = (T_XR1 if placed % 2 == 0 else T_XR2, 0)
                 placed += 1
         n1 = (placed + 1) // 2
-        objectives.append((T_XR1, n1))
+        if n1:
+            objectives.append((T_XR1, n1))
         if placed - n1:
             objectives.append((T_XR2, placed - n1))
     if n >= 61 and n % 4 == 2:
@@ -501,12 +230,16 @@ def guided(lv):
         for xy in g:
             fixed[xy] = lv.colours[i % len(lv.colours)]
     # Every other cell: a colour unlike all its placed neighbours and unlike any group it
-    # touches, so the board has no pair but the guided ones.
+    # touches, so the first boards have no pair but the guided ones. Later guided levels fix
+    # only the cells around their groups; the rest is filled at random as on any level.
     for xy in sorted(lv.cells):
         if xy in fixed or xy in lv.start:
             continue
         x, y = xy
-        near = [fixed.get(n) for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1))]
+        around = ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1))
+        if lv.n > GUIDED_FIXED and not any(n in marked for n in around):
+            continue
+        near = [fixed.get(n) for n in around]
         options = [c for c in lv.colours if c not in near]
         fixed[xy] = rng.choice(options or lv.colours)
     for xy, c in fixed.items():
@@ -514,29 +247,6 @@ def guided(lv):
     # Objectives these boards can meet: the guided colours.
     if lv.n <= 4:
         lv.objectives = [(lv.colours[0], 10 + 2 * lv.n)]
-
-
-def budget(lv):
-    """The move budget and the star scores, from the bot's games."""
-    runs = [play(lv, 77 * lv.n + i) for i in range(20)]
-    won = sorted(r for r in runs if r)
-    if len(won) < 15:
-        return False
-    moves = sorted(m for m, _ in won)
-    scores = sorted(s for _, s in won)
-    typical = moves[len(moves) // 2]
-    lv.typical = typical
-    margin = 1.5 - 0.35 * (lv.n - 1) / (LEVELS - 1)
-    lv.move = max(8, int(math.ceil(typical * margin)))
-    median = scores[len(scores) // 2]
-    spare = lv.move - moves[len(moves) // 2]
-    # A won level spends its spare moves in bonus explosions; the stars count on some of them.
-    base = median + spare * 1500
-
-    def r(v):
-        return int(round(v / 500.0)) * 500 or 500
-    lv.stars = (r(median * 0.7), r(base * 0.9), r(base * 1.3))
-    return True
 
 
 # ---------------------------------------------------------------------------------------------
@@ -591,6 +301,7 @@ def tmx(lv):
 
 
 def stage_xml(levels):
+    """The catalogue of levels 1 to n (in order, each in its row)."""
     rows = ['<stage><stageid>0</stageid><move>0</move><onestar>0</onestar>'
             '<twostar>0</twostar><threestar>0</threestar></stage>']
     for lv in levels:
@@ -662,40 +373,211 @@ def tileset_image():
     return img
 
 
+
+
+# ---------------------------------------------------------------------------------------------
+# Sizing by play: wundo-levels plays the draws with the game's rules.
+
+TOOL = os.environ.get("WUNDO_LEVELS") or os.path.join(ROOT, "build", "tools", "levels",
+                                                      "wundo-levels")
+SEEDS = 200         # the games a level's budget and stars come from (seeds 1 to 200)
+SIZING_SEEDS = 40   # the games that size its objectives
+LONG_GAME = 80      # a budget no level needs: the moves its games take to meet the objectives
+GUIDED_FIXED = 4    # levels 1 to 4 keep their objective and board as the guide shows them
+
+
 def moves_wanted(n):
-    """How many moves the bot's typical game of level n should take: the levels ask gently
-    more as they go."""
+    """How many moves the strong bot's typical game of level n should take to meet the
+    objectives: the levels ask gently more as they go."""
     return 10 + 16 * (n - 1) / (LEVELS - 1)
 
 
-def make_level(n):
-    """Draws level n and sizes its objectives until the bot's typical game is near the moves
-    wanted. A draw the bot cannot win often enough asks for less, then is drawn again."""
-    load = 1.0
-    for attempt in range(8):
-        for _ in range(6):
-            lv = design(n, attempt, load)
-            if not budget(lv):
-                load = max(0.25, load * 0.7)
-                break
-            want = moves_wanted(n)
-            if n <= 4 or 0.8 * want <= lv.typical <= 1.25 * want:
-                return lv
-            load = min(2.0, max(0.25, load * want / lv.typical))
-        else:
-            return lv
-    fail(f"level {n}: no draw the bot wins often enough")
+def band(n):
+    """(low, target, high) share of the strong bot's games level n should win. Levels 1 to 20
+    are won nine times in ten; then each group of ten falls in a saw-tooth from an easy level
+    to its hardest one, and the level after a peak is easy again. The guided levels 1 to 4 may
+    be won every time."""
+    if n <= 20:
+        return (0.85, 0.90, 1.0 if n <= GUIDED_FIXED else 0.95)
+    group = (n - 21) // 10          # 0 for levels 21 to 30, 13 for 151 to 160
+    place = (n - 21) % 10           # 0 for the level after a peak, 9 for the peak
+    later = group / 13
+    start, peak = 0.85 - 0.08 * later, 0.45 - 0.04 * later
+    if place == 9:
+        return (0.35, peak, 0.50)
+    target = start - (start - peak - 0.08) * place / 8
+    return (max(0.30, target - 0.07), target, min(0.95, target + 0.07))
+
+
+def play(levels, seeds, moves=None, bot="strong"):
+    """Plays the levels as they would be written, with wundo-levels; its report of each level
+    (with every game), by level number."""
+    if not os.access(TOOL, os.X_OK):
+        fail(f"{rel(TOOL)} is missing: build the game first (./dev build), or set WUNDO_LEVELS")
+    root = tempfile.mkdtemp(prefix="wundo-levels-")
+    try:
+        os.makedirs(os.path.join(root, "share", "map"))
+        os.makedirs(os.path.join(root, "share", "tiles"))
+        shutil.copy(res("share", "tiles", "tiles.png"), os.path.join(root, "share", "tiles"))
+        # Every row up to the last level played, the others as stand-ins.
+        by_number = {lv.n: lv for lv in levels}
+        rows = []
+        for n in range(1, max(by_number) + 1):
+            stand_in = Level(n)
+            stand_in.move, stand_in.stars, stand_in.colours = 1, (1, 2, 3), [1]
+            rows.append(by_number.get(n, stand_in))
+        with open(os.path.join(root, "share", "stage.xml"), "w") as f:
+            f.write(stage_xml(rows))
+        for lv in levels:
+            with open(os.path.join(root, "share", "map", f"{lv.n}.tmx"), "w") as f:
+                f.write(tmx(lv))
+        cmd = [TOOL, "play", "--resources", root, "--seeds", str(seeds), "--bot", bot,
+               "--json", "--games"] + (["--moves", str(moves)] if moves else []) + \
+            [str(lv.n) for lv in levels]
+        out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+    finally:
+        shutil.rmtree(root)
+    return {r["level"]: r for r in json.loads(out)}
+
+
+def met_at(report):
+    """The moves each game took to meet the objectives, None for a game that never did."""
+    return [g["metAt"] if g["metAt"] >= 0 else None for g in report["games_played"]]
+
+
+def typical(report):
+    """The median of the moves the games took, a game that never met the objectives counting
+    as the longest."""
+    m = sorted(LONG_GAME * 2 if v is None else v for v in met_at(report))
+    return m[len(m) // 2]
+
+
+def size_objectives(levels, loads):
+    """Scales each level's objectives until its typical game takes about the moves wanted."""
+    pending = [lv for lv in levels if lv.n > GUIDED_FIXED]
+    for _ in range(6):
+        if not pending:
+            break
+        for lv in pending:
+            lv.move, lv.stars = LONG_GAME, (1, 2, 3)
+        reports = play(pending, SIZING_SEEDS, LONG_GAME)
+        again = []
+        for lv in pending:
+            want, got = moves_wanted(lv.n), typical(reports[lv.n])
+            if 0.85 * want <= got <= 1.2 * want:
+                continue
+            loads[lv.n] = min(3.0, max(0.2, loads[lv.n] * (want / got) ** 0.8))
+            again.append(design(lv.n, loads[lv.n]))
+        for new in again:
+            levels[new.n - 1] = new
+        pending = again
+
+
+def budget_for(lv, report):
+    """The move budget whose win rate lies in the level's band, nearest its target; and that
+    rate."""
+    low, target, high = band(lv.n)
+    mets = met_at(report)
+    best = None
+    for moves in range(5, LONG_GAME + 1):
+        rate = sum(1 for v in mets if v is not None and v <= moves) / len(mets)
+        key = (not low <= rate <= high, abs(rate - target))
+        if best is None or key < best[0]:
+            best = (key, moves, rate)
+    return best[1], best[2]
+
+
+def round_down(v, step=100):
+    return max(step, int(v // step) * step)
+
+
+def stars_for(report):
+    """One star in every won game; three in about four games of ten the bot wins."""
+    games = report["games_played"]
+    wins = sorted((g["score"] for g in games if g["won"]), reverse=True)
+    if not wins:
+        return (100, 200, 300)
+    one = round_down(wins[-1])
+    k = max(1, int(round(0.4 * len(wins))))
+    three = max(round_down(wins[k - 1]), one + 200)
+    two = max(one + 100, round_down((one + three) / 2))
+    return (one, min(two, three - 100), three)
+
+
+def make_levels():
+    loads = {n: 1.0 for n in range(1, LEVELS + 1)}
+    levels = [design(n) for n in range(1, LEVELS + 1)]
+    size_objectives(levels, loads)
+    # The budget, from the moves 200 games take; levels it cannot place in their band are
+    # drawn again asking for more, which spreads their games wider.
+    for attempt in range(3):
+        for lv in levels:
+            lv.move, lv.stars = LONG_GAME, (1, 2, 3)
+        long_games = play(levels, SEEDS, LONG_GAME)
+        misplaced = []
+        for lv in levels:
+            lv.move, rate = budget_for(lv, long_games[lv.n])
+            low, _, high = band(lv.n)
+            if not low <= rate <= high and lv.n > GUIDED_FIXED and attempt < 2:
+                misplaced.append(lv.n)
+        if not misplaced:
+            break
+        for n in misplaced:
+            loads[n] = min(3.0, loads[n] * 1.3)
+            levels[n - 1] = design(n, loads[n])
+    reports = play(levels, SEEDS)
+    for lv in levels:
+        lv.stars = stars_for(reports[lv.n])
+    return levels
+
+
+def check_and_report(levels):
+    """Checks the written levels and writes the table of docs/levels.md from their play."""
+    result = subprocess.run([TOOL, "check"], capture_output=True, text=True)
+    if result.returncode:
+        fail("levels: wundo-levels check finds faults:\n" + result.stdout)
+    strong = play(levels, SEEDS)
+    weak = play(levels, SEEDS, bot="weak")
+    lines = ["| level | objectives | moves | band | weak | strong | median moves | "
+             "stars 1 / 2 / 3 |", "|---|---|---|---|---|---|---|---|"]
+    outside = []
+    for lv in levels:
+        s, w = strong[lv.n], weak[lv.n]
+        low, _, high = band(lv.n)
+        stars = s["stars"]
+        total = sum(stars)
+        if not low <= s["winRate"] <= high:
+            outside.append(lv.n)
+        lines.append(
+            f"| {lv.n} | {', '.join(f'{t} x {c}' for t, c in lv.objectives)} | {lv.move} | "
+            f"{round(100 * low)}-{round(100 * high)} % | {round(100 * w['winRate'])} % | "
+            f"{round(100 * s['winRate'])} %{'' if lv.n not in outside else ' (outside)'} | "
+            f"{s['medianMoves']} | {round(100 * stars[1] / total)} / "
+            f"{round(100 * stars[2] / total)} / {round(100 * stars[3] / total)} % |")
+    doc = os.path.join(ROOT, "docs", "levels.md")
+    with open(doc) as f:
+        text = f.read()
+    begin, end = "<!-- levels table: made by tools/make-content levels -->", \
+        "<!-- end of the levels table -->"
+    if begin not in text or end not in text:
+        fail(f"{rel(doc)} lacks the table markers")
+    head, rest = text.split(begin)
+    _, tail = rest.split(end)
+    table = "\n".join(lines)
+    write_text(doc, f"{head}{begin}\n{table}\n{end}{tail}")
+    return outside
 
 
 def main():
-    levels = []
-    for n in range(1, LEVELS + 1):
-        levels.append(make_level(n))
+    save_png(res("share", "tiles", "tiles.png"), tileset_image())
+    levels = make_levels()
     changed = write_text(res("share", "stage.xml"), stage_xml(levels))
     for lv in levels:
         changed |= write_text(res("share", "map", f"{lv.n}.tmx"), tmx(lv))
-    changed |= save_png(res("share", "tiles", "tiles.png"), tileset_image())
+    outside = check_and_report(levels)
     print(f"levels: {LEVELS} levels in {rel(res('share'))}" + ("" if changed else " (unchanged)"))
+    if outside:
+        print(f"levels: outside their band: {' '.join(map(str, outside))}")
 
 
 if __name__ == "__main__":
