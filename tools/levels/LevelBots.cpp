@@ -87,7 +87,8 @@ double worth(const BoardRules& before, const BoardRules& after) {
     }
     if (wantsPieces) v += 8.0 * (heightOfPieces(before.board) - heightOfPieces(after.board));
     // Special candies made are worth something; firing one is no loss in itself.
-    for (auto [type, w] : {std::pair{Candy::POWER_S, 1.5}, {Candy::POWER_BZ, 2.5}, {Candy::POWER_CS, 3.5}})
+    for (auto [type, w] :
+         {std::pair{Candy::POWER_S, 1.5}, {Candy::POWER_BZ, 2.5}, {Candy::POWER_CS, 3.5}})
         v += w * std::max(0, countOf(after.board, type) - countOf(before.board, type));
     v -= 2.0 * (countOf(after.board, Candy::QKL) - countOf(before.board, Candy::QKL));
     int largest = 0, groups = 0;
