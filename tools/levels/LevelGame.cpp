@@ -144,19 +144,24 @@ void LevelGame::onTurnEnd() {
 }
 
 void LevelGame::runAwardRound() {
+    // A turn end while a round is still going starts no second round.
+    if (awardRoundRunning_) return;
     switch (passmode::awardTime(progress_, rules_->hasPowerCandy())) {
     case passmode::AwardRound::None:
         return;
     case passmode::AwardRound::FireAllSpecials:
+        awardRoundRunning_ = true;
         after(passmode::kFireAllDelay, [this] {
             const int fired = rules_->popAllPower();
             playEvents();
             if (fired > 0) {
                 after(passmode::kFireAllClearDelay, [this] {
+                    awardRoundRunning_ = false;
                     refill_->clearResult(1);
                     playEvents();
                 });
             } else {
+                awardRoundRunning_ = false;
                 runAwardRound();
             }
         });
@@ -164,6 +169,7 @@ void LevelGame::runAwardRound() {
     case passmode::AwardRound::ExplodingCandies:
         break;
     }
+    awardRoundRunning_ = true;
     const passmode::AwardPlan plan = passmode::planAwardCandies(*rules_, progress_.leftStep);
     for (const passmode::AwardCandy& award : plan.candies) {
         const int x = award.cell / 9, y = award.cell % 9;
@@ -180,6 +186,7 @@ void LevelGame::runAwardRound() {
         });
     }
     after(plan.endAt, [this] {
+        awardRoundRunning_ = false;
         progress_.removeAllStep();
         refill_->clearResult(1);
         playEvents();

@@ -92,6 +92,7 @@ private:
     long timerOrder_ = 0;
     float clock_ = 0;
     bool over_ = false;
+    bool awardRoundRunning_ = false;
     bool won_ = false;
     bool stuck_ = false;
     int metAt_ = -1;
