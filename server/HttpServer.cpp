@@ -328,4 +328,9 @@ bool HttpServer::isRunning() const {
     return state_->running;
 }
 
+std::size_t HttpServer::openConnections() const {
+    std::lock_guard lock(state_->sessionsMutex);
+    return state_->sessions.size();
+}
+
 } // namespace wundo::service

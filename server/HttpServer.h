@@ -57,6 +57,9 @@ public:
     // True while run() accepts connections.
     bool isRunning() const;
 
+    // Client connections open now.
+    std::size_t openConnections() const;
+
     struct State; // the loop, the listener and the open connections
 
 private:

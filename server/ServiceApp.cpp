@@ -31,12 +31,6 @@ HttpResponse refuse() {
     return res;
 }
 
-HttpResponse failure() {
-    HttpResponse res = reply("");
-    res.status = 500;
-    return res;
-}
-
 // Log text from the request: printable ASCII only, so no client can forge or garble lines.
 std::string printable(const std::string& text, std::size_t max) {
     if (text.empty()) return "-";
@@ -98,13 +92,15 @@ bool ServiceApp::isRunning() const {
 
 HttpResponse ServiceApp::handle(const HttpRequest& req) {
     const auto start = SteadyClock::now();
-    HttpResponse res = route(req);
-    logRequest(req, res,
-               std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+    Metrics::Endpoint endpoint = Metrics::Endpoint::Other;
+    HttpResponse res = route(req, endpoint);
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    metrics_.record(endpoint, res.status, seconds);
+    logRequest(req, res, seconds * 1000);
     return res;
 }
 
-HttpResponse ServiceApp::route(const HttpRequest& req) {
+HttpResponse ServiceApp::route(const HttpRequest& req, Metrics::Endpoint& endpoint) {
     // Requests of the game are short GETs without a body; anything else is refused before
     // the body is read.
     bool body = req.hasHeader("Transfer-Encoding") ||
@@ -112,8 +108,22 @@ HttpResponse ServiceApp::route(const HttpRequest& req) {
     if (body || req.target.size() > kMaxTargetLength) return refuse();
     const std::string path = req.path();
     if (req.method == "GET") {
-        if (path == "/checkin.php") return checkin(req);
-        if (path == "/coupon.php") return coupon(req);
+        using E = Metrics::Endpoint;
+        if (path == "/checkin.php") {
+            endpoint = E::Checkin;
+            return checkin(req);
+        }
+        if (path == "/coupon.php") return coupon(req, endpoint);
+        if (path == "/healthz") {
+            endpoint = E::Health;
+            return health();
+        }
+        if (path == "/metrics") {
+            endpoint = E::Metrics;
+            HttpResponse res = reply(metrics_.render(server_->openConnections()));
+            res.contentType = "text/plain; version=0.0.4";
+            return res;
+        }
     }
     HttpResponse res = reply("not found\n");
     res.status = 404;
@@ -124,10 +134,32 @@ HttpResponse ServiceApp::checkin(const HttpRequest&) {
     return reply(std::to_string(config_.clock()));
 }
 
-HttpResponse ServiceApp::coupon(const HttpRequest& req) {
+HttpResponse ServiceApp::failure() {
+    metrics_.storeError();
+    config_.log("coupon store: " + store_.lastError());
+    HttpResponse res = reply("");
+    res.status = 500;
+    return res;
+}
+
+HttpResponse ServiceApp::health() {
+    if (store_.ping()) return reply("ok\n");
+    metrics_.storeError();
+    config_.log("health check: coupon store: " + store_.lastError());
+    HttpResponse res = reply("store unavailable\n");
+    res.status = 503;
+    return res;
+}
+
+HttpResponse ServiceApp::coupon(const HttpRequest& req, Metrics::Endpoint& endpoint) {
     const std::string action = req.param("action");
-    if (action == "use_coupon") return useCoupon(req);
+    endpoint = Metrics::Endpoint::Coupon;
+    if (action == "use_coupon") {
+        endpoint = Metrics::Endpoint::Redeem;
+        return useCoupon(req);
+    }
     if (action == "create" && CouponStore::isValidApp(req.param("app"))) {
+        endpoint = Metrics::Endpoint::Create;
         return create(req, req.param("app"));
     }
     return refuse();
@@ -166,7 +198,6 @@ HttpResponse ServiceApp::create(const HttpRequest& req, const std::string& app) 
         case CouponStore::AddResult::Exists:
             continue;
         case CouponStore::AddResult::Failed:
-            config_.log("coupon store: " + store_.lastError());
             return failure();
         }
     }
@@ -188,7 +219,6 @@ HttpResponse ServiceApp::useCoupon(const HttpRequest& req) {
     case CouponStore::RedeemStatus::Failed:
         break;
     }
-    config_.log("coupon store: " + store_.lastError());
     return failure();
 }
 
@@ -207,6 +237,7 @@ void ServiceApp::logRequest(const HttpRequest& req, const HttpResponse& res, dou
 }
 
 void ServiceApp::logRefused(int status) {
+    metrics_.record(Metrics::Endpoint::Refused, status, 0);
     // Refused before a request could be read: no method or path to show.
     config_.log("- - " + std::to_string(status) + " -");
 }

@@ -8,6 +8,7 @@
 
 #include "server/HttpMessage.h"
 #include "server/HttpServer.h"
+#include "server/Metrics.h"
 #include "server/RateLimiter.h"
 
 namespace wundo::service {
@@ -66,9 +67,12 @@ public:
     HttpResponse handle(const HttpRequest& req);
 
 private:
-    HttpResponse route(const HttpRequest& req);
+    HttpResponse route(const HttpRequest& req, Metrics::Endpoint& endpoint);
+    HttpResponse health();
+    // A 500 for a failed store call, logged and counted.
+    HttpResponse failure();
     HttpResponse checkin(const HttpRequest& req);
-    HttpResponse coupon(const HttpRequest& req);
+    HttpResponse coupon(const HttpRequest& req, Metrics::Endpoint& endpoint);
     HttpResponse create(const HttpRequest& req, const std::string& app);
     std::string clientAddress(const HttpRequest& req) const;
     HttpResponse useCoupon(const HttpRequest& req);
@@ -78,6 +82,7 @@ private:
     CouponStore& store_;
     ServiceConfig config_;
     RateLimiter createLimit_;
+    Metrics metrics_;
     std::unique_ptr<HttpServer> server_;
 };
 

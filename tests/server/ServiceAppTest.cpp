@@ -224,5 +224,71 @@ TEST_P(ServiceAppTest, CodesAndTheirUsesSurviveARestart) {
     EXPECT_EQ(store->find(code)->usesLeft, 3);
 }
 
+TEST_P(ServiceAppTest, HealthAndMetricsTellHowTheServiceFares) {
+    RunningService service(*store, config());
+    EXPECT_EQ(service.get("/healthz"), (std::pair<int, std::string>{200, "ok\n"}));
+    service.get("/checkin.php");
+    service.get("/checkin.php");
+    service.redeem(service.create());
+    service.get("/coupon.php?action=what");
+    std::string flood = "/checkin.php?x=";
+    flood.resize(9000, 'a');
+    EXPECT_EQ(service.get(flood).first, 431);
+
+    auto res = service.client()->Get("/metrics");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain; version=0.0.4");
+    for (const char* line : {
+             "# TYPE wundo_requests_total counter\n",
+             "\nwundo_requests_total{endpoint=\"checkin\",status=\"200\"} 2\n",
+             "\nwundo_requests_total{endpoint=\"create\",status=\"200\"} 1\n",
+             "\nwundo_requests_total{endpoint=\"use_coupon\",status=\"200\"} 1\n",
+             "\nwundo_requests_total{endpoint=\"coupon\",status=\"400\"} 1\n",
+             "\nwundo_requests_total{endpoint=\"healthz\",status=\"200\"} 1\n",
+             "\nwundo_requests_total{endpoint=\"refused\",status=\"431\"} 1\n",
+             "# TYPE wundo_request_duration_seconds histogram\n",
+             "\nwundo_request_duration_seconds_bucket{endpoint=\"checkin\",le=\"+Inf\"} 2\n",
+             "\nwundo_request_duration_seconds_count{endpoint=\"checkin\"} 2\n",
+             "\nwundo_store_errors_total 0\n",
+             "\n# TYPE wundo_connections_open gauge\nwundo_connections_open ",
+         }) {
+        EXPECT_NE(res->body.find(line), std::string::npos) << line << res->body;
+    }
+}
+
+// A store whose database is gone: every call fails.
+class UnreachableStore : public CouponStore {
+public:
+    UnreachableStore() { setError("connection refused"); }
+    AddResult add(const Coupon&) override { return AddResult::Failed; }
+    Redeemed redeem(const std::string&, const std::string&) override { return {}; }
+    std::optional<Coupon> find(const std::string&) override { return std::nullopt; }
+    bool ping() override { return false; }
+};
+
+TEST(ServiceApp, AStoreThatFailsIsAnswered500AndCountedAndTheHealthCheckSaysSo) {
+    UnreachableStore store;
+    std::vector<std::string> log;
+    ServiceConfig config;
+    config.log = [&](const std::string& line) { log.push_back(line); };
+    ServiceApp app(store, config);
+    auto get = [&](const std::string& target) {
+        HttpRequest req;
+        req.target = target;
+        req.peer = "127.0.0.1";
+        return app.handle(req);
+    };
+    EXPECT_EQ(get("/coupon.php?action=create&app=org.quenzolt.kip.wundo").status, 500);
+    EXPECT_EQ(get("/coupon.php?action=use_coupon&code=ABCD2345&app=org.quenzolt.kip.wundo").status,
+              500);
+    HttpResponse health = get("/healthz");
+    EXPECT_EQ(health.status, 503);
+    EXPECT_EQ(health.body, "store unavailable\n");
+    EXPECT_EQ(get("/checkin.php").status, 200);
+    EXPECT_NE(get("/metrics").body.find("\nwundo_store_errors_total 3\n"), std::string::npos);
+    EXPECT_NE(std::find(log.begin(), log.end(), "coupon store: connection refused"), log.end());
+}
+
 } // namespace
 } // namespace wundo::service::test
