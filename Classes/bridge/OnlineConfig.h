@@ -22,6 +22,7 @@ public:
     std::string value(const std::string& key) const;
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
     size_t size() const { return values_.size(); }
+    const std::map<std::string, std::string>& values() const { return values_; }
 
 private:
     std::map<std::string, std::string> values_;
