@@ -96,6 +96,7 @@ public:
     // LevelPlay
     void addStep(int n) override;
     void showFinishBar(bool success) override;
+    int levelScore() const override { return progress_ ? progress_->totalScore : -1; }
     void updateCoins() override;
     // PowerupDisplay and PowerupHost
     void updatePowerupShow() override;

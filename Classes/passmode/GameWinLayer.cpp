@@ -56,8 +56,17 @@ void GameWinLayer::onDialogLoaded() {
 
 void GameWinLayer::onEnter() {
     AdventureDialog::onEnter();
-    if (!starLayer_) return;
     PassGameData* data = PassGameData::getInstance();
+    if (lbScore_) {
+        // This play's score; over a screen that keeps none, the level's best.
+        const auto* play = dynamic_cast<const LevelPlay*>(getParent());
+        const int score = play && play->levelScore() >= 0
+                              ? play->levelScore()
+                              : data->getLevelMaxScore(data->getCurrentLevel());
+        lbScore_->setString(localizedTextWithNumber("game_win_score", score));
+        lbScore_->setVisible(true);
+    }
+    if (!starLayer_) return;
     // The level's best result, so a weaker replay still shows the stars once earned.
     const int stars = data->getLevelStars(data->getCurrentLevel());
     for (int i = 0; i < kStarCount; ++i)

@@ -3,10 +3,17 @@
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/passmode/AdventureButtons.h"
+#include "Classes/passmode/Candy.h"
+#include "Classes/passmode/LevelProgress.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
+#include "Classes/passmode/SlotItem.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/SystemLabel.h"
+
+#include <string>
 
 #include <cstring>
 
@@ -43,7 +50,9 @@ bool LevelDetailLayer::assignMember(sugar::Ref* target, const char* name, sugar:
            bindMember(name, "starLayer", node, starLayer_) ||
            bindMember(name, "lbScoreTarget", node, lbScoreTarget_) ||
            bindMember(name, "lbTargetType", node, lbTargetType_) ||
-           bindMember(name, "lbTitle", node, lbTitle_);
+           bindMember(name, "lbTitle", node, lbTitle_) ||
+           bindMember(name, "layerTargets", node, layerTargets_) ||
+           bindMember(name, "lbMoves", node, lbMoves_);
 }
 
 sugar::MenuHandler LevelDetailLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
@@ -68,10 +77,34 @@ void LevelDetailLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
 
 void LevelDetailLayer::onEnter() {
     ModalDialog::onEnter();
-    if (!lbTitle_) return;
     // The level's own number from its catalogue row; the number asked for when it has none.
     const LevelItem* item = PassGameData::getInstance()->levelItem(level_);
-    lbTitle_->setString(localizedTextWithNumber("level_number", item ? item->stageid : level_));
+    if (lbTitle_)
+        lbTitle_->setString(localizedTextWithNumber("level_number", item ? item->stageid : level_));
+    if (!item) return;
+    if (lbMoves_) lbMoves_->setString(localizedTextWithNumber("level_moves_count", item->move));
+    showTargets(*item);
+}
+
+void LevelDetailLayer::showTargets(const LevelItem& item) {
+    if (!layerTargets_) return;
+    layerTargets_->removeAllChildren();
+    sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("share/candy.plist");
+    const Slots slots = slotsForTarget(item.target);
+    const int count = static_cast<int>(slots.size());
+    for (int i = 0; i < count; ++i) {
+        const float x = kTargetSpacing * i - kTargetSpacing * (count - 1) / 2;
+        if (Candy* piece = Candy::create(slots[i]->candyType, 0)) {
+            piece->setPosition(sugar::Vec2(x, 8));
+            layerTargets_->addChild(piece);
+        }
+        if (sugar::SystemLabel* label =
+                sugar::SystemLabel::create(std::to_string(slots[i]->count), "Helvetica-Bold", 13)) {
+            label->setColor(sugar::Color3B(106, 31, 79));
+            label->setPosition(sugar::Vec2(x, -18));
+            layerTargets_->addChild(label);
+        }
+    }
 }
 
 void LevelDetailLayer::onButtonClicked(sugar::Ref* sender, unsigned) {

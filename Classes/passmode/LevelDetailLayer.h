@@ -1,5 +1,6 @@
 // The small dialog the level map opens for an unlocked level: the level's name, the stars
-// already earned on it, and buttons to play it or to close. Whether the level may be played
+// already earned on it, what it asks for (the pieces to collect with their counts, and the
+// moves it gives), and buttons to play it or to close. Whether the level may be played
 // is the map's decision. Loaded from "passmode/LevelDetailLayer.ccbi".
 #pragma once
 
@@ -14,6 +15,8 @@ class Label;
 }
 
 namespace passmode {
+
+class LevelItem;
 
 class LevelDetailLayer : public ModalDialog,
                          public sugar::MemberAssigner,
@@ -43,9 +46,14 @@ public:
     void onButtonClicked(sugar::Ref* sender, unsigned event);
     int getLevel() const { return level_; }
 
+    // Objective cells drawn into layerTargets: a piece and its count, this far apart.
+    static constexpr float kTargetSpacing = 56;
+
 private:
-    sugar::RefPtr<sugar::Node> layerButtons_, starLayer_;
-    sugar::RefPtr<sugar::Label> lbScoreTarget_, lbTargetType_, lbTitle_;
+    void showTargets(const LevelItem& item);
+
+    sugar::RefPtr<sugar::Node> layerButtons_, starLayer_, layerTargets_;
+    sugar::RefPtr<sugar::Label> lbScoreTarget_, lbTargetType_, lbTitle_, lbMoves_;
     int level_ = 0;
 };
 

@@ -14,6 +14,8 @@ public:
     virtual void addStep(int n) = 0;
     // Plays the finish banner, then opens the win (success) or the fail dialog.
     virtual void showFinishBar(bool success) = 0;
+    // The score of the level being played; negative when the screen keeps none.
+    virtual int levelScore() const { return -1; }
 };
 
 } // namespace passmode

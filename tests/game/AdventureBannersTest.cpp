@@ -35,6 +35,16 @@ protected:
     int played(const std::string& sound) const {
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
     }
+    // The text of the shown label of that member name below the node, "" when none.
+    static std::string labelNamed(sugar::Node* node, const std::string& name) {
+        for (sugar::Node* child : node->getChildren()) {
+            if (auto* label = dynamic_cast<sugar::Label*>(child))
+                if (child->getName() == name && child->isVisible()) return label->getString();
+            const std::string deeper = labelNamed(child, name);
+            if (!deeper.empty()) return deeper;
+        }
+        return "";
+    }
     static int childrenTagged(sugar::Node* node, int tag) {
         int n = 0;
         for (sugar::Node* child : node->getChildren()) n += child->getTag() == tag;
@@ -94,6 +104,10 @@ TEST_F(AdventureBannersTest, BonusTimeOutlinesTheBoardAndFliesABallToEachExplodi
     // drop as it turns; then the level is won, with the sparkles still there.
     play(20 * 60, [&] { return dialog<GameWinLayer>() != nullptr; });
     ASSERT_NE(dialog<GameWinLayer>(), nullptr);
+    // The win dialog shows the score just made.
+    frames(30);
+    EXPECT_EQ(labelNamed(dialog<GameWinLayer>(), "lbScore"),
+              "Score " + std::to_string(g->progress().totalScore));
     EXPECT_EQ(seen("passmode_images/jiaobiao.png"), 3);
     EXPECT_EQ(played("sounds/drop.wav"), 3);
     EXPECT_EQ(g->progress().leftStep, 0);

@@ -3,7 +3,9 @@
 #include "Classes/ScreenUtils.h"
 #include "Classes/passmode/AddHeartLayer.h"
 #include "Classes/passmode/AdventureButtons.h"
+#include "Classes/passmode/Candy.h"
 #include "Classes/passmode/LevelDetailLayer.h"
+#include "Classes/passmode/SlotItem.h"
 #include "tests/game/AdventureScreenFixture.h"
 
 #include "engine/scene/Label.h"
@@ -100,6 +102,24 @@ TEST_F(AdventureDialogsTest, DetailNamesTheLevelAndItsButtonsAreWhiteInTheAdvent
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->getZOrder(), LevelLayer::kDialogZOrder);
     EXPECT_EQ(static_cast<sugar::Label*>(find(detail, "lbTitle"))->getString(), "Level 27");
+    // What the level asks for: each piece to collect over its count, and the moves it gives.
+    const passmode::LevelItem* item = data()->levelItem(27);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(static_cast<sugar::Label*>(find(detail, "lbMoves"))->getString(),
+              std::to_string(item->move) + " moves");
+    const auto slots = passmode::slotsForTarget(item->target);
+    ASSERT_FALSE(slots.empty());
+    std::vector<int> types;
+    std::vector<std::string> counts;
+    for (sugar::Node* child : find(detail, "layerTargets")->getChildren()) {
+        if (auto* piece = dynamic_cast<passmode::Candy*>(child)) types.push_back(piece->type);
+        if (auto* label = dynamic_cast<sugar::Label*>(child)) counts.push_back(label->getString());
+    }
+    ASSERT_EQ(types.size(), slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+        EXPECT_EQ(types[i], slots[i]->candyType);
+        EXPECT_EQ(counts.at(i), std::to_string(slots[i]->count));
+    }
     sugar::ControlButton* play = buttonOf(detail, LevelDetailLayer::kTagPlay);
     ASSERT_NE(play, nullptr);
     ASSERT_NE(buttonOf(detail, LevelDetailLayer::kTagClose), nullptr);

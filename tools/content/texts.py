@@ -10,7 +10,8 @@ LANGS = ("Localized_en", "Localized_zh")
 
 # Texts the game fills with one integer through a printf-style call.
 FORMAT_KEYS = {"game_splash_stage", "game_splash_target", "code_success", "share_level_content",
-               "level_number", "game_win_level", "game_fail_level"}
+               "level_number", "game_win_level", "game_fail_level", "level_moves_count",
+               "game_win_score"}
 
 # Shown both formatted with the amount and as it stands: it must hold no conversion at all,
 # so that both uses print it unchanged.
