@@ -23,12 +23,18 @@ protected:
         sugar::SpriteFrameCache::getInstance()->removeSpriteFrames();
         sugar::TextureCache::getInstance()->removeAllTextures();
     }
-    // A level whose objective the first tap meets, with four moves left for bonus time.
-    GameScene* objectiveMet() {
+    // Boards as full as a shipped level's. A pair of 1s in the top row, no other 1 or 2.
+    static FixtureLevel fullLevel(const std::string& target = "1,2") {
         FixtureLevel level;
-        level.rows = {"11345", "34563", "22634", "45345", "56456"};
-        level.moves = 5;
-        GameScene* g = startFixture(level);
+        level.rows = {"1134563", "3456345", "4563456", "5634563", "6345634",
+                      "3456345", "4563456", "5634563", "6345634"};
+        level.moves = 6;
+        level.target = target;
+        return level;
+    }
+    // That level with its objective met by the first tap, five moves left for bonus time.
+    GameScene* objectiveMet() {
+        GameScene* g = startFixture(fullLevel());
         frames(kIntroFrames);
         tapCellOnScreen(g, 0, 8);
         return g;
@@ -51,9 +57,7 @@ TEST_F(AdventureBannersLookTest, BannersStandWholeOverTheBoard) {
     const Shot shots[] = {
         {"target",
          [this] {
-             FixtureLevel level;
-             level.rows = {"11345", "34563", "22634", "45345", "56456"};
-             startFixture(level);
+             startFixture(fullLevel("1,2,4,20"));
              frames(120); // in, and held
          },
          {-120, 0},
@@ -76,7 +80,8 @@ TEST_F(AdventureBannersLookTest, BannersStandWholeOverTheBoard) {
         {"shuffle",
          [this] {
              FixtureLevel level;
-             level.rows = {"1212", "2121", "1212", "2121"};
+             level.rows = {"1212121", "2121212", "1212121", "2121212", "1212121",
+                           "2121212", "1212121", "2121212", "1212121"};
              level.colours = "1,2";
              startFixture(level);
              frames(kIntroFrames + 30);
@@ -86,7 +91,9 @@ TEST_F(AdventureBannersLookTest, BannersStandWholeOverTheBoard) {
         {"lost",
          [this] {
              FixtureLevel level;
-             level.rows = {"1#2", "#3#", "4#5"};
+             // Every candy walled in by cookie blocks: five shuffles in a row find no move.
+             level.rows = {"1#2#3#4", "#5#6#1#", "2#3#4#5", "#6#1#2#", "3#4#5#6",
+                           "#1#2#3#", "4#5#6#1", "#2#3#4#", "5#6#1#2"};
              untilJudged(startFixture(level));
              frames(70);
          },
