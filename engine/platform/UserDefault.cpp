@@ -204,8 +204,11 @@ struct UserDefault::Impl {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMillis);
 
+        // The full check, not quick_check: that one misses rows out of key order, which a
+        // look-up by key then fails to find although the listing shows them. The store holds a
+        // few hundred rows, so it costs about a millisecond.
         std::string check;
-        rc = queryText(db, "PRAGMA quick_check", check);
+        rc = queryText(db, "PRAGMA integrity_check(1)", check);
         if (rc != SQLITE_OK) return fail(rc, "cannot read");
         if (check != "ok") return fail(SQLITE_CORRUPT, ("failed its check: " + check).c_str());
 

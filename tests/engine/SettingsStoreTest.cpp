@@ -402,6 +402,24 @@ TEST_F(SettingsTest, ADamagedPageCostsOnlyItsOwnValues) {
     EXPECT_TRUE(loggedSomething("read back from the damaged file are kept"));
 }
 
+// A file whose rows are out of key order passes SQLite's quick check, but a look-up by key
+// misses rows the listing shows (found by the store_file fuzz target): it counts as damaged,
+// and what reads is kept in order.
+TEST_F(SettingsTest, RowsOutOfKeyOrderAreDamage) {
+    fs::copy_file(std::string(WUNDO_SOURCE_DIR) +
+                      "/tests/engine/data/settings/rows-out-of-key-order.db",
+                  file_);
+    UserDefault store;
+    ASSERT_TRUE(store.open(file_));
+    EXPECT_TRUE(store.takeDamageNotice());
+    EXPECT_EQ(store.getStringForKey("board"), "1,2,3,");
+    EXPECT_EQ(store.getStringForKey("mycode"), "ABCD2345");
+    EXPECT_EQ(store.getIntegerForKey("score7"), 2400);
+    for (const auto& entry : store.entries())
+        if (entry.type == UserDefault::Type::String)
+            EXPECT_EQ(store.getStringForKey(entry.key.c_str(), "?"), entry.value.asString());
+}
+
 TEST_F(SettingsTest, AnEmptyFileBecomesAStore) {
     writeFile(file_, "");
     UserDefault store;
