@@ -131,8 +131,18 @@ void EditBoxDialog::onButtonClicked(sugar::Ref* sender, unsigned) {
     }
 }
 
+std::string EditBoxDialog::storedOwnCode() {
+    std::string mine = sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey, "");
+    if (mine.empty() || isCouponCode(mine)) return mine;
+    // Left by an older version, which stored any reply: as if none were stored, so the next
+    // create reply replaces it.
+    SUGAR_LOGE("EditBoxDialog: the stored own code (%zu bytes) is no code; it is asked again",
+               mine.size());
+    return "";
+}
+
 void EditBoxDialog::useCoupon(const std::string& code) {
-    const std::string mine = sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey, "");
+    const std::string mine = storedOwnCode();
     if (equalIgnoringCase(code, mine)) {
         showToast(localizedText("code_not_use_self"), kToastSeconds);
         return;
@@ -144,7 +154,7 @@ void EditBoxDialog::useCoupon(const std::string& code) {
 }
 
 void EditBoxDialog::getCoupon() {
-    const std::string mine = sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey, "");
+    const std::string mine = storedOwnCode();
     if (!mine.empty()) {
         updateLabel(mine);
         return;

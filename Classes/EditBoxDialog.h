@@ -71,6 +71,8 @@ public:
     sugar::Label* ownCodeLabel() const { return ownCode_.get(); }
 
 private:
+    // The stored own code, or "" when none is stored or what is stored is no code.
+    static std::string storedOwnCode();
     void send(const std::string& path, const char* tag);
 
     sugar::RefPtr<sugar::Layer> rootSprite_;

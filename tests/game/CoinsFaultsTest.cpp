@@ -355,6 +355,19 @@ TEST_F(CoinsFaultsTest, CreateRepliesAndFailures) {
     }
 }
 
+// An own code an older version stored from a garbage reply is not shown: the service is asked
+// again and its code replaces it.
+TEST_F(CoinsFaultsTest, AStoredOwnCodeThatIsNoCodeIsAskedAgain) {
+    configure({{"showMyCode", "1"}});
+    sugar::UserDefault::getInstance()->setStringForKey(kMyCodeKey, std::string(300, '\x07'));
+    service.answer(200, "ABCD2345");
+    EditBoxDialog* dialog = open<EditBoxDialog>(50);
+    ASSERT_TRUE(awaitReplies());
+    EXPECT_EQ(service.targets().size(), 1u);
+    EXPECT_EQ(dialog->ownCodeLabel()->getString(), text("code_promote") + "ABCD2345");
+    EXPECT_EQ(sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey), "ABCD2345");
+}
+
 // A reply that comes after its dialog was closed still pays, but shows no toast.
 TEST_F(CoinsFaultsTest, RepliesAfterTheDialogClosed) {
     service.answer(200, std::to_string(kTime));
