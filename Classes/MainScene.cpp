@@ -10,9 +10,9 @@
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/HostBridge.h"
 #include "Classes/passmode/LevelLayer.h"
-#include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
 #include "engine/layout/MemberBinding.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
@@ -219,6 +219,5 @@ void MainScene::openCheckinIfConfigured() {
 
 void MainScene::keyBackClicked() {
     // The host program sees the request and ends; nothing is left to save on the menu.
-    if (sugar::Backend* backend = sugar::Director::getInstance()->getBackend())
-        backend->requestQuit();
+    sugar::Application::requestQuit();
 }

@@ -4,8 +4,8 @@
 #include "Classes/passmode/PassGameData.h"
 
 #include "engine/base/Log.h"
-#include "engine/layout/XmlDiagnostics.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/XmlDiagnostics.h"
 
 #include <tinyxml2.h>
 

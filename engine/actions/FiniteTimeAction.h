@@ -1,7 +1,7 @@
 // An action with a known duration: what sequences, spawns and repeats are made of.
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/scene/Action.h"
 
 #include <vector>
 

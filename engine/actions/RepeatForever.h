@@ -2,8 +2,8 @@
 // one left over.
 #pragma once
 
-#include "engine/actions/Action.h"
 #include "engine/actions/FiniteTimeAction.h"
+#include "engine/scene/Action.h"
 
 namespace sugar {
 

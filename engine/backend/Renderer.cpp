@@ -1,8 +1,8 @@
 #include "engine/backend/Renderer.h"
 
+#include "engine/backend/GpuTexture.h"
 #include "engine/backend/Image.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Texture2D.h"
 
 #include <SDL.h>
 
@@ -45,7 +45,7 @@ void Renderer::clear(const Color4B& color) {
     SDL_RenderClear(renderer_);
 }
 
-void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count,
+void Renderer::drawTriangles(GpuTexture* texture, const Vertex* vertices, int count,
                              const int* indices, int indexCount) {
     if (count <= 0 || indexCount <= 0) return;
     SDL_Texture* tex = nullptr;
@@ -68,7 +68,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int cou
     for (int i = 0; i < indexCount; ++i) batchIndices_.push_back(base + indices[i]);
 }
 
-void Renderer::drawQuad(Texture2D* texture, const Vertex corners[4]) {
+void Renderer::drawQuad(GpuTexture* texture, const Vertex corners[4]) {
     static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
     drawTriangles(texture, corners, 4, kQuad, 6);
 }
@@ -146,7 +146,7 @@ void Renderer::applyClip() {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void Renderer::pushTarget(Texture2D* target, const AffineTransform& pointsToPixels) {
+void Renderer::pushTarget(GpuTexture* target, const AffineTransform& pointsToPixels) {
     SDL_Texture* tex = target ? target->sdlTexture() : nullptr;
     if (!SUGAR_CHECK(tex && target->isRenderTarget(), "pushTarget needs a render target texture"))
         return;

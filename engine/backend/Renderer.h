@@ -17,8 +17,8 @@ struct SDL_Texture;
 
 namespace sugar {
 
+class GpuTexture;
 class Image;
-class Texture2D;
 
 // One corner of a triangle: world position in points, colour, texture coordinates (0..1,
 // origin at the top left of the texture).
@@ -55,10 +55,10 @@ public:
     // Fills the whole current target with the colour (the clip rectangle does not apply).
     void clear(const Color4B& color);
     // Triangles with the texture (null: solid colour) by the indices.
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, int count, const int* indices,
+    void drawTriangles(GpuTexture* texture, const Vertex* vertices, int count, const int* indices,
                        int indexCount);
     // A textured quad; corners in the order bottom-left, bottom-right, top-left, top-right.
-    void drawQuad(Texture2D* texture, const Vertex corners[4]);
+    void drawQuad(GpuTexture* texture, const Vertex corners[4]);
     // A solid rectangle of the node space `local` through the node-to-world transform.
     void fillRect(const AffineTransform& world, const Rect& local, const Color4B& color);
 
@@ -67,7 +67,7 @@ public:
     void popClip();
     // Draws into the target texture (made with Texture2D::createRenderTarget) with its own
     // view; pops return to the previous target, view and clip.
-    void pushTarget(Texture2D* target, const AffineTransform& pointsToPixels);
+    void pushTarget(GpuTexture* target, const AffineTransform& pointsToPixels);
     void popTarget();
     // The pixels of the current target; false (logged) on failure.
     bool readPixels(Image& out);

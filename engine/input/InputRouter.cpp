@@ -4,7 +4,6 @@
 #include "engine/input/TextInputDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/platform/Director.h"
 
 namespace sugar {
 
@@ -52,7 +51,7 @@ void InputRouter::route(Phase phase, const std::vector<TouchPoint>& points) {
         touches.push_back(touch);
     }
     if (touches.empty()) return;
-    TouchDispatcher* d = Director::getInstance()->getTouchDispatcher();
+    TouchDispatcher* d = &touches_;
     switch (phase) {
     case Phase::Down:
         d->touchesBegan(touches);
@@ -70,23 +69,22 @@ void InputRouter::route(Phase phase, const std::vector<TouchPoint>& points) {
 }
 
 void InputRouter::backKey() {
-    Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    keypad_.dispatchBack();
 }
 
 void InputRouter::backspaceKey() {
-    TextInputDispatcher* t = Director::getInstance()->getTextInputDispatcher();
-    if (t->hasReceiver())
-        t->deleteBackward();
+    if (text_.hasReceiver())
+        text_.deleteBackward();
     else
         backKey();
 }
 
 void InputRouter::returnKey() {
-    Director::getInstance()->getTextInputDispatcher()->insertReturn();
+    text_.insertReturn();
 }
 
 void InputRouter::text(const std::string& utf8) {
-    Director::getInstance()->getTextInputDispatcher()->insertText(utf8);
+    text_.insertText(utf8);
 }
 
 } // namespace sugar

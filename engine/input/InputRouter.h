@@ -13,6 +13,10 @@
 
 namespace sugar {
 
+class KeypadDispatcher;
+class TextInputDispatcher;
+class TouchDispatcher;
+
 struct TouchPoint {
     int id = 0;
     Vec2 location; // design points, origin bottom left
@@ -20,6 +24,10 @@ struct TouchPoint {
 
 class InputRouter {
 public:
+    // Hands the events to these dispatchers (not owned; they outlive the router).
+    InputRouter(TouchDispatcher& touches, KeypadDispatcher& keypad, TextInputDispatcher& text)
+        : touches_(touches), keypad_(keypad), text_(text) {}
+
     // Fingers going down, moving, lifting or being cancelled (by the system). Ids already down
     // (for a down) or not down (for the others) are ignored.
     void touchesDown(const std::vector<TouchPoint>& points);
@@ -51,6 +59,9 @@ private:
     enum class Phase { Down, Move, Up, Cancel };
     void route(Phase phase, const std::vector<TouchPoint>& points);
 
+    TouchDispatcher& touches_;
+    KeypadDispatcher& keypad_;
+    TextInputDispatcher& text_;
     std::map<int, RefPtr<Touch>> down_;
 };
 

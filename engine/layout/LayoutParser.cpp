@@ -1,6 +1,6 @@
 #include "engine/layout/LayoutParser.h"
 
-#include "engine/layout/XmlDiagnostics.h"
+#include "engine/platform/XmlDiagnostics.h"
 
 #include <tinyxml2.h>
 

@@ -8,10 +8,10 @@
 #include "engine/layout/NodeLoadedListener.h"
 #include "engine/layout/SelectorResolver.h"
 #include "engine/layout/TimelineListener.h"
-#include "engine/layout/XmlDiagnostics.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/XmlDiagnostics.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <cxxabi.h>
@@ -290,7 +290,7 @@ const LayoutReader::MemberSite* LayoutReader::currentMemberSite() {
 }
 
 Node* LayoutReader::readFile(const std::string& name) {
-    return readFile(name, Director::getInstance()->getVisibleSize());
+    return readFile(name, SceneContext::current().view().visible);
 }
 
 Node* LayoutReader::readFile(const std::string& name, const Size& parentSize) {

@@ -1,6 +1,6 @@
 #include "engine/layout/LayoutValue.h"
 
-#include "engine/layout/ResourcePath.h"
+#include "engine/platform/ResourcePath.h"
 
 #include <charconv>
 #include <cmath>

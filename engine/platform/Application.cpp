@@ -1,10 +1,18 @@
 #include "engine/platform/Application.h"
 
+#include "engine/base/Log.h"
+
 namespace sugar {
 namespace {
 
 Application* gCurrent = nullptr;
 bool gInBackground = false;
+
+std::function<void()>& quitHandler() {
+    static std::function<void()>* handler =
+        new std::function<void()>(); // lives as long as the process
+    return *handler;
+}
 
 } // namespace
 
@@ -35,6 +43,17 @@ void Application::notifyEnterForeground() {
 
 bool Application::isInBackground() {
     return gInBackground;
+}
+
+void Application::requestQuit() {
+    if (quitHandler())
+        quitHandler()();
+    else
+        SUGAR_LOGI("Application: asked to quit, and nothing here ends the program");
+}
+
+void Application::setQuitHandler(std::function<void()> handler) {
+    quitHandler() = std::move(handler);
 }
 
 } // namespace sugar

@@ -3,6 +3,8 @@
 // application goes to the background (window minimised or hidden) and comes back.
 #pragma once
 
+#include <functional>
+
 namespace sugar {
 
 class Application {
@@ -30,6 +32,11 @@ public:
     static void notifyEnterForeground();
     // Whether the application is in the background now.
     static bool isInBackground();
+
+    // The player asked to leave the game (Back on the main menu): the quit handler ends the
+    // program. The director installs one that stops the running backend; a host may put its own.
+    static void requestQuit();
+    static void setQuitHandler(std::function<void()> handler);
 };
 
 } // namespace sugar

@@ -1,6 +1,5 @@
 #include "engine/platform/Director.h"
 
-#include "engine/actions/ActionManager.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Image.h"
 #include "engine/backend/Renderer.h"
@@ -11,7 +10,9 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TextInputDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
@@ -27,10 +28,13 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
-      touches_(std::make_unique<TouchDispatcher>()), keypad_(std::make_unique<KeypadDispatcher>()),
-      textInput_(std::make_unique<TextInputDispatcher>()), input_(std::make_unique<InputRouter>()) {
+    : context_(SceneContext::current()),
+      input_(std::make_unique<InputRouter>(context_.touches(), context_.keypad(),
+                                           context_.textInput())) {
     place();
+    Application::setQuitHandler([this] {
+        if (backend_) backend_->requestQuit();
+    });
 }
 
 Director::~Director() = default;
@@ -49,11 +53,11 @@ void Director::replaceScene(Scene* scene) {
     scene->retain();
     if (next_) next_->release(); // a later request wins
     next_ = scene;
-    if (!running_) applyNextScene();
+    if (!context_.runningScene()) applyNextScene();
 }
 
 Scene* Director::getRunningScene() const {
-    return running_;
+    return context_.runningScene();
 }
 
 Scene* Director::getNextScene() const {
@@ -62,15 +66,16 @@ Scene* Director::getNextScene() const {
 
 void Director::applyNextScene() {
     if (!next_) return;
-    Scene* old = running_;
-    running_ = next_;
+    Scene* old = context_.runningScene();
+    Scene* scene = next_;
+    context_.setRunningScene(scene);
     next_ = nullptr;
     if (old) {
         old->onExit();
         old->cleanup();
         old->release();
     }
-    running_->onEnter();
+    scene->onEnter();
 }
 
 // --- time -------------------------------------------------------------------------------------
@@ -95,8 +100,8 @@ void Director::stepFrame() {
     elapsed_ += interval_;
     MainQueue::drain();
     float dt = static_cast<float>(interval_);
-    scheduler_->update(dt);
-    actions_->update(dt);
+    context_.scheduler().update(dt);
+    context_.actions().update(dt);
     if (backend_ && backend_->wantsPicture()) drawScene();
     AutoreleasePool::current().drain();
 }
@@ -127,6 +132,7 @@ void Director::setViewHeightLimits(const ViewHeightLimits& limits) {
 
 void Director::place() {
     placement_ = placeView(frame_, design_.width, limits_);
+    context_.view().visible = placement_.visible;
 }
 
 Size Director::getVisibleSize() const {
@@ -135,7 +141,7 @@ Size Director::getVisibleSize() const {
 
 void Director::setContentScaleFactor(float factor) {
     if (!SUGAR_CHECK(factor > 0, "the content scale factor must be positive")) return;
-    contentScale_ = factor;
+    context_.view().contentScale = factor;
 }
 
 Vec2 Director::convertToDesign(const Vec2& framePixel) const {
@@ -170,11 +176,12 @@ void Director::drawScene() {
 void Director::drawView(Renderer& r) {
     if (placement_.letterboxed()) drawBackdrop(r);
     r.setView(designToFrameTransform());
-    if (!running_) return;
+    Scene* scene = context_.runningScene();
+    if (!scene) return;
     // Nothing of the scene spills beside the view (the level map's other pages, say).
     const bool clip = placement_.letterboxed();
     if (clip) r.pushClip(Rect(Vec2(), placement_.visible));
-    running_->visit(r, AffineTransform::identity());
+    scene->visit(r, AffineTransform::identity());
     if (clip) r.popClip();
 }
 
@@ -232,17 +239,18 @@ int Director::runMainLoop() {
 void Director::reset() {
     if (next_) next_->release();
     next_ = nullptr;
-    if (running_) {
-        running_->onExit();
-        running_->cleanup();
-        running_->release();
-        running_ = nullptr;
+    if (Scene* scene = context_.runningScene()) {
+        scene->onExit();
+        scene->cleanup();
+        scene->release();
+        context_.setRunningScene(nullptr);
     }
-    scheduler_->unscheduleAll();
-    actions_->removeAllActions();
-    touches_->removeAllDelegates();
-    keypad_->removeAllDelegates();
-    textInput_->detach(textInput_->current());
+    context_.scheduler().unscheduleAll();
+    context_.actions().removeAllActions();
+    context_.touches().removeAllDelegates();
+    context_.keypad().removeAllDelegates();
+    TextInputDispatcher& text = context_.textInput();
+    text.detach(text.current());
     input_->clear();
     AutoreleasePool::current().drain();
     interval_ = 1.0 / 60;
@@ -250,7 +258,7 @@ void Director::reset() {
     frames_ = 0;
     elapsed_ = 0;
     design_ = Size(320, 480);
-    contentScale_ = 2.0f;
+    context_.view().contentScale = 2.0f;
     limits_ = ViewHeightLimits();
     backdrop_.clear();
     if (backend_) {

@@ -16,10 +16,15 @@
 // 320 x 568 points). The visible origin is (0, 0). With limits on the visible height
 // (setViewHeightLimits) a frame of another shape shows the view centred in it, as large as
 // fits (placeView), and a backdrop picture fills the rest.
+//
+// The per-frame services, what the nodes know of the view and the running scene live in the
+// scene context (engine/scene/SceneContext.h), which nodes reach without the director; the
+// accessors here forward to it.
 #pragma once
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/ViewPlacement.h"
+#include "engine/scene/SceneContext.h"
 
 #include <cstdint>
 #include <memory>
@@ -94,7 +99,7 @@ public:
     Vec2 getVisibleOrigin() const { return Vec2(); }
     // Texture pixels per point (2.0 by default: the art is made at 2 pixels a point).
     void setContentScaleFactor(float factor);
-    float getContentScaleFactor() const { return contentScale_; }
+    float getContentScaleFactor() const { return context_.view().contentScale; }
     // Frame pixels per design point.
     float getFrameScale() const { return placement_.scale; }
     // A point in frame pixels (origin top left, y down) in design points (bottom left, y up).
@@ -103,11 +108,11 @@ public:
     AffineTransform designToFrameTransform() const;
 
     // --- services -----------------------------------------------------------------------------
-    Scheduler* getScheduler() const { return scheduler_.get(); }
-    ActionManager* getActionManager() const { return actions_.get(); }
-    TouchDispatcher* getTouchDispatcher() const { return touches_.get(); }
-    KeypadDispatcher* getKeypadDispatcher() const { return keypad_.get(); }
-    TextInputDispatcher* getTextInputDispatcher() const { return textInput_.get(); }
+    Scheduler* getScheduler() const { return &context_.scheduler(); }
+    ActionManager* getActionManager() const { return &context_.actions(); }
+    TouchDispatcher* getTouchDispatcher() const { return &context_.touches(); }
+    KeypadDispatcher* getKeypadDispatcher() const { return &context_.keypad(); }
+    TextInputDispatcher* getTextInputDispatcher() const { return &context_.textInput(); }
     // Where backends (and scripts) feed raw input.
     InputRouter* getInputRouter() const { return input_.get(); }
 
@@ -137,16 +142,11 @@ private:
     void drawView(Renderer& renderer);
     void drawBackdrop(Renderer& renderer);
 
-    std::unique_ptr<Scheduler> scheduler_;
-    std::unique_ptr<ActionManager> actions_;
-    std::unique_ptr<TouchDispatcher> touches_;
-    std::unique_ptr<KeypadDispatcher> keypad_;
-    std::unique_ptr<TextInputDispatcher> textInput_;
+    SceneContext& context_;
     std::unique_ptr<InputRouter> input_;
     std::unique_ptr<Backend> backend_;
 
-    Scene* running_ = nullptr; // retained
-    Scene* next_ = nullptr;    // retained
+    Scene* next_ = nullptr; // retained; the running one is retained too, held in the context
     double interval_ = 1.0 / 60;
     bool animating_ = true;
     uint64_t frames_ = 0;
@@ -156,7 +156,6 @@ private:
     ViewHeightLimits limits_;
     ViewPlacement placement_;
     std::string backdrop_;
-    float contentScale_ = 2.0f;
 };
 
 } // namespace sugar

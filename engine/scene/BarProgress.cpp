@@ -1,6 +1,6 @@
 #include "engine/scene/BarProgress.h"
 
-#include "engine/platform/Director.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TexturePicture.h"

@@ -1,10 +1,10 @@
 #include "engine/scene/BitmapLabel.h"
 
-#include "engine/platform/Director.h"
+#include "engine/base/Utf8.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/LineBreaker.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/TexturePicture.h"
-#include "engine/scene/Utf8.h"
 
 #include <algorithm>
 
@@ -53,7 +53,7 @@ void BitmapLabel::setAlignment(TextHAlignment align) {
 
 void BitmapLabel::layout() {
     quads_.clear();
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = SceneContext::current().view().contentScale;
     BitmapFont& font = *font_;
     std::u32string text = Utf8::decode(text_);
     text.erase(std::remove(text.begin(), text.end(), U'\r'), text.end());

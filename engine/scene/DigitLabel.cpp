@@ -1,10 +1,10 @@
 #include "engine/scene/DigitLabel.h"
 
-#include "engine/platform/Director.h"
+#include "engine/base/Utf8.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/scene/TexturePicture.h"
-#include "engine/scene/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +37,7 @@ void DigitLabel::loadAtlas() {
     atlas_ = TextureCache::getInstance()->addImage(atlasFile_); // logs when missing
     columns_ = rows_ = 0;
     if (atlas_ && glyph_.width > 0 && glyph_.height > 0) {
-        float scale = Director::getInstance()->getContentScaleFactor();
+        float scale = SceneContext::current().view().contentScale;
         // A little slack so a 159.99-pixel computation still counts ten cells.
         columns_ = static_cast<int>(atlas_->getPixelsWide() / (glyph_.width * scale) + 1e-3f);
         rows_ = static_cast<int>(atlas_->getPixelsHigh() / (glyph_.height * scale) + 1e-3f);
@@ -62,7 +62,7 @@ void DigitLabel::layout() {
 
 void DigitLabel::draw(Renderer& renderer, const AffineTransform& world) {
     if (!atlas_ || cells_.empty()) return;
-    float scale = Director::getInstance()->getContentScaleFactor();
+    float scale = SceneContext::current().view().contentScale;
     const Color3B& c = getDisplayedColor();
     Color4B color{c.r, c.g, c.b, getDisplayedOpacity()};
     TexturePicture picture(atlas_);

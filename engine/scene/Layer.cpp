@@ -2,17 +2,17 @@
 
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/SceneContext.h"
 
 namespace sugar {
 namespace {
 
 TouchDispatcher& touches() {
-    return *Director::getInstance()->getTouchDispatcher();
+    return SceneContext::current().touches();
 }
 
 KeypadDispatcher& keypad() {
-    return *Director::getInstance()->getKeypadDispatcher();
+    return SceneContext::current().keypad();
 }
 
 } // namespace
@@ -24,7 +24,7 @@ Layer* Layer::create() {
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(SceneContext::current().view().visible);
     return true;
 }
 

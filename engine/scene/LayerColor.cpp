@@ -1,12 +1,12 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/backend/Renderer.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/SceneContext.h"
 
 namespace sugar {
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    Size win = Director::getInstance()->getWinSize();
+    Size win = SceneContext::current().view().visible;
     return create(color, win.width, win.height);
 }
 

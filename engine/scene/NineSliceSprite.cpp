@@ -1,6 +1,6 @@
 #include "engine/scene/NineSliceSprite.h"
 
-#include "engine/platform/Director.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -54,7 +54,7 @@ void NineSliceSprite::setSpriteFrame(SpriteFrame* frame) {
 
 void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& world) {
     if (picture_.empty()) return;
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = SceneContext::current().view().contentScale;
     Size pic = original_;
     Size box = getContentSize();
     Rect centre = insets_;

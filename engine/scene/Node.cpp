@@ -1,10 +1,10 @@
 #include "engine/scene/Node.h"
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/SceneContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +19,11 @@ uint8_t mulByte(uint8_t a, uint8_t b) {
 }
 
 Scheduler& scheduler() {
-    return *Director::getInstance()->getScheduler();
+    return SceneContext::current().scheduler();
 }
 
 ActionManager& actions() {
-    return *Director::getInstance()->getActionManager();
+    return SceneContext::current().actions();
 }
 
 // A copy of a child list that holds every child while the copy lives, so callbacks run on the

@@ -2,8 +2,8 @@
 
 #include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,13 +16,13 @@ RenderImage* RenderImage::create(float widthPoints, float heightPoints) {
 }
 
 RenderImage* RenderImage::createScreenSized() {
-    Size visible = Director::getInstance()->getVisibleSize();
+    Size visible = SceneContext::current().view().visible;
     return create(visible.width, visible.height);
 }
 
 bool RenderImage::init(float widthPoints, float heightPoints) {
     size_ = Size(std::max(0.0f, widthPoints), std::max(0.0f, heightPoints));
-    float scale = Director::getInstance()->getContentScaleFactor();
+    float scale = SceneContext::current().view().contentScale;
     image_.resize(int(std::lround(size_.width * scale)), int(std::lround(size_.height * scale)));
     return true;
 }
@@ -76,7 +76,7 @@ bool RenderImage::draw(Node* node) {
 }
 
 bool RenderImage::drawScene() {
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = SceneContext::current().runningScene();
     if (!scene) {
         SUGAR_LOGE("RenderImage: no scene is running to draw");
         return false;

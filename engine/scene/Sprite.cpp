@@ -2,7 +2,7 @@
 
 #include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
@@ -83,14 +83,14 @@ void Sprite::setTexture(Texture2D* texture) {
 }
 
 void Sprite::setTextureRect(const Rect& rectInPoints) {
-    float s = Director::getInstance()->getContentScaleFactor();
+    float s = SceneContext::current().view().contentScale;
     Rect px(rectInPoints.origin * s, rectInPoints.size * s);
     setTextureRect(px, false, Vec2(), px.size);
 }
 
 void Sprite::setTextureRect(const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
                             const Size& originalSizeInPixels) {
-    float s = Director::getInstance()->getContentScaleFactor();
+    float s = SceneContext::current().view().contentScale;
     rectPixels_ = rectInPixels;
     rect_ = Rect(rectInPixels.origin / s, rectInPixels.size * (1 / s));
     rotated_ = rotated;

@@ -1,7 +1,7 @@
 #include "engine/scene/SpriteFrame.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/Texture2D.h"
 
 namespace sugar {
@@ -30,16 +30,16 @@ bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const
 }
 
 Rect SpriteFrame::getRect() const {
-    float s = Director::getInstance()->getContentScaleFactor();
+    float s = SceneContext::current().view().contentScale;
     return Rect(rect_.origin / s, rect_.size * (1 / s));
 }
 
 Vec2 SpriteFrame::getOffset() const {
-    return offset_ / Director::getInstance()->getContentScaleFactor();
+    return offset_ / SceneContext::current().view().contentScale;
 }
 
 Size SpriteFrame::getOriginalSize() const {
-    return originalSize_ * (1 / Director::getInstance()->getContentScaleFactor());
+    return originalSize_ * (1 / SceneContext::current().view().contentScale);
 }
 
 } // namespace sugar

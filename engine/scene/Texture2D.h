@@ -1,23 +1,13 @@
 // An image on the graphics side, made from a PNG or JPEG file, from pixels, or as a render
-// target. Its content size in points is its pixel size divided by the content scale factor.
-//
-// The renderer's copy is made on first use and made again when the renderer changed (a lost
-// surface, a new backend): a texture from a file reads the file again, one from pixels keeps
-// them for that.
+// target (what it holds and how it is remade for a new renderer: GpuTexture). Its content size
+// in points is its pixel size divided by the content scale factor.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/base/Ref.h"
-
-#include <cstdint>
-#include <string>
-
-struct SDL_Surface;
-struct SDL_Texture;
+#include "engine/backend/GpuTexture.h"
 
 namespace sugar {
 
-class Texture2D : public Ref {
+class Texture2D : public GpuTexture {
 public:
     // Reads an image file (a real path); null and a logged error when it cannot.
     static Texture2D* createWithFile(const std::string& path);
@@ -26,39 +16,10 @@ public:
     // A texture to draw into (see Renderer::pushTarget); needs a running backend.
     static Texture2D* createRenderTarget(int width, int height);
 
-    bool initWithFile(const std::string& path);
-    bool initWithPixels(const uint8_t* rgba, int width, int height);
-    bool initRenderTarget(int width, int height);
-
     Texture2D() = default;
-    ~Texture2D() override;
 
-    int getPixelsWide() const { return width_; }
-    int getPixelsHigh() const { return height_; }
-    Size getContentSizeInPixels() const { return Size(float(width_), float(height_)); }
     // The size in points (pixels / content scale factor).
     Size getContentSize() const;
-    // The file it was read from (empty for other kinds).
-    const std::string& getPath() const { return path_; }
-    bool isRenderTarget() const { return renderTarget_; }
-
-    // Makes the renderer's copy again from the source; false (logged) when that fails.
-    bool reload();
-    // The renderer's copy, made when missing; null without a renderer or when it fails.
-    SDL_Texture* sdlTexture();
-
-private:
-    bool upload();
-    void dropGpuCopy();
-
-    std::string path_;
-    SDL_Surface* pixels_ = nullptr; // kept pixels, or a file image waiting for a renderer
-    bool keepPixels_ = false;
-    SDL_Texture* texture_ = nullptr;
-    uint64_t generation_ = 0;       // of the renderer that made texture_
-    uint64_t failedGeneration_ = 0; // of a renderer this texture could not be made for
-    int width_ = 0, height_ = 0;
-    bool renderTarget_ = false;
 };
 
 } // namespace sugar

@@ -1,7 +1,7 @@
 #include "engine/scene/TexturePicture.h"
 
 #include "engine/backend/Renderer.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture2D.h"
 
@@ -20,7 +20,7 @@ TexturePicture TexturePicture::fromFrame(SpriteFrame* frame) {
 }
 
 Size TexturePicture::sizeInPoints() const {
-    return region_.size * (1.0f / Director::getInstance()->getContentScaleFactor());
+    return region_.size * (1.0f / SceneContext::current().view().contentScale);
 }
 
 Vec2 TexturePicture::uvAt(float x, float y) const {

@@ -1,7 +1,7 @@
 #include "engine/tilemap/TmxParser.h"
 
-#include "engine/layout/ResourcePath.h"
-#include "engine/layout/XmlDiagnostics.h"
+#include "engine/platform/ResourcePath.h"
+#include "engine/platform/XmlDiagnostics.h"
 #include "engine/tilemap/TileDataDecoder.h"
 
 #include <tinyxml2.h>

@@ -1,6 +1,6 @@
 #include "engine/ui/Menu.h"
 
-#include "engine/platform/Director.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/MenuItem.h"
 
@@ -19,7 +19,7 @@ Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
 
 bool Menu::init() {
     if (!Layer::init()) return false;
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(SceneContext::current().view().visible);
     setTouchMode(TouchMode::OneByOne);
     setTouchPriority(kMenuTouchPriority);
     setSwallowsTouches(true);

@@ -3,11 +3,11 @@
 #include "engine/actions/Blink.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/backend/Renderer.h"
+#include "engine/base/Utf8.h"
 #include "engine/input/TextInputDispatcher.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/SystemLabel.h"
-#include "engine/scene/Utf8.h"
 #include "engine/ui/HitTest.h"
 #include "engine/ui/TextFieldListener.h"
 
@@ -52,7 +52,7 @@ bool TextField::init(const Size& size, NineSliceSprite* background) {
 }
 
 TextField::~TextField() {
-    Director::getInstance()->getTextInputDispatcher()->detach(this);
+    SceneContext::current().textInput().detach(this);
 }
 
 void TextField::describe(ValueMap& out) const {
@@ -132,7 +132,7 @@ void TextField::beginEditing() {
     if (editing_) return;
     editing_ = true;
     // Taking the keyboard may end another field's editing first; it hears of it then.
-    Director::getInstance()->getTextInputDispatcher()->attach(this);
+    SceneContext::current().textInput().attach(this);
     caret_->setVisible(true);
     caret_->runAction(RepeatForever::create(Blink::create(1, 1)));
     if (listener_) listener_->editingDidBegin(this);
@@ -140,7 +140,7 @@ void TextField::beginEditing() {
 
 void TextField::endEditing() {
     if (!editing_) return;
-    Director::getInstance()->getTextInputDispatcher()->detach(this);
+    SceneContext::current().textInput().detach(this);
     didLoseInput();
 }
 

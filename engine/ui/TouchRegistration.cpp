@@ -1,7 +1,7 @@
 #include "engine/ui/TouchRegistration.h"
 
 #include "engine/input/TouchDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/SceneContext.h"
 
 namespace sugar {
 
@@ -17,14 +17,14 @@ void TouchRegistration::setOnScreen(bool onScreen) {
 
 void TouchRegistration::setPriority(int priority) {
     priority_ = priority;
-    if (registered_) Director::getInstance()->getTouchDispatcher()->setPriority(priority, owner_);
+    if (registered_) SceneContext::current().touches().setPriority(priority, owner_);
 }
 
 void TouchRegistration::update() {
     bool want = enabled_ && onScreen_;
     if (want == registered_) return;
     registered_ = want;
-    TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
+    TouchDispatcher* touches = &SceneContext::current().touches();
     if (want)
         touches->addTargetedDelegate(owner_, priority_, true);
     else

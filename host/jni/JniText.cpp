@@ -1,7 +1,7 @@
 #include "host/jni/JniText.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Utf8.h"
+#include "engine/base/Utf8.h"
 
 namespace wundo_jni {
 

@@ -2,13 +2,13 @@
 // or atlas leaves behind.
 #include "WidgetTestSupport.h"
 
+#include "engine/base/Utf8.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/LineBreaker.h"
 #include "engine/scene/SystemLabel.h"
 #include "engine/scene/Texture2D.h"
-#include "engine/scene/Utf8.h"
 
 namespace sugar::test {
 namespace {

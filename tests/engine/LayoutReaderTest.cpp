@@ -1,6 +1,7 @@
 #include "EngineTest.h"
 #include "ServicesTestSupport.h"
 
+#include "engine/backend/FontRegistry.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/MemberBinding.h"
@@ -10,7 +11,6 @@
 #include "engine/layout/TimelineListener.h"
 #include "engine/layout/TimelinePlayer.h"
 #include "engine/scene/BitmapLabel.h"
-#include "engine/scene/FontRegistry.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/NineSliceSprite.h"

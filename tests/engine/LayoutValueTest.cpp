@@ -1,5 +1,5 @@
 #include "engine/layout/LayoutValue.h"
-#include "engine/layout/ResourcePath.h"
+#include "engine/platform/ResourcePath.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "EngineTest.h"
 #include "ServicesTestSupport.h"
 
+#include "engine/backend/FontRegistry.h"
 #include "engine/backend/Image.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/BitmapFont.h"
-#include "engine/scene/FontRegistry.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 

@@ -1,4 +1,4 @@
-#include "engine/layout/XmlDiagnostics.h"
+#include "engine/platform/XmlDiagnostics.h"
 
 #include "engine/base/Log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/scene/FontRegistry.h"
+#include "engine/backend/FontRegistry.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

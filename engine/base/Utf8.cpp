@@ -1,4 +1,4 @@
-#include "engine/scene/Utf8.h"
+#include "engine/base/Utf8.h"
 
 namespace sugar {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/layout/ResourcePath.h"
+#include "engine/platform/ResourcePath.h"
 
 #include <vector>
 

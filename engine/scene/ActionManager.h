@@ -5,8 +5,8 @@
 // Actions started during a frame begin stepping on the next one.
 #pragma once
 
-#include "engine/actions/Action.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Action.h"
 
 #include <memory>
 #include <unordered_map>
