@@ -41,14 +41,30 @@ std::string stageMissionName(int stageid) {
     return "mission" + std::to_string(stageid);
 }
 
-LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, const Slots& slots) {
+LevelJudgement judgeLevel(const LevelProgress& progress, const LevelItem& level,
+                          const Slots& slots) {
     LevelJudgement judgement;
     if (progress.leftStep != 0) {
         return judgement;
     }
-    progress.poping = true;
     judgement.success = isTargetFinished(slots);
     judgement.stars = starsForScore(progress.totalScore, level);
+    if (judgement.success) {
+        judgement.next = LevelEndStep::WinBanner;
+    } else {
+        judgement.next = level.stageid >= kFirstLevelWithMoreMovesOffer
+                             ? LevelEndStep::OutOfMovesDialog
+                             : LevelEndStep::FailBanner;
+    }
+    return judgement;
+}
+
+LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, const Slots& slots) {
+    const LevelJudgement judgement = judgeLevel(progress, level, slots);
+    if (judgement.next == LevelEndStep::GoOn) {
+        return judgement;
+    }
+    progress.poping = true;
     const int stageid = level.stageid;
     analyticsLogEvent("game_finish_score_" + std::to_string(stageid),
                       {{"__ct__", std::to_string(progress.totalScore)},
@@ -58,13 +74,10 @@ LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, cons
                        {"star", std::to_string(judgement.stars)}});
     if (judgement.success) {
         storeWin(stageid, progress.totalScore);
-        judgement.next = LevelEndStep::WinBanner;
-        return judgement;
+    } else {
+        analyticsLogEvent("game_finish_fail", {{"level", std::to_string(stageid)}});
+        GameAnalytics::onMissionFailed(stageMissionName(stageid), "fail");
     }
-    judgement.next = stageid >= kFirstLevelWithMoreMovesOffer ? LevelEndStep::OutOfMovesDialog
-                                                              : LevelEndStep::FailBanner;
-    analyticsLogEvent("game_finish_fail", {{"level", std::to_string(stageid)}});
-    GameAnalytics::onMissionFailed(stageMissionName(stageid), "fail");
     return judgement;
 }
 

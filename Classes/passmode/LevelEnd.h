@@ -31,10 +31,18 @@ struct LevelJudgement {
 // First level whose failure offers more moves instead of the fail banner.
 constexpr int kFirstLevelWithMoreMovesOffer = 5;
 
-// The judgement at a turn end. With moves left nothing changes and GoOn comes back. Otherwise
-// the level end begins (`poping`), the level's score is reported, and a win stores its effects
-// in the progress store before the banner: the newest level gives its life back, the next
-// level is unlocked (and reported as the player's level), a higher score becomes the best.
+// The judgement alone, from what the level stands at: with moves left GoOn; otherwise won when
+// every objective is met, the stars of the score against the row's star scores, and what the
+// scene shows next. It only reads, stores and reports nothing, so the tools that play levels
+// off the main thread judge them with it.
+LevelJudgement judgeLevel(const LevelProgress& progress, const LevelItem& level,
+                          const Slots& slots);
+
+// The judgement at a turn end (judgeLevel). With moves left nothing changes and GoOn comes
+// back. Otherwise the level end begins (`poping`), the level's score is reported, and a win
+// stores its effects in the progress store before the banner: the newest level gives its life
+// back, the next level is unlocked (and reported as the player's level), a higher score becomes
+// the best.
 LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, const Slots& slots);
 
 // The first popping tap of the level; later calls do nothing and return false. Playing the

@@ -184,6 +184,41 @@ TEST_F(LevelEndTest, WithMovesLeftNothingIsJudged) {
     EXPECT_TRUE(reports().empty());
 }
 
+TEST_F(LevelEndTest, TheJudgementAloneReadsTheLevelAndChangesNothing) {
+    struct Case {
+        int stageid, left, cookies, score;
+        LevelEndStep next;
+        bool success;
+        int stars;
+    };
+    const Case cases[] = {
+        {7, 3, 4, 3000, LevelEndStep::GoOn, false, 0},
+        {7, 0, 4, 2999, LevelEndStep::WinBanner, true, 2},
+        {7, 0, 9, 3000, LevelEndStep::WinBanner, true, 3},
+        {7, 0, 3, 999, LevelEndStep::OutOfMovesDialog, false, 0},
+        {4, 0, 3, 1000, LevelEndStep::FailBanner, false, 1},
+    };
+    pass().setMaxLevel(7);
+    pass().setLifeCount(2);
+    for (const Case& c : cases) {
+        level->stageid = c.stageid;
+        slots = slotsForTarget(level->target);
+        slots[0]->collected = 10;
+        slots[1]->collected = c.cookies;
+        LevelProgress progress(c.left);
+        progress.addScore(c.score);
+        const LevelJudgement judgement = judgeLevel(progress, *level, slots);
+        EXPECT_EQ(judgement.next, c.next) << c.stageid << " " << c.score;
+        EXPECT_EQ(judgement.success, c.success) << c.stageid << " " << c.score;
+        EXPECT_EQ(judgement.stars, c.stars) << c.stageid << " " << c.score;
+        EXPECT_FALSE(progress.poping);
+    }
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(pass().getMaxLevel(), 7);
+    EXPECT_EQ(pass().getLifeCount(), 2);
+    EXPECT_EQ(pass().getLevelMaxScore(7), 0);
+}
+
 TEST_F(LevelEndTest, WinningTheNewestLevelGivesItsLifeBackUnlocksTheNextAndKeepsTheBest) {
     pass().setMaxLevel(7);
     pass().setLifeCount(3);

@@ -1,6 +1,7 @@
 #include "tools/levels/LevelGame.h"
 
 #include "Classes/passmode/BonusTime.h"
+#include "Classes/passmode/LevelEnd.h"
 #include "Classes/passmode/LevelItem.h"
 
 #include "engine/base/Random.h"
@@ -132,14 +133,15 @@ void LevelGame::onTurnEnd() {
         });
     }
     runAwardRound();
-    // The judgement as judgeFinish makes it; what it stores and reports is the game's own.
-    if (progress_.leftStep != 0) {
+    // The game's judgement without what judgeFinish stores and reports, which are the game's.
+    const passmode::LevelJudgement judgement = passmode::judgeLevel(progress_, *level_.row, slots_);
+    if (judgement.next == passmode::LevelEndStep::GoOn) {
         findSolutionRetry();
         return;
     }
     progress_.poping = true;
-    won_ = passmode::isTargetFinished(slots_);
-    stars_ = won_ ? passmode::starsForScore(progress_.totalScore, *level_.row) : 0;
+    won_ = judgement.success;
+    stars_ = won_ ? judgement.stars : 0;
     over_ = true;
 }
 
