@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kSize = LevelBoard::kSize;
 
-bool isEnd(int kind) {
-    return kind == LevelBoard::kEnd || kind == LevelBoard::kExit;
-}
-
 } // namespace
 
 sugar::Vec2 Refill::Motion::positionAt(float time) const {
@@ -79,34 +75,38 @@ void Refill::startFall(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wav
                             .replaces = replaces});
 }
 
+Refill::Segments Refill::columnSegments(const LevelBoard& board, int x) {
+    Segments segments;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < kSize; ++y) {
+        const int kind = board.cellKind[x][y];
+        if (kind == LevelBoard::kProducer || kind == LevelBoard::kBegin) top = y;
+        if (isSegmentEnd(kind)) bottom = y;
+        if (top >= 0 && bottom >= 0) {
+            segments.at[segments.count++] = {top, bottom};
+            top = bottom = -1;
+        }
+    }
+    if (segments.count > 0) return segments;
+    // A column with no marked segment runs from its highest board cell to its lowest.
+    int high = -1, low = -1;
+    for (int y = 0; y < kSize; ++y)
+        if (board.isBoardCell(x, y)) {
+            if (low < 0) low = y;
+            high = y;
+        }
+    if (high >= 0) segments.at[segments.count++] = {high, low};
+    return segments;
+}
+
 bool Refill::clearResult(int wave) {
     for (int x = 0; x < kSize; ++x)
         for (int y = 0; y < kSize; ++y) rules.removeXR(x, y);
 
     bool started = false;
-    for (int x = 0; x < kSize; ++x) {
-        int top = -1, bottom = -1;
-        bool segment = false;
-        for (int y = 0; y < kSize; ++y) {
-            int kind = board.cellKind[x][y];
-            if (kind == LevelBoard::kProducer || kind == LevelBoard::kBegin) top = y;
-            if (isEnd(kind)) bottom = y;
-            if (top >= 0 && bottom >= 0) {
-                started = clearResult(x, top, bottom, wave) || started;
-                segment = true;
-                top = bottom = -1;
-            }
-        }
-        if (segment) continue;
-        // A column with no marked segment runs from its highest board cell to its lowest.
-        int high = -1, low = -1;
-        for (int y = 0; y < kSize; ++y)
-            if (board.isBoardCell(x, y)) {
-                if (low < 0) low = y;
-                high = y;
-            }
-        if (high >= 0) started = clearResult(x, high, low, wave) || started;
-    }
+    for (int x = 0; x < kSize; ++x)
+        for (const Segment& s : columnSegments(board, x))
+            started = clearResult(x, s.top, s.bottom, wave) || started;
     if (checkMove()) started = true;
     if (started) return false;
     onClearEndFinish(wave);
@@ -163,7 +163,7 @@ bool Refill::clearResult(int x, int top, int bottom, int wave) {
 bool Refill::isUpperCanProduce(int x, int y) const {
     if (!board.isBoardCell(x, y)) return false;
     for (int yy = y + 1; yy < kSize; ++yy) {
-        if (isEnd(board.cellKind[x][yy])) return false;
+        if (isSegmentEnd(board.cellKind[x][yy])) return false;
         const auto& piece = board.pieces[x][yy];
         if (piece && !Candy::canMove(piece->type, piece->stateIndex)) return false;
         if (board.cellKind[x][yy] == LevelBoard::kProducer) return true;
@@ -181,7 +181,7 @@ bool Refill::checkMove() {
                 if (!board.inside(sx, sy) || !board.pieces[sx][sy]) continue;
                 const LevelBoard::Piece& piece = *board.pieces[sx][sy];
                 if (!Candy::canMove(piece.type, piece.stateIndex)) continue;
-                if (isEnd(board.cellKind[sx][sy]) || motionAt(sx, sy)) continue;
+                if (isSegmentEnd(board.cellKind[sx][sy]) || motionAt(sx, sy)) continue;
                 moveCandy(sx, sy, x, y, 0);
                 return true;
             }
@@ -226,7 +226,7 @@ void Refill::onClearEnd(int x, int y) {
     const int wave = m->wave;
     m->from = m->to = LevelBoard::xyToBoxPos(x, y);
     m->duration = 0;
-    if (!isEnd(board.cellKind[x][y]))
+    if (!isSegmentEnd(board.cellKind[x][y]))
         for (int tx : {x - 1, x + 1})
             if (slideTarget(tx, y - 1)) {
                 moveCandy(x, y, tx, y - 1, wave);

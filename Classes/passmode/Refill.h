@@ -12,6 +12,7 @@
 
 #include "engine/base/Geometry.h"
 
+#include <array>
 #include <vector>
 
 namespace passmode {
@@ -32,6 +33,25 @@ public:
     // `colours`: the level's colour list; `stageType` 2 makes about one new candy in five
     // arrive asleep.
     Refill(BoardRules& rules, std::vector<int> colours, int stageType);
+
+    // One refill segment of a column: the rows bottom..top a pass fills together.
+    struct Segment {
+        int top = 0, bottom = 0;
+    };
+    struct Segments {
+        std::array<Segment, LevelBoard::kSize> at{};
+        int count = 0;
+        const Segment* begin() const { return at.data(); }
+        const Segment* end() const { return at.data() + count; }
+    };
+    // The refill segments of column x, read upwards: each producer or begin cell with the end or
+    // exit it meets, in the order they close. A column with none is one segment from its lowest
+    // board cell to its highest; a column off the board has none.
+    static Segments columnSegments(const LevelBoard& board, int x);
+    // Whether cells of this kind close a segment at its bottom (an end or an exit).
+    static bool isSegmentEnd(int kind) {
+        return kind == LevelBoard::kEnd || kind == LevelBoard::kExit;
+    }
 
     // Seconds for a fall of `points` and for a diagonal slide over `points` of height.
     static float fallDuration(float points);

@@ -2,6 +2,7 @@
 
 #include "Classes/passmode/Candy.h"
 #include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/Refill.h"
 
 #include "engine/base/Random.h"
 
@@ -20,40 +21,11 @@ constexpr int kSize = LevelBoard::kSize;
 bool isXR(int type) {
     return type >= Candy::XR_FIRST && type <= Candy::XR_LAST;
 }
-bool isEnd(int kind) {
-    return kind == LevelBoard::kEnd || kind == LevelBoard::kExit;
-}
+using passmode::Refill;
+using Segment = Refill::Segment;
+using Segments = Refill::Segments;
 
-// One refill segment of a column, as the refill finds them: rows bottom..top.
-struct Segment {
-    int x = 0, bottom = 0, top = 0;
-    bool marked = true; // false: a column with no producer-to-end run, taken whole
-};
-
-std::vector<Segment> segmentsOf(const LevelBoard& board, int x) {
-    std::vector<Segment> segments;
-    int top = -1, bottom = -1;
-    for (int y = 0; y < kSize; ++y) {
-        const int kind = board.cellKind[x][y];
-        if (kind == LevelBoard::kProducer || kind == LevelBoard::kBegin) top = y;
-        if (isEnd(kind)) bottom = y;
-        if (top >= 0 && bottom >= 0) {
-            segments.push_back({x, bottom, top});
-            top = bottom = -1;
-        }
-    }
-    if (!segments.empty()) return segments;
-    int high = -1, low = -1;
-    for (int y = 0; y < kSize; ++y)
-        if (board.isBoardCell(x, y)) {
-            if (low < 0) low = y;
-            high = y;
-        }
-    if (high >= 0) segments.push_back({x, low, high, false});
-    return segments;
-}
-
-const Segment* segmentAt(const std::vector<Segment>& segments, int y) {
+const Segment* segmentAt(const Segments& segments, int y) {
     for (const Segment& s : segments)
         if (y >= s.bottom && y <= s.top) return &s;
     return nullptr;
@@ -100,7 +72,7 @@ public:
             return;
         }
         checkTiles(tmx);
-        for (int x = 0; x < kSize; ++x) segments_[x] = segmentsOf(board_, x);
+        for (int x = 0; x < kSize; ++x) segments_[x] = Refill::columnSegments(board_, x);
         checkSegments();
         checkPiecesToBringDown();
         checkObjectives();
@@ -184,7 +156,8 @@ private:
                 bool fed = false;
                 for (int y = s.bottom; y <= s.top && !fed; ++y)
                     for (int sx : {x - 1, x + 1})
-                        if (board_.isBoardCell(sx, y + 1) && !isEnd(board_.cellKind[sx][y + 1]))
+                        if (board_.isBoardCell(sx, y + 1) &&
+                            !Refill::isSegmentEnd(board_.cellKind[sx][y + 1]))
                             fed = true;
                 if (!fed)
                     map("the column segment from this cell down is fed by no producer and no "
@@ -216,7 +189,7 @@ private:
             todo.pop_back();
             if (const Segment* s = segmentAt(segments_[c.x], c.y))
                 for (int y = s->bottom; y < c.y; ++y) reach(c.x, y);
-            if (isEnd(board_.cellKind[c.x][c.y])) continue;
+            if (Refill::isSegmentEnd(board_.cellKind[c.x][c.y])) continue;
             for (int sx : {c.x - 1, c.x + 1})
                 if (board_.isBoardCell(sx, c.y - 1) &&
                     board_.cellKind[sx][c.y - 1] != LevelBoard::kProducer)
@@ -291,7 +264,7 @@ private:
     const Level& level_;
     std::vector<Fault>& faults_;
     LevelBoard board_;
-    std::vector<Segment> segments_[kSize];
+    Segments segments_[kSize];
 };
 
 } // namespace
