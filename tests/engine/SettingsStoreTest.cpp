@@ -415,9 +415,11 @@ TEST_F(SettingsTest, RowsOutOfKeyOrderAreDamage) {
     EXPECT_EQ(store.getStringForKey("board"), "1,2,3,");
     EXPECT_EQ(store.getStringForKey("mycode"), "ABCD2345");
     EXPECT_EQ(store.getIntegerForKey("score7"), 2400);
-    for (const auto& entry : store.entries())
-        if (entry.type == UserDefault::Type::String)
+    for (const auto& entry : store.entries()) {
+        if (entry.type == UserDefault::Type::String) {
             EXPECT_EQ(store.getStringForKey(entry.key.c_str(), "?"), entry.value.asString());
+        }
+    }
 }
 
 TEST_F(SettingsTest, AnEmptyFileBecomesAStore) {
