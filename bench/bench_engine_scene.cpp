@@ -1,9 +1,14 @@
 // A busy screen: 500 sprites, each with a move and a pulse running, one frame at a time in the
-// headless backend (software renderer, 640 x 960). Set against a plain loop that moves and
-// draws the same 500 quads through the same renderer, to see what the node tree, the actions
-// and the scheduler cost on top of the pixels. The argument is the sprite's size in pixels:
-// 70 is a candy (the software renderer's filling then dominates), 4 leaves the cost of the
-// tree itself in plain view.
+// headless backend (software renderer, 640 x 960). Set against two references that move and
+// draw the same 500 quads by hand: through the engine's renderer (what the node tree, the
+// actions and the scheduler cost on top of it), and with SDL alone, one SDL_RenderCopyF a quad
+// on the same SDL renderer and texture (what the whole engine costs over plain SDL). The
+// argument is the sprite's size in pixels: 70 is a candy (the software renderer's filling then
+// dominates), 4 leaves the cost of the engine itself in plain view. Repetitions of the three
+// run interleaved in random order, so a slower moment of the machine falls on all alike.
+//
+// Tearing a scene down costs each node its own actions and timers: BM_SceneTeardown takes
+// scenes of 2 000 to 32 000 sprites with a move running, and the time a node should stay flat.
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
@@ -17,6 +22,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -32,6 +38,7 @@ using namespace sugar;
 
 constexpr int kSprites = 500;
 constexpr float kFrame = 1.0f / 60;
+constexpr int kRepetitions = 7;
 
 HeadlessBackend* gBackend = nullptr;
 std::map<int, RefPtr<Texture2D>> gTextures; // by size in pixels
@@ -102,7 +109,7 @@ void BM_SceneFrame(benchmark::State& state) {
     gBackend->setDrawEveryFrame(false);
     d->reset();
 }
-BENCHMARK(BM_SceneFrame)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // The same frame without drawing: scheduler, 1000 actions, the release pool.
 void BM_SceneUpdateOnly(benchmark::State& state) {
@@ -115,6 +122,16 @@ void BM_SceneUpdateOnly(benchmark::State& state) {
     d->reset();
 }
 BENCHMARK(BM_SceneUpdateOnly)->Unit(benchmark::kMicrosecond);
+
+// Where sprite i is at `time` and its scale, as the actions move and pulse it.
+void motion(int i, double time, Vec2& centre, float& scale) {
+    double period = 2 * moveSeconds(i);
+    double phase = std::fmod(time, period) / (period / 2);
+    float dx = float(phase < 1 ? 20 * phase : 20 * (2 - phase));
+    double pulse = std::fmod(time, 0.8) / 0.4;
+    scale = float(pulse < 1 ? 1 + 0.1 * pulse : 1.1 - 0.1 * (pulse - 1));
+    centre = home(i) + Vec2(dx, 0);
+}
 
 // The same pictures by hand: the same motion worked out directly and 500 quads sent to the
 // same renderer with the same view, with no nodes, actions or scheduler.
@@ -132,12 +149,9 @@ void BM_PlainLoop(benchmark::State& state) {
         r->setView(d->designToFrameTransform());
         r->clear({0, 0, 0, 255});
         for (int i = 0; i < kSprites; ++i) {
-            double period = 2 * moveSeconds(i);
-            double phase = std::fmod(time, period) / (period / 2);
-            float dx = float(phase < 1 ? 20 * phase : 20 * (2 - phase));
-            double pulse = std::fmod(time, 0.8) / 0.4;
-            float scale = float(pulse < 1 ? 1 + 0.1 * pulse : 1.1 - 0.1 * (pulse - 1));
-            Vec2 c = home(i) + Vec2(dx, 0);
+            Vec2 c;
+            float scale;
+            motion(i, time, c, scale);
             float e = half * scale;
             Color4B white{255, 255, 255, 255};
             Vertex q[4] = {{{c.x - e, c.y - e}, white, {0, 1}},
@@ -150,7 +164,59 @@ void BM_PlainLoop(benchmark::State& state) {
         gBackend->present();
     }
 }
-BENCHMARK(BM_PlainLoop)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+// The same pictures with SDL alone: the same motion, and each quad one SDL_RenderCopyF of the
+// same texture on the same SDL renderer, in frame pixels.
+void BM_RawSdl(benchmark::State& state) {
+    setUp();
+    Director* d = Director::getInstance();
+    d->reset();
+    SDL_Renderer* sdl = gBackend->renderer()->sdl();
+    int pixels = int(state.range(0));
+    SDL_Texture* tex = texture(pixels)->sdlTexture();
+    const float s = d->getFrameScale();
+    const float frameHeight = d->getFrameSize().height;
+    float half = float(pixels) / 4.0f;
+    double time = 0;
+    for (auto _ : state) {
+        time += kFrame;
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (int i = 0; i < kSprites; ++i) {
+            Vec2 c;
+            float scale;
+            motion(i, time, c, scale);
+            float e = half * scale;
+            SDL_FRect dst{(c.x - e) * s, frameHeight - (c.y + e) * s, 2 * e * s, 2 * e * s};
+            SDL_RenderCopyF(sdl, tex, nullptr, &dst);
+        }
+        gBackend->present();
+    }
+}
+BENCHMARK(BM_RawSdl)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+// Leaving a scene of N sprites that each run a move: what the director's reset costs, the
+// node's cleanup stopping its actions.
+void BM_SceneTeardown(benchmark::State& state) {
+    setUp();
+    Director* d = Director::getInstance();
+    d->reset();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene* scene = Scene::create();
+        for (int i = 0; i < n; ++i) {
+            Sprite* s = Sprite::createWithTexture(texture(4));
+            s->runAction(MoveBy::create(10, {20, 0}));
+            scene->addChild(s);
+        }
+        d->runWithScene(scene);
+        state.ResumeTiming();
+        d->reset();
+    }
+}
+BENCHMARK(BM_SceneTeardown)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // Keeps the time of each benchmark (the median when repeated), to print the ratios after the
 // table.
@@ -178,11 +244,23 @@ public:
         for (const char* size : {"70", "4"}) {
             double frame = get((std::string("BM_SceneFrame/") + size).c_str());
             double plain = get((std::string("BM_PlainLoop/") + size).c_str());
+            double raw = get((std::string("BM_RawSdl/") + size).c_str());
             if (frame > 0 && plain > 0)
                 std::printf("%s px sprites: node tree frame / plain loop = %.3f (%+.1f %%; aim: "
                             "at most +15 %%)\n",
                             size, frame / plain, 100 * (frame / plain - 1));
+            if (frame > 0 && raw > 0)
+                std::printf("%s px sprites: node tree frame / raw SDL = %.3f (%+.1f %%%s)\n", size,
+                            frame / raw, 100 * (frame / raw - 1),
+                            std::string(size) == "4" ? "; aim: at most +10 %" : "");
         }
+        // Past the caches (8 000 nodes and more) a node costs about the same; a sweep over
+        // every node for each one would make it 4 times as much.
+        double small = get("BM_SceneTeardown/8000"), large = get("BM_SceneTeardown/32000");
+        if (small > 0 && large > 0)
+            std::printf("teardown: a node of 32000 / a node of 8000 = %.2f (aim: at most 2; 1 is "
+                        "linear, 4 quadratic)\n",
+                        (large / 32000) / (small / 8000));
         double update = get("BM_SceneUpdateOnly");
         if (update > 0)
             std::printf("update without drawing: %.1f us = %.2f %% of a 16.7 ms frame (aim: "
@@ -198,6 +276,12 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Repetitions of different benchmarks take turns (a command-line flag may say otherwise).
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    argc = int(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -22,6 +22,23 @@ struct Scheduler::Entry {
     bool paused = false, dead = false;
 };
 
+Scheduler::Entries* Scheduler::entriesOf(const Ref* target) const {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return nullptr;
+    std::erase_if(it->second, [](const std::shared_ptr<Entry>& e) { return e->dead; });
+    if (it->second.empty()) {
+        byTarget_.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+void Scheduler::kill(Entry& e) {
+    if (e.dead) return;
+    e.dead = true;
+    ++dead_;
+}
+
 void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, Callback fn) {
     unscheduleUpdate(target);
     auto e = std::make_shared<Entry>();
@@ -30,6 +47,7 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, Callback 
     e->priority = priority;
     e->fn = std::move(fn);
     e->paused = paused;
+    byTarget_[target].push_back(e);
     if (updating_)
         pending_.push_back(std::move(e));
     else
@@ -54,6 +72,7 @@ void Scheduler::schedule(Ref* target, const std::string& key, Callback fn, float
     e->delay = delay > 0 ? delay : 0;
     e->repeat = repeat;
     e->paused = paused;
+    byTarget_[target].push_back(e);
     if (updating_)
         pending_.push_back(std::move(e));
     else
@@ -61,72 +80,56 @@ void Scheduler::schedule(Ref* target, const std::string& key, Callback fn, float
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
-    auto kill = [&](std::vector<std::shared_ptr<Entry>>& list) {
-        for (auto& e : list)
-            if (e->isUpdate && e->target == target && !e->dead) {
-                e->dead = true;
-                needsSweep_ = true;
-            }
-    };
-    kill(updates_);
-    kill(pending_);
+    if (Entries* list = entriesOf(target))
+        for (auto& e : *list)
+            if (e->isUpdate) kill(*e);
     if (!updating_) sweep();
 }
 
 void Scheduler::unschedule(Ref* target, const std::string& key) {
-    auto kill = [&](std::vector<std::shared_ptr<Entry>>& list) {
-        for (auto& e : list)
-            if (!e->isUpdate && e->target == target && e->key == key && !e->dead) {
-                e->dead = true;
-                needsSweep_ = true;
-            }
-    };
-    kill(timers_);
-    kill(pending_);
+    if (Entries* list = entriesOf(target))
+        for (auto& e : *list)
+            if (!e->isUpdate && e->key == key) kill(*e);
     if (!updating_) sweep();
 }
 
 bool Scheduler::isScheduled(const Ref* target, const std::string& key) const {
-    for (const auto* list : {&timers_, &pending_})
+    if (Entries* list = entriesOf(target))
         for (const auto& e : *list)
-            if (!e->isUpdate && !e->dead && e->target == target && e->key == key) return true;
+            if (!e->isUpdate && e->key == key) return true;
     return false;
 }
 
 bool Scheduler::isUpdateScheduled(const Ref* target) const {
-    for (const auto* list : {&updates_, &pending_})
+    if (Entries* list = entriesOf(target))
         for (const auto& e : *list)
-            if (e->isUpdate && !e->dead && e->target == target) return true;
+            if (e->isUpdate) return true;
     return false;
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    for (auto* list : {&updates_, &timers_, &pending_})
-        for (auto& e : *list)
-            if (e->target == target && !e->dead) {
-                e->dead = true;
-                needsSweep_ = true;
-            }
+    if (Entries* list = entriesOf(target)) {
+        for (auto& e : *list) kill(*e);
+        byTarget_.erase(target);
+    }
     if (!updating_) sweep();
 }
 
 void Scheduler::unscheduleAll() {
     for (auto* list : {&updates_, &timers_, &pending_})
-        for (auto& e : *list) e->dead = true;
-    needsSweep_ = true;
+        for (auto& e : *list) kill(*e);
+    byTarget_.clear();
     if (!updating_) sweep();
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    for (auto* list : {&updates_, &timers_, &pending_})
-        for (auto& e : *list)
-            if (e->target == target) e->paused = true;
+    if (Entries* list = entriesOf(target))
+        for (auto& e : *list) e->paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {
-    for (auto* list : {&updates_, &timers_, &pending_})
-        for (auto& e : *list)
-            if (e->target == target) e->paused = false;
+    if (Entries* list = entriesOf(target))
+        for (auto& e : *list) e->paused = false;
 }
 
 void Scheduler::update(float dt) {
@@ -146,7 +149,7 @@ void Scheduler::update(float dt) {
         fireTimer(*e, dt);
     }
     updating_ = false;
-    sweep();
+    sweep(true);
     mergePending();
 }
 
@@ -155,10 +158,7 @@ void Scheduler::fireTimer(Entry& t, float dt) {
     auto run = [&](float given) {
         t.fn(given);
         ++t.runs;
-        if (t.repeat != 0xffffffffu && t.runs > t.repeat && !t.dead) {
-            t.dead = true;
-            needsSweep_ = true;
-        }
+        if (t.repeat != 0xffffffffu && t.runs > t.repeat) kill(t);
     };
     if (t.runs == 0 && t.delay > 0) {
         if (t.elapsed + kDueSlack < t.delay) return;
@@ -192,13 +192,14 @@ void Scheduler::mergePending() {
     }
 }
 
-void Scheduler::sweep() {
-    if (!needsSweep_) return;
-    needsSweep_ = false;
+void Scheduler::sweep(bool always) {
+    size_t all = updates_.size() + timers_.size() + pending_.size();
+    if (dead_ == 0 || (!always && dead_ * 2 < all)) return;
     auto dead = [](const std::shared_ptr<Entry>& e) { return e->dead; };
     std::erase_if(updates_, dead);
     std::erase_if(timers_, dead);
     std::erase_if(pending_, dead);
+    dead_ = 0;
 }
 
 } // namespace sugar

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sugar {
@@ -52,13 +53,22 @@ private:
     void insertUpdate(std::shared_ptr<Entry> entry);
     void fireTimer(Entry& timer, float dt);
     void mergePending();
-    void sweep();
+    // Drops the dead entries from the lists: always, or once they are half of all.
+    void sweep(bool always = false);
 
-    std::vector<std::shared_ptr<Entry>> updates_; // by priority, then arrival
-    std::vector<std::shared_ptr<Entry>> timers_;  // by arrival
-    std::vector<std::shared_ptr<Entry>> pending_; // scheduled during update()
+    using Entries = std::vector<std::shared_ptr<Entry>>;
+    // The target's entries (dead ones are dropped when the target is next looked at).
+    Entries* entriesOf(const Ref* target) const;
+    void kill(Entry& entry);
+
+    Entries updates_; // by priority, then arrival
+    Entries timers_;  // by arrival
+    Entries pending_; // scheduled during update()
+    // Each target's entries, so what one node asks costs its own entries only; dead entries
+    // leave the lists after the frame's step, or once they are half of all.
+    mutable std::unordered_map<const Ref*, Entries> byTarget_;
+    size_t dead_ = 0;
     bool updating_ = false;
-    bool needsSweep_ = false;
 };
 
 } // namespace sugar

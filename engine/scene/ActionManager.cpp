@@ -39,8 +39,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::stopSlot(Entry& e, size_t i) {
     RefPtr<Action> a = std::move(e.actions[i]); // the slot is empty before stop() runs
-    needsSweep_ = true;
+    if (!e.listed) {
+        e.listed = true;
+        dirty_.push_back(&e);
+    }
     a->stop();
+}
+
+void ActionManager::retire(Entry& e) {
+    if (!e.target) return;
+    byTarget_.erase(e.target);
+    e.target = nullptr;
+    ++retired_;
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -69,11 +79,9 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Entry* e = find(target);
     if (!e) return;
-    byTarget_.erase(target);
-    e->target = nullptr;
+    retire(*e);
     for (size_t i = 0; i < e->actions.size(); ++i)
         if (e->actions[i]) stopSlot(*e, i);
-    needsSweep_ = true;
     if (!updating_) sweep();
 }
 
@@ -131,14 +139,15 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::sweep() {
-    if (!needsSweep_) return;
-    needsSweep_ = false;
-    for (auto& e : entries_) std::erase_if(e->actions, [](const RefPtr<Action>& a) { return !a; });
-    std::erase_if(entries_, [this](const std::unique_ptr<Entry>& e) {
-        if (e->target && !e->actions.empty()) return false;
-        if (e->target) byTarget_.erase(e->target);
-        return true;
-    });
+    for (Entry* e : dirty_) {
+        e->listed = false;
+        std::erase_if(e->actions, [](const RefPtr<Action>& a) { return !a; });
+        if (e->actions.empty()) retire(*e);
+    }
+    dirty_.clear();
+    if (retired_ == 0 || retired_ * 2 < entries_.size()) return;
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->target; });
+    retired_ = 0;
 }
 
 } // namespace sugar

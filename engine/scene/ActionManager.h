@@ -51,15 +51,23 @@ private:
         Node* target = nullptr;              // null once all its actions were removed
         std::vector<RefPtr<Action>> actions; // null slots are removed actions
         bool paused = false;
+        bool listed = false; // in dirty_: it has null slots to drop
     };
     Entry* find(const Node* target) const;
     void stopSlot(Entry& entry, size_t index);
+    void retire(Entry& entry);
     void sweep();
 
+    // Entries in the order their nodes got a first action; the index finds a node's entry.
+    // Stopping an action only empties its slot and lists the entry, and an entry whose node
+    // lost all its actions is only marked, so a node's teardown costs its own actions: the
+    // slots are dropped after the frame's step (or at once outside it), and the marked entries
+    // once they are half of all.
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> byTarget_;
+    std::vector<Entry*> dirty_;
+    size_t retired_ = 0; // entries whose target is null
     bool updating_ = false;
-    bool needsSweep_ = false;
 };
 
 } // namespace sugar
