@@ -67,7 +67,7 @@ constexpr const char* kFailText = "text/gameover.png";
 constexpr float kTargetCountFontSize = 13;
 const sugar::Color3B kTargetCountColour(255, 248, 58);
 // How far the title sits below the objectives banner's top edge, on its tab.
-constexpr float kTargetTitleDrop = 15;
+constexpr float kTargetTitleDrop = 17;
 
 // Bonus time: the sparkles around the board, and the ball that flies to each exploding candy.
 constexpr const char* kBonusSparkle = "share/particle/twinkle2.plist";

@@ -177,13 +177,19 @@ TEST_F(ContentTest, EveryFileAndTextTheCodeNamesExists) {
 // when the picture was made (a title too wide for its frame loses its outline or its letters).
 TEST_F(ContentTest, FreeStandingPicturesAreNotCutAtTheirEdges) {
     const char* const pictures[] = {
-        "images/main_logo.png",     "images/btn_classic.png", "images/btn_adventure.png",
-        "images/btn_help.png",      "images/btn_more.png",    "images/btn_feedback.png",
-        "images/btn_games.png",     "images/btn_code.png",    "images/btn_green.png",
-        "images/bg_dialog.png",     "images/bg_toast.png",    "images/icon_gift.png",
-        "images/btn_close.png",     "images/btn_pause.png",   "images/btn_share.png",
-        "images/btn_sound.png",     "images/btn_music.png",   "images/btn_community.png",
-        "images/btn_get_coins.png",
+        "images/main_logo.png",         "images/btn_classic.png",
+        "images/btn_adventure.png",     "images/btn_help.png",
+        "images/btn_more.png",          "images/btn_feedback.png",
+        "images/btn_games.png",         "images/btn_code.png",
+        "images/btn_green.png",         "images/bg_dialog.png",
+        "images/bg_toast.png",          "images/icon_gift.png",
+        "images/btn_close.png",         "images/btn_pause.png",
+        "images/btn_share.png",         "images/btn_sound.png",
+        "images/btn_music.png",         "images/btn_community.png",
+        "images/btn_get_coins.png",     "images/bg_stage_pass.png",
+        "images/bg_stage_fail.png",     "passmode_images/bg_game_target.png",
+        "passmode_images/jiaobiao.png", "passmode_images/star01.png",
+        "passmode_images/star02.png",
     };
     std::vector<std::string> names(std::begin(pictures), std::end(pictures));
     // Every picture of a text (banners, praise, titles) in both languages.
