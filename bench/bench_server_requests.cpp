@@ -105,7 +105,7 @@ void BM_StoreRedeem(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_StoreRedeem)->UseRealTime();
+BENCHMARK(BM_StoreRedeem)->ThreadRange(1, 16)->UseRealTime();
 BENCHMARK(BM_Checkin)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_Redeem)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_RedeemSyncFull)->ThreadRange(1, 8)->UseRealTime();

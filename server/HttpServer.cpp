@@ -1,5 +1,6 @@
 #include "server/HttpServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -40,18 +41,36 @@ std::string cannedAnswer(int status, std::string_view reason) {
 class Session;
 
 struct HttpServer::State {
-    State(Handler h, Refused r, HttpLimits l)
-        : handler(std::move(h)), refused(std::move(r)), limits(l) {
-        if (limits.threads <= 0) {
-            limits.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    State(Handler h, Blocking b, Refused r, HttpLimits l)
+        : handler(std::move(h)), blocking(std::move(b)), refused(std::move(r)),
+          limits(withThreads(l)), loops(makeLoops(limits.threads)) {
+        for (auto& loop : loops) busy.push_back(net::make_work_guard(*loop));
+        if (limits.workers > 0) workers.emplace(static_cast<std::size_t>(limits.workers));
+    }
+    ~State() {
+        if (workers) workers->join();
+    }
+
+    static HttpLimits withThreads(HttpLimits l) {
+        if (l.threads <= 0) {
+            l.threads =
+                static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
         }
+        return l;
+    }
+    static std::vector<std::unique_ptr<net::io_context>> makeLoops(int count) {
+        std::vector<std::unique_ptr<net::io_context>> made;
+        for (int i = 0; i < count; ++i) made.push_back(std::make_unique<net::io_context>(1));
+        return made;
     }
 
     void accept();
     void beginStop();
+    void stopLoops();
     void sessionEnded(Session* session);
 
     Handler handler;
+    Blocking blocking;
     Refused refused;
     HttpLimits limits;
     std::atomic<bool> stopping{false};
@@ -61,12 +80,18 @@ struct HttpServer::State {
     std::mutex sessionsMutex;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
 
-    // Declared last, so it goes first: its pending handlers may still hold sessions, which
-    // tell the members above when they end.
-    net::io_context io;
-    net::strand<net::io_context::executor_type> control{io.get_executor()};
-    tcp::acceptor acceptor{control};
-    net::steady_timer grace{control};
+    // One event loop for each thread, as nginx has one for each worker: a connection stays on
+    // the loop that accepted it, so its events never cross threads. Declared before what uses
+    // them, so they go last: their pending handlers may still hold sessions, which tell the
+    // members above when they end.
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;
+    std::size_t nextLoop = 0; // on loop 0, like the acceptor
+    tcp::acceptor acceptor{*loops.front()};
+    net::steady_timer grace{*loops.front()};
+    // Requests that wait on the store, off the loops, so a slow database never holds up
+    // the connections that share a loop with them.
+    std::optional<net::thread_pool> workers;
 };
 
 // One client connection: requests are read and answered one after another on its strand.
@@ -136,18 +161,33 @@ private:
             request.headers.emplace_back(std::string(field.name_string()),
                                          std::string(field.value()));
         }
-        HttpResponse answer = server_.handler(request);
         // The service takes no bodies; an unread one must never be read as a next request.
-        if (parser_->chunked() || (parser_->content_length() && *parser_->content_length() > 0)) {
-            answer.close = true;
+        const bool body =
+            parser_->chunked() || (parser_->content_length() && *parser_->content_length() > 0);
+        const bool keepAlive = req.keep_alive() && !body;
+        const unsigned version = req.version();
+        if (!server_.workers || !server_.blocking || !server_.blocking(request)) {
+            return respond(server_.handler(request), version, keepAlive);
         }
-        bool keepAlive = req.keep_alive() && !answer.close && !server_.stopping;
+        writing_ = true; // busy: a stop lets the answer out
+        net::post(*server_.workers,
+                  [self = shared_from_this(), request = std::move(request), version, keepAlive] {
+                      HttpResponse answer = self->server_.handler(request);
+                      net::post(self->stream_.get_executor(),
+                                [self, answer = std::move(answer), version, keepAlive]() mutable {
+                                    self->respond(std::move(answer), version, keepAlive);
+                                });
+                  });
+    }
 
+    void respond(HttpResponse answer, unsigned version, bool keepAliveAsked) {
+        const bool keepAlive = keepAliveAsked && !answer.close && !server_.stopping;
         response_.emplace();
-        response_->version(req.version());
+        response_->version(version);
         response_->result(static_cast<unsigned>(answer.status));
-        if (!answer.contentType.empty())
+        if (!answer.contentType.empty()) {
             response_->set(http::field::content_type, answer.contentType);
+        }
         for (const auto& [name, value] : answer.headers) response_->set(name, value);
         response_->body() = std::move(answer.body);
         response_->keep_alive(keepAlive);
@@ -211,7 +251,8 @@ private:
 };
 
 void HttpServer::State::accept() {
-    acceptor.async_accept(net::make_strand(io), [this](error_code ec, tcp::socket socket) {
+    net::io_context& loop = *loops[nextLoop++ % loops.size()];
+    acceptor.async_accept(loop, [this](error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
         if (!ec) {
             std::shared_ptr<Session> session;
@@ -249,25 +290,32 @@ void HttpServer::State::beginStop() {
             if (auto s = weak.lock()) open.push_back(std::move(s));
         }
     }
+    // Each loop ends once its connections have; whatever is still open after the grace is
+    // cut off with the loops.
+    for (auto& guard : busy) guard.reset();
     if (open.empty()) return;
     for (auto& s : open) s->stop();
-    // Whatever is still open after the grace is cut off with the loop.
     grace.expires_after(limits.stopGrace);
     grace.async_wait([this](error_code ec) {
-        if (!ec) io.stop();
+        if (!ec) stopLoops();
     });
+}
+
+void HttpServer::State::stopLoops() {
+    for (auto& loop : loops) loop->stop();
 }
 
 void HttpServer::State::sessionEnded(Session* session) {
     std::lock_guard lock(sessionsMutex);
     sessions.erase(session);
     if (sessions.empty() && stopping && !finished) {
-        net::post(control, [this] { grace.cancel(); });
+        net::post(*loops.front(), [this] { grace.cancel(); });
     }
 }
 
-HttpServer::HttpServer(Handler handler, Refused refused, HttpLimits limits)
-    : state_(std::make_shared<State>(std::move(handler), std::move(refused), limits)) {}
+HttpServer::HttpServer(Handler handler, Blocking blocking, Refused refused, HttpLimits limits)
+    : state_(std::make_shared<State>(std::move(handler), std::move(blocking), std::move(refused),
+                                     limits)) {}
 
 HttpServer::~HttpServer() {
     stop();
@@ -278,7 +326,7 @@ int HttpServer::bind(const std::string& host, int port, std::string& error) {
     error_code ec;
     net::ip::address address = net::ip::make_address(host, ec);
     if (ec) {
-        tcp::resolver resolver(state_->io);
+        tcp::resolver resolver(*state_->loops.front());
         auto found = resolver.resolve(host, "", ec);
         if (ec || found.empty()) {
             error = host + ": " + (ec ? ec.message() : "no address");
@@ -306,12 +354,14 @@ bool HttpServer::run() {
     if (s.stopping) return true;
     if (!s.acceptor.is_open()) return false;
     s.running = true;
-    net::dispatch(s.control, [&s] {
+    net::dispatch(*s.loops.front(), [&s] {
         if (!s.stopping) s.accept();
     });
     std::vector<std::thread> threads;
-    for (int i = 1; i < s.limits.threads; ++i) threads.emplace_back([&s] { s.io.run(); });
-    s.io.run();
+    for (std::size_t i = 1; i < s.loops.size(); ++i) {
+        threads.emplace_back([&s, i] { s.loops[i]->run(); });
+    }
+    s.loops.front()->run();
     for (auto& t : threads) t.join();
     s.running = false;
     return true;
@@ -321,7 +371,7 @@ void HttpServer::stop() {
     State& s = *state_;
     if (s.stopping.exchange(true)) return;
     s.running = false;
-    net::post(s.control, [&s] { s.beginStop(); });
+    net::post(*s.loops.front(), [&s] { s.beginStop(); });
 }
 
 bool HttpServer::isRunning() const {

@@ -26,8 +26,11 @@ struct HttpLimits {
     std::size_t maxHeaderBytes = 8192;
     // Open connections; one past it is answered 503 and closed at once.
     int maxConnections = 1024;
-    // Threads running connections and handlers; 0 takes one for each processor.
+    // Threads running connections, each its own event loop; 0 takes half the processors (at
+    // least 1, at most 8), leaving the rest to the database and the clients on a shared host.
     int threads = 0;
+    // Threads for the requests that may wait (on the store); 0 runs them on the loops.
+    int workers = 8;
     // After stop(), requests in progress get this long to be answered before the rest is cut.
     Duration stopGrace{1500};
 };
@@ -35,10 +38,13 @@ struct HttpLimits {
 class HttpServer {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // True for a request whose handling may wait on something (a database): it runs on a
+    // worker thread instead of its connection's loop. Null: every request on its loop.
+    using Blocking = std::function<bool(const HttpRequest&)>;
     // Told of each request the server refuses by itself (431, 400, 503), with the status.
     using Refused = std::function<void(int status)>;
 
-    HttpServer(Handler handler, Refused refused, HttpLimits limits);
+    HttpServer(Handler handler, Blocking blocking, Refused refused, HttpLimits limits);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

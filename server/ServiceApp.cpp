@@ -62,9 +62,14 @@ ServiceApp::ServiceApp(CouponStore& store, ServiceConfig config)
     if (!config_.log) {
         config_.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     }
-    server_ =
-        std::make_unique<HttpServer>([this](const HttpRequest& req) { return handle(req); },
-                                     [this](int status) { logRefused(status); }, config_.http);
+    // Only the coupon script and the health check call the store.
+    auto usesStore = [](const HttpRequest& req) {
+        const std::string path = req.path();
+        return path == "/coupon.php" || path == "/healthz";
+    };
+    server_ = std::make_unique<HttpServer>([this](const HttpRequest& req) { return handle(req); },
+                                           usesStore, [this](int status) { logRefused(status); },
+                                           config_.http);
 }
 
 ServiceApp::~ServiceApp() {

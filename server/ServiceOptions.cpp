@@ -31,7 +31,8 @@ bool parseSeconds(const std::string& text, HttpLimits::Duration& out) {
 const char* ServiceOptions::usage() {
     return "usage: wundo-service [--bind ADDR] [--port N] [--db FILE|URI] [--friend-coins N]\n"
            "                     [--friend-uses N] [--synchronous normal|full]\n"
-           "                     [--db-connections N] [--threads N] [--max-connections N]\n"
+           "                     [--db-connections N] [--threads N] [--workers N]\n"
+           "                     [--max-connections N]\n"
            "                     [--header-timeout SECONDS] [--idle-timeout SECONDS]\n"
            "                     [--create-burst N] [--create-rate PER_MINUTE] [--trust-proxy]\n"
            "       wundo-service [--db FILE|URI] [--app APP] add-code CODE COINS USES\n";
@@ -86,6 +87,8 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
             ok = parseInt(value, 1, 1000, options.store.connections);
         } else if (name == "--threads") {
             ok = parseInt(value, 0, 1024, options.http.threads);
+        } else if (name == "--workers") {
+            ok = parseInt(value, 0, 1024, options.http.workers);
         } else if (name == "--max-connections") {
             ok = parseInt(value, 1, 1000000, options.http.maxConnections);
         } else if (name == "--create-burst") {

@@ -61,16 +61,25 @@ int serve(CouponStore& store, const ServiceOptions& options) {
     std::printf("wundo-service listening on %s:%d\n", options.bind.c_str(), port);
     std::fflush(stdout);
 
+    // The request log is written in blocks (a write for each line would cost a quarter of
+    // the check-in rate); this thread empties it four times a second and at the end.
+    std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
     std::thread waiter([&] {
-        int signal = 0;
-        sigwait(&signals, &signal);
-        if (signal == SIGUSR1) return;
-        std::fprintf(stderr, "wundo-service: %s, stopping\n", strsignal(signal));
-        app.stop();
+        const timespec tick{0, 250'000'000};
+        for (;;) {
+            int signal = sigtimedwait(&signals, nullptr, &tick);
+            std::fflush(stderr);
+            if (signal == SIGUSR1) return;
+            if (signal == SIGTERM || signal == SIGINT) {
+                std::fprintf(stderr, "wundo-service: %s, stopping\n", strsignal(signal));
+                app.stop();
+            }
+        }
     });
     bool served = app.listen();
     pthread_kill(waiter.native_handle(), SIGUSR1);
     waiter.join();
+    std::fflush(stderr);
     return served ? 0 : 1;
 }
 

@@ -245,6 +245,8 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
                                           "--db-connections",
                                           "4",
                                           "--trust-proxy",
+                                          "--workers",
+                                          "0",
                                           "--create-burst",
                                           "2",
                                           "--create-rate",
@@ -259,6 +261,7 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
     EXPECT_EQ(options->store.sync, CouponStore::Sync::Full);
     EXPECT_EQ(options->store.connections, 4);
     EXPECT_EQ(options->http.threads, 3);
+    EXPECT_EQ(options->http.workers, 0);
     EXPECT_EQ(options->http.maxConnections, 50);
     EXPECT_EQ(options->http.headerTimeout, std::chrono::seconds(2));
     EXPECT_EQ(options->http.idleTimeout, std::chrono::seconds(30));
