@@ -14,12 +14,6 @@ namespace {
 
 constexpr float kToastSeconds = 1.5f;
 
-// Tells the player, on the screen they are on, that the one they asked for did not open.
-void toastScreenNotOpened() {
-    sugar::Scene* running = sugar::Director::getInstance()->getRunningScene();
-    if (running) Toast::show(running, localizedText("screen_open_fail"), kToastSeconds);
-}
-
 // A text from the look-up, or `fallback` when the look-up has none (its file may be damaged
 // too).
 std::string textOr(const char* key, const char* fallback) {
@@ -28,6 +22,11 @@ std::string textOr(const char* key, const char* fallback) {
 }
 
 } // namespace
+
+void toastScreenNotOpened(sugar::Node* host) {
+    if (!host) host = sugar::Director::getInstance()->getRunningScene();
+    if (host) Toast::show(host, localizedText("screen_open_fail"), kToastSeconds);
+}
 
 sugar::Node* readScreenLayout(const std::string& className, sugar::NodeLoader* loader,
                               const std::string& file,
@@ -38,7 +37,7 @@ sugar::Node* readScreenLayout(const std::string& className, sugar::NodeLoader* l
     sugar::Node* root = reader->readFile(file);
     if (!root) {
         SUGAR_LOGE("%s: no screen could be built from %s", className.c_str(), file.c_str());
-        toastScreenNotOpened();
+        toastScreenNotOpened(nullptr);
     }
     if (player) *player = reader->timelinePlayer();
     return root;
@@ -47,7 +46,7 @@ sugar::Node* readScreenLayout(const std::string& className, sugar::NodeLoader* l
 void logWrongLayoutRoot(const std::string& className, const std::string& file) {
     SUGAR_LOGE("%s: the root of %s is not a %s", className.c_str(), file.c_str(),
                className.c_str());
-    toastScreenNotOpened();
+    toastScreenNotOpened(nullptr);
 }
 
 sugar::Scene* sceneWithLayer(sugar::Node* layer) {

@@ -23,6 +23,9 @@ sugar::Node* readScreenLayout(const std::string& className, sugar::NodeLoader* l
                               const std::string& file,
                               sugar::RefPtr<sugar::TimelinePlayer>* player = nullptr);
 
+// The toast that a screen could not be opened, on `host` (the running scene when null).
+void toastScreenNotOpened(sugar::Node* host);
+
 // The error line of a layout whose root is not the screen's class, and the same toast.
 void logWrongLayoutRoot(const std::string& className, const std::string& file);
 

@@ -1,5 +1,7 @@
 #include "Classes/passmode/LevelStart.h"
 
+#include "Classes/LayoutLoading.h"
+#include "Classes/MainScene.h"
 #include "Classes/passmode/GameScene.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
@@ -36,7 +38,14 @@ void playCurrentLevel() {
 }
 
 void showLevelMap() {
-    sugar::Director::getInstance()->replaceScene(LevelLayer::scene());
+    sugar::Scene* next = LevelLayer::scene();
+    if (!next) {
+        // A map that cannot be read would leave the player on a finished level: the main menu
+        // instead, saying why.
+        next = MainScene::scene();
+        toastScreenNotOpened(next);
+    }
+    sugar::Director::getInstance()->replaceScene(next);
 }
 
 } // namespace passmode

@@ -13,7 +13,8 @@ namespace passmode {
 
 // Starts the progress store's current level in place of the running scene.
 void playCurrentLevel();
-// Replaces the running scene by the level map.
+// Replaces the running scene by the level map; by the main menu, with a toast that the map
+// could not be opened, when the map cannot be read.
 void showLevelMap();
 
 // Builds the adventure game scene for the current level; null when it cannot be built.

@@ -3,11 +3,13 @@
 // the main menu itself cannot be read, a plain screen says the game's files are damaged.
 #include "Classes/MainScene.h"
 #include "Classes/Toast.h"
+#include "Classes/passmode/GameFailLayer.h"
 #include "Classes/passmode/LevelDetailLayer.h"
 #include "Classes/passmode/LevelStart.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/game/AdventureScreenFixture.h"
 
@@ -51,6 +53,13 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
 
+    // A dialog's button of the tag (held: pressing it may close the dialog).
+    template <class Dialog>
+    static sugar::RefPtr<sugar::Node> buttonOf(Dialog* dialog, int tag) {
+        for (const auto& button : dialog->buttons())
+            if (button->getTag() == tag) return button;
+        return nullptr;
+    }
     sugar::Node* top() {
         sugar::Scene* scene = director()->getRunningScene();
         return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
@@ -92,8 +101,7 @@ TEST_P(DamagedLayoutTest, TheAdventureLevelDoesNotOpenAndTheMapStays) {
     frames(30);
     auto* detail = dialogOnMap<passmode::LevelDetailLayer>();
     ASSERT_NE(detail, nullptr);
-    for (const auto& button : detail->buttons())
-        if (button->getTag() == passmode::LevelDetailLayer::kTagPlay) tapNode(button.get());
+    tapNode(buttonOf(detail, passmode::LevelDetailLayer::kTagPlay).get());
     frames(2);
     ASSERT_NE(map(), nullptr);
     EXPECT_EQ(toasts(), std::vector<std::string>{text("screen_open_fail")});
@@ -111,6 +119,25 @@ TEST_P(DamagedLayoutTest, ADialogDoesNotOpenAndTheMapStaysUsable) {
     director()->getKeypadDispatcher()->dispatchBack();
     frames(2);
     EXPECT_NE(dynamic_cast<MainScene*>(top()), nullptr);
+}
+
+// A result dialog's way to a map that cannot be read leads to the main menu, not to a finished
+// level with no dialog left.
+TEST_P(DamagedLayoutTest, NoMapToGoBackToLeadsToTheMainMenu) {
+    damage("passmode/LevelLayer");
+    sugar::Scene* scene = sugar::Scene::create();
+    sugar::Layer* level = sugar::Layer::create();
+    scene->addChild(level);
+    director()->runWithScene(scene);
+    frames(1);
+    auto* fail = passmode::GameFailLayer::getLayer();
+    ASSERT_NE(fail, nullptr);
+    level->addChild(fail, 200);
+    frames(30);
+    tapNode(buttonOf(fail, passmode::GameFailLayer::kTagMap).get());
+    frames(2);
+    ASSERT_NE(dynamic_cast<MainScene*>(top()), nullptr);
+    EXPECT_EQ(toasts(), std::vector<std::string>{text("screen_open_fail")});
 }
 
 TEST_P(DamagedLayoutTest, ADamagedMainMenuGivesThePlainScreen) {
