@@ -20,6 +20,9 @@ uint64_t gGenerations = 0;
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), generation_(++gGenerations) {
     gCurrent = this;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
@@ -70,7 +73,65 @@ void Renderer::drawTriangles(GpuTexture* texture, const Vertex* vertices, int co
 
 void Renderer::drawQuad(GpuTexture* texture, const Vertex corners[4]) {
     static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+    if (software_ && texture && blend_ == BlendMode::Normal && copyUpright(texture, corners))
+        return;
     drawTriangles(texture, corners, 4, kQuad, 6);
+}
+
+bool Renderer::copyUpright(GpuTexture* texture, const Vertex corners[4]) {
+    // SDL's software renderer draws two triangles that make an upright rectangle of one colour
+    // as a copy of the texture's rectangle; such a quad goes that way at once, without the
+    // batch and without SDL looking for it, and comes out the same.
+    float x[4], y[4];
+    const AffineTransform& v = view_;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2& p = corners[i].position;
+        x[i] = v.a * p.x + v.c * p.y + v.tx;
+        y[i] = v.b * p.x + v.d * p.y + v.ty;
+    }
+    // Corners bottom left, bottom right, top left, top right: on the target (y down) the top
+    // left one is corner 2 and the bottom right one corner 1.
+    if (!(x[0] == x[2] && x[1] == x[3] && y[0] == y[1] && y[2] == y[3] && x[2] < x[1] &&
+          y[2] < y[1]))
+        return false;
+    const Color4B& c = corners[0].color;
+    for (int i = 1; i < 4; ++i) {
+        const Color4B& o = corners[i].color;
+        if (o.r != c.r || o.g != c.g || o.b != c.b || o.a != c.a) return false;
+    }
+    SDL_Texture* tex = texture->sdlTexture();
+    if (!tex) return true; // the texture could not be made; it logged why
+    const Vec2& uv0 = corners[2].uv;
+    const Vec2& uv1 = corners[1].uv;
+    const int texw = texture->getPixelsWide(), texh = texture->getPixelsHigh();
+    SDL_Rect src;
+    src.x = static_cast<int>(uv0.x * texw);
+    src.y = static_cast<int>(uv0.y * texh);
+    src.w = static_cast<int>(uv1.x * texw - src.x);
+    src.h = static_cast<int>(uv1.y * texh - src.y);
+    if (src.w == 0 || src.h == 0) return false;
+    flush();
+    SDL_FRect dst{x[2], y[2], x[1] - x[2], y[1] - y[2]};
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    if (src.w > 0 && src.h > 0) {
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    } else {
+        int flip = SDL_FLIP_NONE;
+        if (src.w < 0) {
+            flip |= SDL_FLIP_HORIZONTAL;
+            src.w = -src.w;
+            src.x -= src.w;
+        }
+        if (src.h < 0) {
+            flip |= SDL_FLIP_VERTICAL;
+            src.h = -src.h;
+            src.y -= src.h;
+        }
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    }
+    ++drawCalls_;
+    return true;
 }
 
 void Renderer::fillRect(const AffineTransform& world, const Rect& local, const Color4B& color) {

@@ -92,6 +92,9 @@ private:
         std::vector<ClipRect> clips;
     };
     void applyClip();
+    // Draws an upright one-colour quad as a texture copy on the software renderer; false when
+    // the quad is not one.
+    bool copyUpright(GpuTexture* texture, const Vertex corners[4]);
 
     SDL_Renderer* renderer_;
     uint64_t generation_;
@@ -105,6 +108,7 @@ private:
     std::vector<int> batchIndices_;
     int drawCalls_ = 0;
     BlendMode blend_ = BlendMode::Normal;
+    bool software_ = false; // SDL's software renderer
 };
 
 } // namespace sugar

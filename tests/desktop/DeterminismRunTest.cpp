@@ -103,8 +103,19 @@ std::string taps(const std::vector<std::pair<int, int>>& points, const char* pau
     return out;
 }
 
-const std::vector<std::string> kOptions = {"--seed",     "20261225", "--clock",
-                                           "1700000000", "--lang",   "en"};
+// Plays the script, which ends with "dump end.json", and sets the hash of that state against
+// `expected`; the state must hold `mustShow` (the run reached the screen it means to play).
+void playAndCheck(const std::string& script, const char* mustShow, const char* expected) {
+    static const std::vector<std::string> options = {"--seed",     "20261225", "--clock",
+                                                     "1700000000", "--lang",   "en"};
+    WundoRun run = WundoRun::run(script, options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    JsonRef dump{run.dump("end.json")};
+    ASSERT_TRUE(dump.json);
+    const std::string state = stateText(dump.json);
+    ASSERT_NE(state.find(mustShow), std::string::npos) << state;
+    EXPECT_EQ(hex(hashOf(state)), expected) << state;
+}
 
 TEST(DeterminismRun, AClassicStageEndsInTheSameState) {
     const std::string script = "wait 1\ntap 160 185\nframes 1\nwait 3\n" +
@@ -122,13 +133,7 @@ TEST(DeterminismRun, AClassicStageEndsInTheSameState) {
                                      {90, 60}},
                                     "0.8") +
                                "wait 2\ndump end.json\n";
-    WundoRun run = WundoRun::run(script, kOptions);
-    ASSERT_EQ(run.status, 0) << run.err;
-    JsonRef dump{run.dump("end.json")};
-    ASSERT_TRUE(dump.json);
-    const std::string state = stateText(dump.json);
-    ASSERT_NE(state.find("setting board"), std::string::npos) << state;
-    EXPECT_EQ(hex(hashOf(state)), "17de91d82f7dad45") << state;
+    playAndCheck(script, "setting board", "17de91d82f7dad45");
 }
 
 TEST(DeterminismRun, AnAdventureLevelEndsInTheSameState) {
@@ -148,13 +153,7 @@ TEST(DeterminismRun, AnAdventureLevelEndsInTheSameState) {
               {226, 167}},
              "1.5") +
         "wait 3\ndump end.json\n";
-    WundoRun run = WundoRun::run(script, kOptions);
-    ASSERT_EQ(run.status, 0) << run.err;
-    JsonRef dump{run.dump("end.json")};
-    ASSERT_TRUE(dump.json);
-    const std::string state = stateText(dump.json);
-    ASSERT_NE(state.find("piece v"), std::string::npos) << state;
-    EXPECT_EQ(hex(hashOf(state)), "1698b11532b2a055") << state;
+    playAndCheck(script, "piece v", "1698b11532b2a055");
 }
 
 } // namespace
