@@ -75,6 +75,7 @@ void Director::applyNextScene() {
         old->cleanup();
         old->release();
     }
+    redraw_ = true;
     scene->onEnter();
 }
 
@@ -102,8 +103,13 @@ void Director::stepFrame() {
     float dt = static_cast<float>(interval_);
     context_.scheduler().update(dt);
     context_.actions().update(dt);
-    if (backend_ && backend_->wantsPicture()) drawScene();
+    if (backend_ && backend_->wantsPicture() && (redraw_ || Node::drawRevision() != drawnRevision_))
+        drawScene();
     AutoreleasePool::current().drain();
+}
+
+void Director::setNeedsRedraw() {
+    redraw_ = true;
 }
 
 void Director::stepFrames(int n) {
@@ -133,6 +139,12 @@ void Director::setViewHeightLimits(const ViewHeightLimits& limits) {
 void Director::place() {
     placement_ = placeView(frame_, design_.width, limits_);
     context_.view().visible = placement_.visible;
+    redraw_ = true;
+}
+
+void Director::setBackdrop(const std::string& imageFile) {
+    backdrop_ = imageFile;
+    redraw_ = true;
 }
 
 Size Director::getVisibleSize() const {
@@ -171,6 +183,10 @@ void Director::drawScene() {
     drawView(*r);
     r->flush();
     backend_->present();
+    ++drawnFrames_;
+    // What the drawing itself set (a label laid out on first draw) is in this picture.
+    drawnRevision_ = Node::drawRevision();
+    redraw_ = false;
 }
 
 void Director::drawView(Renderer& r) {
@@ -256,6 +272,8 @@ void Director::reset() {
     interval_ = 1.0 / 60;
     animating_ = true;
     frames_ = 0;
+    drawnFrames_ = 0;
+    redraw_ = true;
     elapsed_ = 0;
     design_ = Size(320, 480);
     context_.view().contentScale = 2.0f;

@@ -6,7 +6,9 @@
 //   1. a scene change asked for during the last frame takes effect;
 //   2. the main-thread queue runs (HTTP replies, calls from the host);
 //   3. the scheduler runs: per-frame updates, then timers, then the actions;
-//   4. when the backend wants a picture this frame, the scene is drawn and presented;
+//   4. when the backend wants a picture this frame and something changed that the scene would
+//      draw (Node::drawRevision), the scene is drawn and presented: a still screen costs no
+//      drawing at all;
 //   5. the deferred-release pool is drained.
 // The window backend paces stepFrame() at the interval; the headless backend calls it as fast
 // as it likes, so frames cost no real time there.
@@ -71,6 +73,10 @@ public:
     void stepFrame();
     // Runs n frames.
     void stepFrames(int n);
+    // Frames drawn to the backend's screen since start (a still scene draws none).
+    uint64_t getDrawnFrames() const { return drawnFrames_; }
+    // The next frame draws even if nothing changed (the window's pixels were lost).
+    void setNeedsRedraw();
     // Frames run since start (or the last reset).
     uint64_t getTotalFrames() const { return frames_; }
     // Virtual seconds run: the sum of the intervals of the frames run.
@@ -91,7 +97,7 @@ public:
     const ViewPlacement& getViewPlacement() const { return placement_; }
     // The picture drawn over the whole frame behind a view that does not fill it, scaled to
     // cover the frame (empty: black).
-    void setBackdrop(const std::string& imageFile) { backdrop_ = imageFile; }
+    void setBackdrop(const std::string& imageFile);
     // The visible area in points (width = design width, height by the aspect ratio).
     Size getVisibleSize() const;
     // The same as the visible size under the fixed-width policy.
@@ -150,6 +156,9 @@ private:
     double interval_ = 1.0 / 60;
     bool animating_ = true;
     uint64_t frames_ = 0;
+    uint64_t drawnFrames_ = 0;
+    uint64_t drawnRevision_ = 0;
+    bool redraw_ = true;
     double elapsed_ = 0;
     Size design_{320, 480};
     Size frame_{640, 960};

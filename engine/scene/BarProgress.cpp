@@ -32,19 +32,23 @@ void BarProgress::describe(ValueMap& out) const {
 }
 
 void BarProgress::setSprite(Sprite* sprite) {
+    markDrawChanged();
     sprite_ = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
 void BarProgress::setPercentage(float percent) {
+    markDrawChanged();
     percentage_ = std::isnan(percent) ? 0 : std::clamp(percent, 0.0f, 100.0f);
 }
 
 void BarProgress::setMidpoint(const Vec2& midpoint) {
+    markDrawChanged();
     midpoint_ = Vec2(std::clamp(midpoint.x, 0.0f, 1.0f), std::clamp(midpoint.y, 0.0f, 1.0f));
 }
 
 void BarProgress::setBarChangeRate(const Vec2& rate) {
+    markDrawChanged();
     rate_ = Vec2(std::clamp(rate.x, 0.0f, 1.0f), std::clamp(rate.y, 0.0f, 1.0f));
 }
 

@@ -33,6 +33,7 @@ void BitmapLabel::describe(ValueMap& out) const {
 }
 
 void BitmapLabel::setFntFile(const std::string& fntFile) {
+    markDrawChanged();
     if (fntFile == fntFile_) return;
     fntFile_ = fntFile;
     font_ = BitmapFont::fromFile(fntFile);
@@ -40,12 +41,14 @@ void BitmapLabel::setFntFile(const std::string& fntFile) {
 }
 
 void BitmapLabel::setWidth(float width) {
+    markDrawChanged();
     if (width == width_) return;
     width_ = width;
     layout();
 }
 
 void BitmapLabel::setAlignment(TextHAlignment align) {
+    markDrawChanged();
     if (align == align_) return;
     align_ = align;
     layout();

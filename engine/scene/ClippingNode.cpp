@@ -22,6 +22,7 @@ ClippingNode::~ClippingNode() {
 }
 
 void ClippingNode::setStencil(Node* stencil) {
+    markDrawChanged();
     if (stencil == stencil_) return;
     if (stencil) stencil->retain();
     if (stencil_) {

@@ -30,9 +30,15 @@ public:
 
     void setStencil(Node* stencil);
     Node* getStencil() const { return stencil_; }
-    void setInverted(bool inverted) { inverted_ = inverted; }
+    void setInverted(bool inverted) {
+        inverted_ = inverted;
+        markDrawChanged();
+    }
     bool isInverted() const { return inverted_; }
-    void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
+    void setAlphaThreshold(float threshold) {
+        alphaThreshold_ = threshold;
+        markDrawChanged();
+    }
     float getAlphaThreshold() const { return alphaThreshold_; }
 
     // The stencil enters and leaves the scene with the node (its actions run).

@@ -28,6 +28,7 @@ bool DigitLabel::init(const std::string& text, const std::string& atlasFile, flo
 }
 
 void DigitLabel::setAtlasFile(const std::string& atlasFile) {
+    markDrawChanged();
     if (atlasFile == atlasFile_) return;
     atlasFile_ = atlasFile;
     loadAtlas();

@@ -9,10 +9,12 @@ DrawNode* DrawNode::create() {
 }
 
 void DrawNode::drawPolygon(const std::vector<Vec2>& points, const Color4F& fill) {
+    markDrawChanged();
     if (points.size() >= 3) shapes_.push_back({points, fill});
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& fill) {
+    markDrawChanged();
     drawPolygon({origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)},
                 fill);
 }

@@ -21,7 +21,10 @@ public:
     // A filled rectangle between two opposite corners.
     void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& fill);
     // Forgets every shape.
-    void clear() { shapes_.clear(); }
+    void clear() {
+        shapes_.clear();
+        markDrawChanged();
+    }
     bool isEmpty() const { return shapes_.empty(); }
     // Whether the node holds just one shape, an upright rectangle of the least alpha; gives
     // it in the node's space.

@@ -5,6 +5,7 @@ namespace sugar {
 void Label::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
+    markDrawChanged();
     updateText();
 }
 

@@ -38,6 +38,7 @@ void NineSliceSprite::describe(ValueMap& out) const {
 }
 
 void NineSliceSprite::setSpriteFrame(SpriteFrame* frame) {
+    markDrawChanged();
     picture_ = TexturePicture::fromFrame(frame);
     frameName_ = frame ? frame->getName() : "";
     original_ = Size();

@@ -35,7 +35,10 @@ public:
     const std::string& getFrameName() const { return frameName_; }
     // The picture's own (untrimmed) size in points.
     Size getOriginalSize() const { return original_; }
-    void setInsets(const Rect& insets) { insets_ = insets; }
+    void setInsets(const Rect& insets) {
+        insets_ = insets;
+        markDrawChanged();
+    }
     const Rect& getInsets() const { return insets_; }
     // The size it is stretched to (the content size).
     void setPreferredSize(const Size& size) { setContentSize(size); }

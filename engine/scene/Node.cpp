@@ -13,6 +13,7 @@ namespace sugar {
 namespace {
 
 uint64_t gArrivals = 0;
+uint64_t gDrawRevision = 0;
 
 uint8_t mulByte(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((a * b + 127) / 255);
@@ -51,6 +52,14 @@ Node::~Node() {
 
 void Node::describe(ValueMap&) const {}
 
+uint64_t Node::drawRevision() {
+    return gDrawRevision;
+}
+
+void Node::markDrawChanged() {
+    ++gDrawRevision;
+}
+
 // --- tree -------------------------------------------------------------------------------------
 
 void Node::addChild(Node* child) {
@@ -77,6 +86,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
         return;
     }
     child->retain();
+    markDrawChanged();
     child->zOrder_ = zOrder;
     child->tag_ = tag;
     child->parent_ = this;
@@ -109,6 +119,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
+    markDrawChanged();
     child->parent_ = nullptr;
     child->release();
 }
@@ -126,6 +137,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->parent_ != this) return;
     auto it = std::find(children_.begin(), children_.end(), child);
     children_.erase(it);
+    markDrawChanged();
     child->zOrder_ = zOrder;
     insertChild(child);
 }
@@ -152,13 +164,15 @@ void Node::setZOrder(int zOrder) {
 // --- geometry ---------------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
+    if (position == position_) return;
     position_ = position;
-    transformDirty_ = true;
+    markTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchor == anchorPoint_) return;
     anchorPoint_ = anchor;
-    transformDirty_ = true;
+    markTransformDirty();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -166,33 +180,39 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (ignore == ignoreAnchor_) return;
     ignoreAnchor_ = ignore;
-    transformDirty_ = true;
+    markTransformDirty();
 }
 
 void Node::setContentSize(const Size& size) {
+    if (size == contentSize_) return;
     contentSize_ = size;
-    transformDirty_ = true;
+    markTransformDirty();
 }
 
 void Node::setScale(float scale) {
+    if (scale == scaleX_ && scale == scaleY_) return;
     scaleX_ = scaleY_ = scale;
-    transformDirty_ = true;
+    markTransformDirty();
 }
 
 void Node::setScaleX(float scale) {
+    if (scale == scaleX_) return;
     scaleX_ = scale;
-    transformDirty_ = true;
+    markTransformDirty();
 }
 
 void Node::setScaleY(float scale) {
+    if (scale == scaleY_) return;
     scaleY_ = scale;
-    transformDirty_ = true;
+    markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
+    if (degrees == rotation_) return;
     rotation_ = degrees;
-    transformDirty_ = true;
+    markTransformDirty();
 }
 
 const AffineTransform& Node::nodeToParentTransform() const {
@@ -238,8 +258,16 @@ Rect Node::getBoundingBox() const {
 
 // --- look -------------------------------------------------------------------------------------
 
+void Node::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    markDrawChanged();
+}
+
 void Node::setOpacity(uint8_t opacity) {
+    if (opacity == opacity_) return;
     opacity_ = opacity;
+    markDrawChanged();
     updateDisplayedOpacity(parent_ ? parent_->displayedOpacity_ : 255);
 }
 
@@ -249,7 +277,9 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
 }
 
 void Node::setColor(const Color3B& color) {
+    if (color == color_) return;
     color_ = color;
+    markDrawChanged();
     updateDisplayedColor(parent_ ? parent_->displayedColor_ : Color3B::white());
 }
 

@@ -123,7 +123,7 @@ public:
 
     // --- look ---------------------------------------------------------------------------------
     bool isVisible() const { return visible_; }
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible);
     // The node's own opacity (0..255); what is drawn is the product with the parent's shown one.
     uint8_t getOpacity() const { return opacity_; }
     void setOpacity(uint8_t opacity);
@@ -181,6 +181,14 @@ public:
     // Draws this node alone with its node-to-world transform.
     virtual void draw(Renderer& renderer, const AffineTransform& world);
 
+    // --- changes ------------------------------------------------------------------------------
+    // Counts every change to what a scene would draw (geometry, look, children, the contents
+    // of sprites, labels, shapes, particles, tiles): a frame whose count is the one last drawn
+    // would show the same picture, so the director does not draw it again.
+    static uint64_t drawRevision();
+    // Records such a change; kinds call it from their setters (only when a value changed).
+    static void markDrawChanged();
+
     // Objects are made through create() and die when their last reference goes.
     Node();
     ~Node() override;
@@ -190,7 +198,10 @@ protected:
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
     // A change of the own transform; kinds that cache geometry hook it.
-    void markTransformDirty() { transformDirty_ = true; }
+    void markTransformDirty() {
+        transformDirty_ = true;
+        markDrawChanged();
+    }
 
 private:
     void insertChild(Node* child);

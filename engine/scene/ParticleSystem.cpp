@@ -202,6 +202,7 @@ void ParticleSystem::emit() {
 }
 
 void ParticleSystem::update(float dt) {
+    const bool hadParticles = !particles_.empty();
     if (active_) {
         elapsed_ += dt;
         if (config_.duration >= 0 && elapsed_ > config_.duration) {
@@ -232,6 +233,7 @@ void ParticleSystem::update(float dt) {
                    p.color.b + p.colorStep.b * dt, p.color.a + p.colorStep.a * dt};
         ++i;
     }
+    if (hadParticles || !particles_.empty()) markDrawChanged();
     if (!active_ && particles_.empty() && autoRemove_ && getParent()) removeFromParent();
 }
 

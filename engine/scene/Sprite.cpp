@@ -110,6 +110,7 @@ void Sprite::setFlipY(bool flip) {
 }
 
 void Sprite::updateQuad() {
+    markDrawChanged();
     const Size& size = getContentSize();
     // The trimmed rectangle sits at the centre of the untrimmed one, moved by the offset.
     quadMin_ = Vec2((size.width - rect_.size.width) / 2 + offset_.x,

@@ -77,6 +77,7 @@ void SystemLabel::setVerticalAlignment(TextVAlignment align) {
 }
 
 void SystemLabel::render() {
+    markDrawChanged();
     texture_.reset();
     lineCount_ = 0;
     const float scale = SceneContext::current().view().contentScale;

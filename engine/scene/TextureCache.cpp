@@ -3,6 +3,7 @@
 #include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
 
 namespace sugar {
@@ -57,6 +58,7 @@ void TextureCache::removeAllTextures() {
 
 void TextureCache::reloadAllTextures() {
     if (!Renderer::current()) return; // without a renderer each texture is made on first use
+    Node::markDrawChanged();
     int failed = 0;
     for (auto& [path, texture] : textures_)
         if (!texture->reload()) ++failed;

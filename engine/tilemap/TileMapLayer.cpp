@@ -51,6 +51,7 @@ uint32_t TileMapLayer::tileGIDAt(int column, int row) const {
 }
 
 void TileMapLayer::setTileGID(uint32_t gid, int column, int row) {
+    markDrawChanged();
     if (!inside(column, row, "setting the tile")) return;
     if (gid != 0 && !tilesets_->sets.tilesetFor(gid)) {
         SUGAR_LOGE("tile map: no tile set of layer \"%s\" holds gid %u; tile (%d, %d) kept",

@@ -1,6 +1,7 @@
 // The window backend's input and lifecycle, fed with SDL events on the dummy video driver.
 #include "EngineTest.h"
 
+#include "engine/actions/MoveBy.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
@@ -164,20 +165,61 @@ TEST_F(SdlBackendTest, EscapeAndBackspaceAreBack) {
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"back", "back"}));
 }
 
-TEST_F(SdlBackendTest, MinimisingOrLeavingTheWindowIsTheBackground) {
+TEST_F(SdlBackendTest, HidingOrMinimisingTheWindowIsTheBackgroundAndDrawsNothing) {
     App app(journal);
     mouse(SDL_MOUSEBUTTONDOWN, 0, 0);
     window(SDL_WINDOWEVENT_MINIMIZED); // a touch held down is cancelled first
-    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(sdl->wantsPicture());
+    window(SDL_WINDOWEVENT_FOCUS_LOST); // behind another window the game goes on
     window(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(sdl->wantsPicture());
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window(SDL_WINDOWEVENT_HIDDEN);
+    window(SDL_WINDOWEVENT_SHOWN);
+    sdl->setBackgroundOnFocusLoss(true);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
-    sdl->setBackgroundOnFocusLoss(false);
-    window(SDL_WINDOWEVENT_FOCUS_LOST);
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"down 0 480", "cancel 0 480", "background",
-                                                       "foreground", "background", "foreground"}));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"down 0 480", "cancel 0 480", "background", "foreground",
+                                        "background", "foreground", "background", "foreground"}));
     EXPECT_FALSE(Application::isInBackground());
+}
+
+TEST_F(SdlBackendTest, AStillSceneDrawsNoFrameUntilSomethingMoves) {
+    frames(2);
+    const uint64_t still = director()->getDrawnFrames();
+    EXPECT_GE(still, 1u); // the first picture of the scene
+    frames(30);
+    EXPECT_EQ(director()->getDrawnFrames(), still);
+
+    // An action moves a node: every frame of it is drawn, and then the window rests again.
+    Node* gem = Node::create();
+    board->addChild(gem);
+    gem->runAction(MoveBy::create(0.5f, {40, 0}));
+    frames(30);
+    EXPECT_GE(director()->getDrawnFrames(), still + 30);
+    const uint64_t moved = director()->getDrawnFrames();
+    frames(30);
+    EXPECT_LE(director()->getDrawnFrames(), moved + 1);
+    const uint64_t rested = director()->getDrawnFrames();
+
+    // Setting what is already there changes nothing on screen.
+    gem->setPosition(gem->getPosition());
+    gem->setVisible(true);
+    frames(5);
+    EXPECT_EQ(director()->getDrawnFrames(), rested);
+    // A node hidden, a window uncovered: one picture each.
+    gem->setVisible(false);
+    frames(5);
+    EXPECT_EQ(director()->getDrawnFrames(), rested + 1);
+    window(SDL_WINDOWEVENT_EXPOSED);
+    frames(5);
+    EXPECT_EQ(director()->getDrawnFrames(), rested + 2);
+    // A hidden window draws nothing even while something moves.
+    gem->runAction(MoveBy::create(1, {40, 0}));
+    window(SDL_WINDOWEVENT_HIDDEN);
+    frames(10);
+    EXPECT_EQ(director()->getDrawnFrames(), rested + 2);
 }
 
 } // namespace

@@ -83,7 +83,10 @@ void SdlBackend::setWindowIcon() {
 }
 
 bool SdlBackend::createRenderer() {
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // Vsync paces the frames that are drawn where the driver gives it; the frames that are not
+    // drawn (a still screen) are paced by sleeping to their deadline.
+    sdlRenderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) {
         SUGAR_LOGW("SDL backend: no OpenGL renderer (%s); drawing in software", SDL_GetError());
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -246,6 +249,7 @@ void SdlBackend::handle(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
             enterBackground();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -253,7 +257,13 @@ void SdlBackend::handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            Director::getInstance()->setNeedsRedraw();
             Application::notifyEnterForeground();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The window's pixels may be gone (uncovered, or the first map).
+            Director::getInstance()->setNeedsRedraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (backgroundOnFocusLoss_) Application::notifyEnterForeground();
@@ -274,20 +284,31 @@ void SdlBackend::present() {
     SDL_RenderPresent(sdlRenderer_);
 }
 
+bool SdlBackend::wantsPicture() const {
+    return !hidden_;
+}
+
 void SdlBackend::waitForNextFrame(double interval) {
-    uint64_t freq = SDL_GetPerformanceFrequency();
-    uint64_t step = static_cast<uint64_t>(interval * double(freq));
+    if (hidden_ || !Director::getInstance()->isAnimating()) {
+        // Nothing moves and nothing is drawn: sleep until the window hears something (a
+        // quarter of a second at most, so the host's posted calls still get their turn).
+        SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+        nextFrame_ = SDL_GetPerformanceCounter();
+        return;
+    }
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t step = static_cast<uint64_t>(interval * double(freq));
     nextFrame_ += step;
-    uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= nextFrame_) {
-        // Late (a slow frame, a stopped loop): start counting afresh instead of racing.
+        // Late (a slow frame, vsync, a stopped loop): start counting afresh instead of racing.
         if (now - nextFrame_ > step) nextFrame_ = now;
         return;
     }
-    uint64_t waitMs = (nextFrame_ - now) * 1000 / freq;
-    if (waitMs > 1) SDL_Delay(static_cast<uint32_t>(waitMs - 1));
-    while (SDL_GetPerformanceCounter() < nextFrame_) {
-    }
+    // A sleep to the deadline, to the millisecond; waking a little early only starts the
+    // frame early, since the deadlines add up from the start and never drift.
+    const uint64_t waitMs = (nextFrame_ - now) * 1000 / freq;
+    if (waitMs > 0) SDL_Delay(static_cast<uint32_t>(waitMs));
 }
 
 } // namespace sugar

@@ -1,10 +1,11 @@
-// The window backend: a resizable SDL window drawn with the OpenGL renderer (vsync off; frames
-// are paced at the animation interval here). The mouse is touch 0 and the fingers of a touch
-// screen touches 1, 2, ... (several at once). Escape and the Back button are Back, Backspace
-// edits text or is Back, Return goes to the text receiver. Minimising, hiding or leaving the
-// window (focus lost) sends the application to the background, and restoring or coming back to
-// it brings it to the foreground; resizing keeps the fixed-width view. When the graphics device
-// is lost the renderer is made again and the textures with it.
+// The window backend: a resizable SDL window drawn with the OpenGL renderer. Frames that are
+// drawn are paced by vsync where the driver gives it, every frame by a sleep to its deadline
+// (no busy wait); a hidden window draws nothing and, like the background, sleeps until an event
+// comes. The mouse is touch 0 and the fingers of a touch screen touches 1, 2, ... (several at
+// once). Escape and the Back button are Back, Backspace edits text or is Back, Return goes to
+// the text receiver. Minimising or hiding the window sends the application to the background,
+// and restoring or showing it brings it to the foreground; resizing keeps the view whole. When
+// the graphics device is lost the renderer is made again and the textures with it.
 #pragma once
 
 #include "engine/backend/Backend.h"
@@ -37,7 +38,8 @@ public:
     Renderer* renderer() override { return renderer_.get(); }
     Size framePixelSize() const override;
     void pollEvents() override;
-    bool wantsPicture() const override { return true; }
+    // A hidden or minimised window draws nothing.
+    bool wantsPicture() const override;
     void present() override;
     void waitForNextFrame(double interval) override;
     bool quitRequested() const override { return quit_; }
@@ -47,8 +49,9 @@ public:
     void setIconFile(std::string path) { iconFile_ = std::move(path); }
     // The SDL window (null before init).
     SDL_Window* window() const { return window_; }
-    // Whether leaving the window counts as going to the background (on by default; minimising
-    // always does).
+    // Whether leaving the window (focus lost) counts as going to the background as well (off by
+    // default: a desktop game goes on behind other windows; hiding or minimising it always
+    // sends it to the background).
     void setBackgroundOnFocusLoss(bool on) { backgroundOnFocusLoss_ = on; }
     // Called once the renderer was made again after a lost device, in place of the default
     // (TextureCache::reloadAllTextures), so the host side can redo its own start-up for a new
@@ -79,7 +82,9 @@ private:
     bool mouseDown_ = false;
     std::map<int64_t, int> fingers_; // SDL finger -> touch id, while down
     bool textInputOn_ = false;
-    bool backgroundOnFocusLoss_ = true;
+    bool backgroundOnFocusLoss_ = false;
+    bool hidden_ = false;
+    static constexpr uint32_t kIdleWaitMs = 250;
     std::function<void()> onSurfaceRecreated_;
     uint64_t nextFrame_ = 0; // performance-counter ticks
 };
