@@ -618,6 +618,17 @@ void GameScene::onBack() {
     goToMainMenu();
 }
 
+void GameScene::saveIfPlaying() {
+    if (pauseEnabled_) save();
+}
+
+void GameScene::saveRunningGame() {
+    sugar::Scene* scene = sugar::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildrenCount() == 0) return;
+    if (auto* classic = dynamic_cast<GameScene*>(scene->getChildren().front()))
+        classic->saveIfPlaying();
+}
+
 void GameScene::goToMainMenu() {
     sugar::Director::getInstance()->replaceScene(MainScene::scene());
 }

@@ -113,6 +113,12 @@ public:
     bool isPropMode() const { return isPropMode_; }
     int selectedColour() const { return selectedColour_; }
     bool isPauseEnabled() const { return pauseEnabled_; }
+    // The player leaves the game (the window closes, the app goes to the background): a board
+    // in play is saved as the pause dialog's save does, so no move is lost. A board still
+    // filling or a stage that is over keeps the save it has.
+    void saveIfPlaying();
+    // The same for the classic screen on top of the running scene, if there is one.
+    static void saveRunningGame();
     int stageStartScore() const { return stageStartScore_; }
     int stageBonus() const { return stageBonus_; }
     int gaugePercent() const { return gaugePercent_; }

@@ -319,7 +319,13 @@ bool DesktopGame::ended() const {
 }
 
 int DesktopGame::runWindow() {
-    return sugar::Director::getInstance()->runMainLoop();
+    const int status = sugar::Director::getInstance()->runMainLoop();
+    close();
+    return status;
+}
+
+void DesktopGame::close() {
+    if (!inBackground()) enterBackground();
 }
 
 } // namespace desktop

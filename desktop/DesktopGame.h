@@ -62,8 +62,12 @@ public:
     // The host's end of the bridge: the messages the game sent.
     const DesktopHost& host() const { return *host_; }
 
-    // The window's loop: runs until the window closes or the game ends. Returns the status.
+    // The window's loop: runs until the window closes or the game ends, then closes the game.
+    // Returns the status.
     int runWindow();
+    // What closing the window does: the game goes to the background (the classic game in play
+    // saved, the sound paused, the lives reminder asked for) unless it is there already.
+    void close();
 
 private:
     void advanceClock(long frames);

@@ -1,6 +1,7 @@
 #include "host/AppDelegate.h"
 
 #include "Classes/GameData.h"
+#include "Classes/GameScene.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/AppSettings.h"
@@ -100,6 +101,8 @@ bool AppDelegate::didFinishLaunching() {
 }
 
 void AppDelegate::didEnterBackground() {
+    // The process may end at any moment from here (a phone's host, a closed window).
+    GameScene::saveRunningGame();
     sugar::Director::getInstance()->stopAnimation();
     sugar::AudioEngine* audio = sugar::AudioEngine::getInstance();
     audio->pauseBackgroundMusic();

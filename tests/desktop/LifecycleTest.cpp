@@ -1,6 +1,8 @@
 // The application's launch and lifecycle as the desktop host drives them: search paths per
 // language, a re-created surface, the lives reminder on going to the background, the music on
 // coming back, and the coins that reach the game from outside.
+#include "Classes/ClassicBoard.h"
+#include "Classes/ClassicSave.h"
 #include "Classes/GameData.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/HostBridge.h"
@@ -18,6 +20,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "host/AppDelegate.h"
 #include "host/HostEntry.h"
 
@@ -45,6 +48,11 @@ protected:
     void SetUp() override {
         data_ = fs::temp_directory_path() / ("wundo-lifecycle-" + std::to_string(getpid()));
         fs::remove_all(data_);
+        startGame();
+    }
+    // Starts the program on the data folder, as a new run of it would.
+    void startGame() {
+        game_.reset();
         desktop::DesktopOptions options;
         options.headless = true;
         options.script = "-";
@@ -218,6 +226,69 @@ TEST_F(Lifecycle, TheBackgroundStopsTheFrameLoopAndTheSound) {
     game_->enterForeground();
     game_->stepFrames(1);
     EXPECT_EQ(director->getTotalFrames(), frames + 1);
+}
+
+// A tap on the gem of a cell, where the screen shows it.
+void tapCell(desktop::DesktopGame& game, int cell) {
+    sugar::Sprite* gem = gBoardSprites[cell].get();
+    const sugar::Vec2 at = gem->convertToWorldSpace(
+        sugar::Vec2(gem->getContentSize().width / 2, gem->getContentSize().height / 2));
+    game.touchDown(at);
+    game.touchUp(at);
+}
+
+// The first cell, from the bottom left, whose gem has a neighbour of its colour.
+int cellOfAGroup() {
+    for (int cell = 0; cell < kNumTotalGems; ++cell) {
+        std::vector<int> group;
+        if (gBoard[cell] >= 0 && gBoardSprites[cell] &&
+            findConnectedGems(group, cell % kBoardWidth, cell / kBoardWidth).size() >= 2)
+            return cell;
+    }
+    return -1;
+}
+
+TEST_F(Lifecycle, ClosingTheWindowMidStageKeepsEveryMoveForTheNextStart) {
+    sugar::UserDefault* store = sugar::UserDefault::getInstance();
+    auto openClassic = [&] {
+        game_->stepFrames(60);
+        game_->touchDown({160, 185});
+        game_->touchUp({160, 185});
+        game_->stepFrames(240); // the board fills and settles
+    };
+    openClassic();
+    ASSERT_TRUE(gInitedBoardSprite);
+    const std::string filled = store->getStringForKey("board");
+    for (int move = 0; move < 3; ++move) {
+        const int cell = cellOfAGroup();
+        ASSERT_GE(cell, 0);
+        tapCell(*game_, cell);
+        game_->stepFrames(120);
+    }
+    const int score = gScore;
+    const std::string board = boardText();
+    ASSERT_GT(score, 0);
+    ASSERT_NE(board, filled);
+    EXPECT_EQ(store->getStringForKey("board"), filled) << "nothing saved the moves yet";
+
+    game_->close();
+    EXPECT_TRUE(game_->inBackground());
+    EXPECT_EQ(store->getIntegerForKey("score"), score);
+    EXPECT_EQ(store->getStringForKey("board"), board);
+    EXPECT_TRUE(store->getBoolForKey("saved"));
+
+    // The next start: the classic item resumes the very board and score.
+    startGame();
+    openClassic();
+    EXPECT_EQ(gScore, score);
+    EXPECT_EQ(boardText(), board);
+
+    // Going to the background mid-stage saves too, once the next move was made.
+    tapCell(*game_, cellOfAGroup());
+    game_->stepFrames(120);
+    game_->enterBackground();
+    EXPECT_EQ(store->getStringForKey("board"), boardText());
+    EXPECT_EQ(store->getIntegerForKey("score"), gScore);
 }
 
 TEST_F(Lifecycle, MusicComesBackOnlyWhenSwitchedOn) {
