@@ -54,8 +54,13 @@ std::string usageText() {
            "  --demo              open the engine demo scene instead of the game\n"
            "  --resources DIR     the game's Resources folder\n"
            "  --clock SECONDS     start the wall clock at this Unix time\n"
+           "  --version           the version\n"
            "  --help              this text\n"
            "Script commands: see docs/script.md.\n";
+}
+
+const char* versionText() {
+    return WUNDO_VERSION;
 }
 
 std::string defaultDataDir() {
@@ -115,7 +120,7 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         if (name == "--headless" || name == "--community" || name == "--demo" || name == "--help" ||
-            name == "-h") {
+            name == "-h" || name == "--version") {
             if (inlineValue) {
                 out.error = name + " takes no value";
                 return out;
@@ -126,6 +131,8 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
                 o.community = true;
             else if (name == "--demo")
                 o.demo = true;
+            else if (name == "--version")
+                o.version = true;
             else
                 o.help = true;
             continue;

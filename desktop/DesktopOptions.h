@@ -26,6 +26,7 @@ struct DesktopOptions {
     std::string resources;        // empty: the compiled-in default
     std::optional<int64_t> clock; // fixed start of the wall clock (Unix seconds)
     bool help = false;
+    bool version = false;
 };
 
 // The outcome of parsing: options, or an error to print with the usage.
@@ -39,6 +40,8 @@ OptionsParse parseOptions(const std::vector<std::string>& args);
 
 // The usage text.
 std::string usageText();
+// The program's version ("0.1").
+const char* versionText();
 
 // The default data folder: $XDG_DATA_HOME/wundo, else $HOME/.local/share/wundo, else ./wundo-data.
 std::string defaultDataDir();

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usageText().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("wundo %s\n", desktop::versionText());
+        return 0;
+    }
 
     std::ifstream file;
     if (!options.script.empty() && options.script != "-") {

@@ -21,7 +21,9 @@ struct EngineSetup {
     // cannot be made (the store then runs in memory, logged).
     bool apply(std::string& error);
 
-    // The content folder the build knows about: the source tree's Resources when it is there,
-    // else "Resources" beside the running program.
+    // The content folder, found from where the program (or the library) is: the nearest
+    // "share/wundo" in its folder or above it (<prefix>/share/wundo when installed, the build
+    // folder's share/wundo, a link to the content, in the build tree). Nothing of the source
+    // tree is compiled in.
     static std::string defaultResources();
 };

@@ -29,7 +29,8 @@ bool parseSeconds(const std::string& text, HttpLimits::Duration& out) {
 } // namespace
 
 const char* ServiceOptions::usage() {
-    return "usage: wundo-service [--bind ADDR] [--port N] [--db FILE|URI] [--friend-coins N]\n"
+    return "usage: wundo-service [--version] [--bind ADDR] [--port N] [--db FILE|URI] "
+           "[--friend-coins N]\n"
            "                     [--friend-uses N] [--synchronous normal|full]\n"
            "                     [--db-connections N] [--threads N] [--workers N]\n"
            "                     [--max-connections N]\n"
@@ -46,6 +47,10 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
         std::string name = args[i];
         if (name == "--help" || name == "-h") {
             options.help = true;
+            continue;
+        }
+        if (name == "--version") {
+            options.version = true;
             continue;
         }
         if (name == "--trust-proxy") {

@@ -22,6 +22,7 @@ struct ServiceOptions {
     int createPerMinute = 10;
     bool trustProxy = false;
     bool help = false;
+    bool version = false; // --version: print it and exit
 
     // add-code CODE COINS USES [--app APP]
     bool addCode = false;

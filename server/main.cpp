@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
         std::printf("%s", ServiceOptions::usage());
         return 0;
     }
+    if (options->version) {
+        std::printf("wundo-service %s\n", WUNDO_VERSION);
+        return 0;
+    }
     auto store = CouponStore::open(options->db, options->store, error);
     if (!store) {
         std::fprintf(stderr, "wundo-service: %s\n", error.c_str());
