@@ -32,6 +32,8 @@
 #include "host/HostEntry.h"
 #include "host/ScreenHooks.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +154,12 @@ int DesktopGame::start(std::string& error) {
         OnlineConfig::fromFile(options_.config));
     if (!options_.service.empty()) AppSettings::setServiceBaseUrl(options_.service);
     HostBridge::setOutlet([this](const std::string& json) { host_->receive(json); });
+    host_->setLinks({options_.feedbackUrl, options_.moreGamesUrl, options_.rateUrl});
+    // A headless run notes the addresses and opens nothing, and keeps shared pictures in its
+    // data folder.
+    if (options_.headless) host_->setPicturesFolder(data + "/Pictures");
+    if (!options_.headless)
+        host_->setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     KTPlayC::setEnabled(options_.community);
     setFirstSceneFactory(options_.demo ? demoScene : nullptr);
 

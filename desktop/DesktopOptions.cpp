@@ -48,6 +48,9 @@ std::string usageText() {
            "                      fits; headless 640x960)\n"
            "  --config FILE       online configuration JSON for the analytics plug-in\n"
            "  --service URL       base address of the online service\n"
+           "  --feedback-url URL  what Feedback opens in the browser (empty: not available)\n"
+           "  --more-games-url URL  what More Games and the exchange offer open\n"
+           "  --rate-url URL      the page Rate opens\n"
            "  --community         enable the community service\n"
            "  --rewards T:V,...   the community service hands over these rewards at start\n"
            "                      (type id T, value V; type 1 is coins)\n"
@@ -86,6 +89,9 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
         {"--data-dir", text(o.dataDir)},
         {"--config", text(o.config)},
         {"--service", text(o.service)},
+        {"--feedback-url", text(o.feedbackUrl)},
+        {"--more-games-url", text(o.moreGamesUrl)},
+        {"--rate-url", text(o.rateUrl)},
         {"--resources", text(o.resources)},
         {"--lang",
          [&o](const std::string& v) {

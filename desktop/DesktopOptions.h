@@ -19,8 +19,11 @@ struct DesktopOptions {
     bool sizeGiven = false;        // false: the window takes the largest size the display fits
     std::string config;            // online configuration JSON for the analytics plug-in
     std::string service;           // online service base address
-    bool community = false;        // the community service stand-in is enabled
-    bool demo = false;             // open the engine demo scene instead of the game
+    // What the phone's Feedback, More Games and Rate buttons open here (empty: not available).
+    std::string feedbackUrl = WUNDO_FEEDBACK_URL, moreGamesUrl = WUNDO_MORE_GAMES_URL,
+                rateUrl = WUNDO_RATE_URL;
+    bool community = false; // the community service stand-in is enabled
+    bool demo = false;      // open the engine demo scene instead of the game
     // Reward items (type id, value) the community service hands over once the game runs.
     std::vector<std::pair<std::string, unsigned>> rewards;
     std::string resources;        // empty: the compiled-in default
