@@ -131,6 +131,12 @@ void EditBoxDialog::onButtonClicked(sugar::Ref* sender, unsigned) {
     }
 }
 
+void EditBoxDialog::editingReturn(sugar::TextField*) {
+    if (!rootSprite_) return;
+    if (sugar::Node* redeem = rootSprite_->getChildByTag(kTagRedeem))
+        onButtonClicked(redeem, sugar::ControlEventTouchUpInside);
+}
+
 std::string EditBoxDialog::storedOwnCode() {
     std::string mine = sugar::UserDefault::getInstance()->getStringForKey(kMyCodeKey, "");
     if (mine.empty() || isCouponCode(mine)) return mine;

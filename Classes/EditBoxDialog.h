@@ -56,6 +56,8 @@ public:
     void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
 
     void onButtonClicked(sugar::Ref* sender, unsigned event);
+    // Return in the code field redeems the code, as the redeem button does.
+    void editingReturn(sugar::TextField* field) override;
     // Redeems a code at the service, unless it is the player's own.
     void useCoupon(const std::string& code);
     // Shows the stored own code, or asks the service to make one.

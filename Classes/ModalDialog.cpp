@@ -3,7 +3,10 @@
 #include "Classes/ScreenUtils.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/ui/ControlButton.h"
+
+#include <algorithm>
 
 bool ModalDialog::init() {
     if (!sugar::Layer::init()) return false;
@@ -11,6 +14,7 @@ bool ModalDialog::init() {
     setTouchPriority(kModalDialogTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
+    setKeypadEnabled(true); // for the keys; Back itself means nothing to a dialog
     return true;
 }
 
@@ -91,5 +95,100 @@ void ModalDialog::onExit() {
     // Leaving ends the touch registration, so a held button would never hear its end.
     activeButton_ = nullptr;
     activeTouchId_ = -1;
+    focused_ = nullptr;
     sugar::Layer::onExit();
+}
+
+namespace {
+
+constexpr const char* kClosePicture = "images/btn_close.png";
+
+// Shown on screen: it and every parent visible.
+bool isShown(const sugar::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<sugar::ControlButton*> ModalDialog::keyButtons() const {
+    std::vector<sugar::ControlButton*> out;
+    for (const auto& node : buttons_) {
+        auto* button = dynamic_cast<sugar::ControlButton*>(node.get());
+        if (button && button->isEnabled() && isShown(button)) out.push_back(button);
+    }
+    return out;
+}
+
+sugar::ControlButton* ModalDialog::closeButton() const {
+    for (sugar::ControlButton* button : keyButtons()) {
+        sugar::NineSliceSprite* look =
+            button->getBackgroundSpriteForState(sugar::ControlState::Normal);
+        if (look && look->getFrameName() == kClosePicture) return button;
+    }
+    return nullptr;
+}
+
+void ModalDialog::moveFocus(int step) {
+    const std::vector<sugar::ControlButton*> reachable = keyButtons();
+    if (reachable.empty()) return;
+    int at = -1;
+    for (size_t i = 0; i < reachable.size(); ++i)
+        if (reachable[i] == focused_.get()) at = static_cast<int>(i);
+    const int n = static_cast<int>(reachable.size());
+    const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    if (focused_) focused_->setHighlighted(false);
+    focused_ = reachable[next];
+    focused_->setHighlighted(true);
+}
+
+void ModalDialog::press(sugar::ControlButton* button) {
+    if (!button) return;
+    // The handler usually closes the dialog: both outlive the call.
+    sugar::RefPtr<ModalDialog> keep(this);
+    sugar::RefPtr<sugar::ControlButton> pressed(button);
+    button->setHighlighted(false);
+    if (focused_ == button) focused_ = nullptr;
+    button->sendActionsForControlEvents(sugar::ControlEventTouchUpInside);
+}
+
+bool ModalDialog::keyPressed(sugar::Key key, bool shift) {
+    if (!isRunning() || !isShown(this)) return false;
+    switch (key) {
+    case sugar::Key::Escape:
+        if (sugar::ControlButton* close = closeButton()) {
+            press(close);
+            return true;
+        }
+        return false; // Back, as it was
+    case sugar::Key::Enter:
+    case sugar::Key::Space: {
+        sugar::ControlButton* target = focused_.get();
+        const std::vector<sugar::ControlButton*> reachable = keyButtons();
+        if (!target || std::find(reachable.begin(), reachable.end(), target) == reachable.end()) {
+            target = nullptr;
+            for (sugar::ControlButton* button : reachable)
+                if (button != closeButton()) {
+                    target = button;
+                    break;
+                }
+        }
+        press(target);
+        return true;
+    }
+    case sugar::Key::Tab:
+        moveFocus(shift ? -1 : 1);
+        return true;
+    case sugar::Key::Left:
+    case sugar::Key::Up:
+        moveFocus(-1);
+        return true;
+    case sugar::Key::Right:
+    case sugar::Key::Down:
+        moveFocus(1);
+        return true;
+    default:
+        return true;
+    }
 }

@@ -3,10 +3,18 @@
 // reacts. A touch start is offered to the dialog's buttons in list order until one accepts it;
 // that button alone then gets the touch's moves, end or cancel. A touch no button takes is
 // still swallowed, as is every touch of a dialog without buttons.
+//
+// With a keyboard (the newest dialog hears the keys first): Escape presses the dialog's close
+// button (the one drawn with the close picture), and passes on as Back when it has none; Tab,
+// Shift+Tab and the arrows move a visible focus (the button's highlighted look) between the
+// buttons that are shown and enabled; Enter and Space press the focused button, or the default
+// one (the first that is not the close button). The other keys stop at the dialog, so nothing
+// below it moves.
 #pragma once
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/ControlButton.h"
 
 #include <vector>
 
@@ -34,6 +42,13 @@ public:
     void onTouchCancelled(sugar::Touch* touch) override;
 
     void onExit() override;
+    bool keyPressed(sugar::Key key, bool shift) override;
+
+    // The buttons the keyboard reaches now (shown, enabled, in list order), the close button
+    // among them (null when none), and the focused one (null before Tab or an arrow).
+    std::vector<sugar::ControlButton*> keyButtons() const;
+    sugar::ControlButton* closeButton() const;
+    sugar::ControlButton* focusedButton() const { return focused_.get(); }
 
 private:
     sugar::TouchDelegate* delegateOf(sugar::Node* button) const;
@@ -42,7 +57,11 @@ private:
     // Hands the end (or cancel) of the held touch to its button and forgets the button.
     void letGo(sugar::Touch* touch, bool ended);
 
+    void moveFocus(int step);
+    void press(sugar::ControlButton* button);
+
     std::vector<sugar::RefPtr<sugar::Node>> buttons_;
+    sugar::RefPtr<sugar::ControlButton> focused_;
     sugar::RefPtr<sugar::Node> activeButton_; // the button that took the current touch
     int activeTouchId_ = -1;
 };

@@ -83,6 +83,14 @@ void InputRouter::returnKey() {
     text_.insertReturn();
 }
 
+void InputRouter::key(Key key, bool shift) {
+    if (key == Key::Enter && text_.hasReceiver()) {
+        text_.insertReturn();
+        return;
+    }
+    if (!keypad_.dispatchKey(key, shift) && key == Key::Escape) backKey();
+}
+
 void InputRouter::text(const std::string& utf8) {
     text_.insertText(utf8);
 }

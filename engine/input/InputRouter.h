@@ -5,6 +5,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/input/KeypadDelegate.h"
 #include "engine/input/Touch.h"
 
 #include <map>
@@ -49,6 +50,10 @@ public:
     void backspaceKey();
     // Return or Enter, for the text receiver.
     void returnKey();
+    // A desktop key: Return goes to the text receiver while one holds the keyboard; the others
+    // (and Return without one) go to the keypad delegates, and an Escape none of them uses is
+    // Back.
+    void key(Key key, bool shift = false);
     // Typed text (UTF-8) for the text receiver.
     void text(const std::string& utf8);
 

@@ -41,6 +41,19 @@ void KeypadDispatcher::dispatchBack() {
     if (--dispatching_ == 0) sweep();
 }
 
+bool KeypadDispatcher::dispatchKey(Key key, bool shift) {
+    ++dispatching_;
+    auto handlers = handlers_;
+    bool used = false;
+    for (auto it = handlers.rbegin(); it != handlers.rend() && !used; ++it) {
+        if ((*it)->dead) continue;
+        RefPtr<Ref> keep((*it)->owner);
+        used = (*it)->delegate->keyPressed(key, shift);
+    }
+    if (--dispatching_ == 0) sweep();
+    return used;
+}
+
 void KeypadDispatcher::sweep() {
     std::vector<std::shared_ptr<Handler>> gone;
     for (auto& h : handlers_)

@@ -10,6 +10,7 @@
 namespace sugar {
 
 class KeypadDelegate;
+enum class Key;
 
 class KeypadDispatcher {
 public:
@@ -25,6 +26,8 @@ public:
     bool isRegistered(const KeypadDelegate* delegate) const;
     // Sends Back to every delegate registered when it came.
     void dispatchBack();
+    // Offers a key to the delegates, the newest first, until one uses it; false when none did.
+    bool dispatchKey(Key key, bool shift);
 
 private:
     struct Handler {

@@ -216,23 +216,52 @@ void SdlBackend::handle(const SDL_Event& e) {
         input->touchUp(fingerId(e.tfinger.fingerId), fingerToDesign(e.tfinger.x, e.tfinger.y));
         fingers_.erase(e.tfinger.fingerId);
         break;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
+        const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        const bool typing = Director::getInstance()->getTextInputDispatcher()->hasReceiver();
         switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
         case SDLK_AC_BACK:
             input->backKey();
+            break;
+        case SDLK_ESCAPE:
+            input->key(Key::Escape, shift);
             break;
         case SDLK_BACKSPACE:
             input->backspaceKey();
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            input->returnKey();
+            input->key(Key::Enter, shift);
+            break;
+        case SDLK_SPACE:
+            if (!typing) input->key(Key::Space, shift); // else it comes as text
+            break;
+        case SDLK_TAB:
+            input->key(Key::Tab, shift);
+            break;
+        case SDLK_LEFT:
+            input->key(Key::Left, shift);
+            break;
+        case SDLK_RIGHT:
+            input->key(Key::Right, shift);
+            break;
+        case SDLK_UP:
+            input->key(Key::Up, shift);
+            break;
+        case SDLK_DOWN:
+            input->key(Key::Down, shift);
+            break;
+        case SDLK_PAGEUP:
+            input->key(Key::PageUp, shift);
+            break;
+        case SDLK_PAGEDOWN:
+            input->key(Key::PageDown, shift);
             break;
         default:
             break;
         }
         break;
+    }
     case SDL_TEXTINPUT:
         input->text(e.text.text);
         break;

@@ -2,10 +2,11 @@
 // drawn are paced by vsync where the driver gives it, every frame by a sleep to its deadline
 // (no busy wait); a hidden window draws nothing and, like the background, sleeps until an event
 // comes. The mouse is touch 0 and the fingers of a touch screen touches 1, 2, ... (several at
-// once). Escape and the Back button are Back, Backspace edits text or is Back, Return goes to
-// the text receiver. Minimising or hiding the window sends the application to the background,
-// and restoring or showing it brings it to the foreground; resizing keeps the view whole. When
-// the graphics device is lost the renderer is made again and the textures with it.
+// once). The Back button is Back; Escape, Return, Space, Tab, the arrows and Page Up/Down go to
+// InputRouter::key (an Escape nobody uses is Back); Backspace edits text or is Back. Minimising or
+// hiding the window sends the application to the background, and restoring or showing it brings it
+// to the foreground; resizing keeps the view whole. When the graphics device is lost the renderer
+// is made again and the textures with it.
 #pragma once
 
 #include "engine/backend/Backend.h"

@@ -1,0 +1,135 @@
+// Dialogs with a keyboard, through the window backend fed with SDL events (dummy video driver):
+// Escape closes a dialog as its close button would, Tab and the arrows move the focus, Enter
+// presses, and Enter in the gift-code field submits the code.
+#include "Classes/EditBoxDialog.h"
+#include "Classes/MainScene.h"
+#include "Classes/Toast.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/input/InputRouter.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/TextField.h"
+#include "tests/game/ScreenFixture.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace {
+
+class KeyboardTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        auto backend = std::make_unique<sugar::SdlBackend>("keys");
+        ASSERT_TRUE(backend->init(640, 960));
+        sdl = backend.get();
+        sdl->pollEvents(); // what SDL queued for earlier windows of this process
+        director()->setBackend(std::move(backend));
+        director()->reset();
+        director()->runWithScene(MainScene::scene());
+        frames(60);
+        menu = director()->getRunningScene()->getChildren().front();
+    }
+    void TearDown() override {
+        director()->reset();
+        director()->setBackend(nullptr);
+        ScreenTest::TearDown();
+    }
+    void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        sdl->pollEvents();
+    }
+    void type(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_PushEvent(&e);
+        sdl->pollEvents();
+    }
+    // The gift-code dialog over the menu, popped in.
+    EditBoxDialog* openCodeDialog() {
+        EditBoxDialog* dialog = EditBoxDialog::getLayer();
+        menu->addChild(dialog, MainScene::kDialogZOrder);
+        frames(30);
+        return dialog;
+    }
+    bool toastShown() const {
+        for (sugar::Node* child : menu->getChildren())
+            if (dynamic_cast<Toast*>(child)) return true;
+        return false;
+    }
+
+    sugar::SdlBackend* sdl = nullptr;
+    sugar::Node* menu = nullptr;
+};
+
+TEST_F(KeyboardTest, EscapeClosesTheDialogAsItsCloseButtonWouldAndTheMenuStays) {
+    int quits = 0;
+    sugar::Application::setQuitHandler([&] { ++quits; });
+    sugar::RefPtr<EditBoxDialog> dialog = openCodeDialog();
+    ASSERT_NE(dialog->closeButton(), nullptr);
+    EXPECT_EQ(dialog->closeButton()->getTag(), EditBoxDialog::kTagClose);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    frames(2);
+    sugar::Application::setQuitHandler(nullptr);
+    EXPECT_EQ(quits, 0) << "the Escape went no further than the dialog";
+    EXPECT_EQ(director()->getRunningScene()->getChildren().front(), menu);
+}
+
+TEST_F(KeyboardTest, TabAndArrowsMoveAVisibleFocusThatEnterPresses) {
+    sugar::RefPtr<EditBoxDialog> dialog = openCodeDialog();
+    const auto buttons = dialog->keyButtons();
+    ASSERT_GE(buttons.size(), 2u);
+    EXPECT_EQ(dialog->focusedButton(), nullptr);
+    key(SDLK_TAB);
+    ASSERT_EQ(dialog->focusedButton(), buttons[0]);
+    EXPECT_TRUE(buttons[0]->isHighlighted());
+    key(SDLK_RIGHT);
+    EXPECT_EQ(dialog->focusedButton(), buttons[1]);
+    EXPECT_FALSE(buttons[0]->isHighlighted());
+    EXPECT_TRUE(buttons[1]->isHighlighted());
+    key(SDLK_TAB, KMOD_LSHIFT);
+    key(SDLK_LEFT); // from the first back round to the last
+    EXPECT_EQ(dialog->focusedButton(), buttons.back());
+    // Focus on the close button and press it.
+    while (dialog->focusedButton() != dialog->closeButton()) key(SDLK_DOWN);
+    key(SDLK_RETURN);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+}
+
+TEST_F(KeyboardTest, EnterInTheCodeFieldSubmitsTheCode) {
+    sugar::RefPtr<EditBoxDialog> dialog = openCodeDialog();
+    ASSERT_NE(dialog->codeField(), nullptr);
+    // A tap gives the field the keyboard; then typing and Return, as a player would.
+    const sugar::Vec2 at = dialog->codeField()->convertToWorldSpace(
+        sugar::Vec2(dialog->codeField()->getContentSize().width / 2,
+                    dialog->codeField()->getContentSize().height / 2));
+    director()->getInputRouter()->touchDown(0, at);
+    director()->getInputRouter()->touchUp(0, at);
+    type("ABC");
+    EXPECT_EQ(dialog->codeField()->getText(), "ABC");
+    EXPECT_FALSE(toastShown());
+    key(SDLK_RETURN);
+    // Three characters are no code: the redeem button's answer, a toast.
+    EXPECT_TRUE(toastShown());
+    EXPECT_EQ(dialog->getParent(), menu) << "submitting keeps the dialog open";
+}
+
+TEST_F(KeyboardTest, EscapeWithNoDialogIsBack) {
+    // Back on the main menu asks the program to end.
+    int quits = 0;
+    sugar::Application::setQuitHandler([&] { ++quits; });
+    key(SDLK_ESCAPE);
+    sugar::Application::setQuitHandler(nullptr);
+    EXPECT_EQ(quits, 1);
+}
+
+} // namespace
