@@ -89,6 +89,7 @@ struct HttpServer::State {
     std::size_t nextLoop = 0; // on loop 0, like the acceptor
     tcp::acceptor acceptor{*loops.front()};
     net::steady_timer grace{*loops.front()};
+    net::steady_timer acceptRetry{*loops.front()};
     // Requests that wait on the store, off the loops, so a slow database never holds up
     // the connections that share a loop with them.
     std::optional<net::thread_pool> workers;
@@ -275,14 +276,22 @@ void HttpServer::State::accept() {
                 socket.shutdown(tcp::socket::shutdown_both, ignored);
                 socket.close(ignored);
             }
+            return accept();
         }
-        accept();
+        if (ec == net::error::connection_aborted) return accept(); // gone before it was taken
+        // Out of descriptors or memory, most likely: retrying at once would only spin, and
+        // connections that close meanwhile make room.
+        acceptRetry.expires_after(std::chrono::milliseconds(100));
+        acceptRetry.async_wait([this](error_code waited) {
+            if (!waited && !stopping) accept();
+        });
     });
 }
 
 void HttpServer::State::beginStop() {
     error_code ignored;
     acceptor.close(ignored);
+    acceptRetry.cancel();
     std::vector<std::shared_ptr<Session>> open;
     {
         std::lock_guard lock(sessionsMutex);
@@ -299,6 +308,9 @@ void HttpServer::State::beginStop() {
     grace.async_wait([this](error_code ec) {
         if (!ec) stopLoops();
     });
+    // The last connection may have ended before the timer was set.
+    std::lock_guard lock(sessionsMutex);
+    if (sessions.empty()) grace.cancel();
 }
 
 void HttpServer::State::stopLoops() {
