@@ -110,17 +110,22 @@ nginx -c "$work/nginx/nginx.conf" -p "$work/nginx"
 
 echo "| run | connections | requests/s | p50 ms | p99 ms |"
 echo "|---|---|---|---|---|"
-for c in 8 64 256; do row "nginx, static file" "$c" "http://127.0.0.1:$nginx_port/checkin.txt"; done
+nginx_url="http://127.0.0.1:$nginx_port/checkin.txt"
 
 sqlite_port=$(free_port)
 "$service" --db "$work/coupons.db" add-code BENCH234 1 2000000000 >/dev/null
 start_service "$sqlite_port" --db "$work/coupons.db"
-for c in 8 64 256; do row "check-in, SQLite" "$c" "http://127.0.0.1:$sqlite_port/checkin.php"; done
+# Each check-in row right after nginx's at the same connections, so the machine is as busy
+# for both.
+for c in 8 64 256; do
+  row "nginx, static file" "$c" "$nginx_url"
+  row "check-in, SQLite" "$c" "http://127.0.0.1:$sqlite_port/checkin.php"
+done
 for c in 8 64 256; do row "redeem, SQLite" "$c" "http://127.0.0.1:$sqlite_port$redeem"; done
 
 # PostgreSQL as a real server keeps it: fsync and synchronous_commit on.
 export -f measure row start_service free_port
-export service work secs redeem
+export service work secs redeem nginx_url
 PGPORT=$(free_port) pg_virtualenv -t -o max_connections=200 bash -c '
   set -euo pipefail
   pids=()
@@ -129,11 +134,16 @@ PGPORT=$(free_port) pg_virtualenv -t -o max_connections=200 bash -c '
   "$service" --db "$db" add-code BENCH234 1 2000000000 >/dev/null
   one=$(free_port)
   start_service "$one" --db "$db"
-  for c in 8 64 256; do row "check-in, PostgreSQL" "$c" "http://127.0.0.1:$one/checkin.php"; done
+  for c in 8 64 256; do
+    row "nginx, static file" "$c" "$nginx_url"
+    row "check-in, PostgreSQL" "$c" "http://127.0.0.1:$one/checkin.php"
+  done
   for c in 8 64 256; do row "redeem, PostgreSQL" "$c" "http://127.0.0.1:$one$redeem"; done
   two=$(free_port)
   start_service "$two" --db "$db"
+  # One instance again right before two, for the ratio.
   for c in 64 256; do
+    row "redeem, PostgreSQL, one instance" "$c" "http://127.0.0.1:$one$redeem"
     row "redeem, PostgreSQL, two instances" "$c" "http://127.0.0.1:$one$redeem" "http://127.0.0.1:$two$redeem"
   done
 ' 2>"$work/pg.log" | grep '^|' || { cat "$work/pg.log" >&2; exit 1; }

@@ -29,8 +29,9 @@ struct HttpLimits {
     // Threads running connections, each its own event loop; 0 takes half the processors (at
     // least 1, at most 8), leaving the rest to the database and the clients on a shared host.
     int threads = 0;
-    // Threads for the requests that may wait (on the store); 0 runs them on the loops.
-    int workers = 8;
+    // Threads for the requests that may wait (on the store), taken in order of arrival; 0
+    // runs them on the loops.
+    int workers = 1;
     // After stop(), requests in progress get this long to be answered before the rest is cut.
     Duration stopGrace{1500};
 };

@@ -93,7 +93,9 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
         } else if (name == "--threads") {
             ok = parseInt(value, 0, 1024, options.http.threads);
         } else if (name == "--workers") {
-            ok = parseInt(value, 0, 1024, options.http.workers);
+            int workers = 0;
+            ok = parseInt(value, 0, 1024, workers);
+            options.workers = workers;
         } else if (name == "--max-connections") {
             ok = parseInt(value, 1, 1000000, options.http.maxConnections);
         } else if (name == "--create-burst") {

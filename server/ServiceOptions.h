@@ -18,6 +18,9 @@ struct ServiceOptions {
     int friendUses = 5;                  // how many friends can redeem it
     CouponStore::Options store;          // --synchronous, --db-connections
     HttpLimits http; // --threads, --max-connections, --header-timeout, --idle-timeout
+    // --workers; unset: 1 on SQLite, which takes one call at a time anyway (queued in order,
+    // that is the shortest tail), and the --db-connections on PostgreSQL.
+    std::optional<int> workers;
     int createBurst = 20;
     int createPerMinute = 10;
     bool trustProxy = false;

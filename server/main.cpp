@@ -47,6 +47,8 @@ int serve(CouponStore& store, const ServiceOptions& options) {
     config.friendCoins = options.friendCoins;
     config.friendUses = options.friendUses;
     config.http = options.http;
+    config.http.workers = options.workers.value_or(
+        CouponStore::isPostgres(options.db) ? options.store.connections : 1);
     config.createBurst = options.createBurst;
     config.createPerMinute = options.createPerMinute;
     config.trustProxy = options.trustProxy;

@@ -261,7 +261,7 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
     EXPECT_EQ(options->store.sync, CouponStore::Sync::Full);
     EXPECT_EQ(options->store.connections, 4);
     EXPECT_EQ(options->http.threads, 3);
-    EXPECT_EQ(options->http.workers, 0);
+    EXPECT_EQ(options->workers, 0);
     EXPECT_EQ(options->http.maxConnections, 50);
     EXPECT_EQ(options->http.headerTimeout, std::chrono::seconds(2));
     EXPECT_EQ(options->http.idleTimeout, std::chrono::seconds(30));
