@@ -89,12 +89,6 @@ sugar::Scene* demoScene() {
     return EngineDemoScene::scene();
 }
 
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
 } // namespace
 
 DesktopGame::DesktopGame(DesktopOptions options)
@@ -115,7 +109,7 @@ DesktopGame::~DesktopGame() {
 }
 
 int DesktopGame::start(std::string& error) {
-    if (!options_.headless && !haveDisplay()) {
+    if (!options_.headless && !sugar::SdlBackend::displayAvailable()) {
         error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                 "  Run without a window: wundo --headless --script FILE (or --script - for "
                 "commands on standard input).";
@@ -132,7 +126,7 @@ int DesktopGame::start(std::string& error) {
         return 1;
     }
     const std::string data = fs::absolute(options_.dataDir).lexically_normal().string();
-    openLog(data + "/wundo.log");
+    if (options_.logFiles) openLog(data + "/wundo.log");
 
     if (options_.seed) {
         sugar::seedRandom(*options_.seed);
@@ -149,9 +143,10 @@ int DesktopGame::start(std::string& error) {
     if (options_.headless) setup.audio = std::make_unique<sugar::RecordingAudioBackend>();
     if (!setup.apply(error)) return 1;
 
-    installLocalAnalytics(
-        {analytics_, std::make_shared<JsonLinesAnalyticsSink>(data + "/analytics.jsonl")},
-        OnlineConfig::fromFile(options_.config));
+    std::vector<std::shared_ptr<AnalyticsSink>> sinks{analytics_};
+    if (options_.logFiles)
+        sinks.push_back(std::make_shared<JsonLinesAnalyticsSink>(data + "/analytics.jsonl"));
+    installLocalAnalytics(sinks, OnlineConfig::fromFile(options_.config));
     if (!options_.service.empty()) AppSettings::setServiceBaseUrl(options_.service);
     HostBridge::setOutlet([this](const std::string& json) { host_->receive(json); });
     host_->setLinks({options_.feedbackUrl, options_.moreGamesUrl, options_.rateUrl});

@@ -28,6 +28,9 @@ struct DesktopOptions {
     std::vector<std::pair<std::string, unsigned>> rewards;
     std::string resources;        // empty: the compiled-in default
     std::optional<int64_t> clock; // fixed start of the wall clock (Unix seconds)
+    // The log and the analytics lines go to files in the data folder (the web build, whose data
+    // folder is the browser's storage, logs to the page's console instead).
+    bool logFiles = true;
     bool help = false;
     bool version = false;
 };

@@ -1,7 +1,8 @@
 // Whole-word number parsing for the command line and scripts.
 #pragma once
 
-#include <charconv>
+#include "engine/base/CharConv.h"
+
 #include <string>
 
 namespace desktop {
@@ -10,7 +11,7 @@ namespace desktop {
 template <class T>
 bool parseNumber(const std::string& word, T& out) {
     const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    auto [ptr, ec] = sugar::fromChars(word.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 

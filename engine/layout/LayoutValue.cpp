@@ -1,8 +1,8 @@
 #include "engine/layout/LayoutValue.h"
 
+#include "engine/base/CharConv.h"
 #include "engine/platform/ResourcePath.h"
 
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -20,7 +20,7 @@ bool readFloat(std::string_view s, float& out) {
     s = trim(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [end, ec] = fromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 

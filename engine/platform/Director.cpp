@@ -242,16 +242,6 @@ bool Director::saveScreenshot(const std::string& path) {
     return renderScene(image) && image.savePng(path);
 }
 
-int Director::runMainLoop() {
-    MainQueue::adoptCurrentThread();
-    while (backend_ && !backend_->quitRequested()) {
-        backend_->pollEvents();
-        stepFrame();
-        backend_->waitForNextFrame(interval_);
-    }
-    return 0;
-}
-
 void Director::reset() {
     if (next_) next_->release();
     next_ = nullptr;

@@ -133,7 +133,8 @@ public:
     bool renderScene(Image& out);
     // Saves the visible screen as a PNG of the frame's pixel size; false (logged) on failure.
     bool saveScreenshot(const std::string& path);
-    // Runs frames at the interval until the backend asks to quit; returns the exit status.
+    // Runs frames at the interval until the backend asks to quit; returns the exit status. On
+    // the web the browser runs the frames: it hands the page over and never returns.
     int runMainLoop();
 
     // Puts the director back to its start: the scene leaves, every schedule, action and input

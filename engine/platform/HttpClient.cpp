@@ -1,52 +1,28 @@
+// What every transport shares: the one instance, the references a request holds, logging a
+// failure and handing each reply to the main thread. The transfers themselves are
+// HttpTransport.cpp (curl) or its web counterpart (the browser's fetch); both keep replies under
+// the same cap (ReplyBody).
 #include "engine/platform/HttpClient.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 
-#include <curl/curl.h>
-#include <unordered_map>
+#include <cctype>
 
 namespace sugar {
-
-struct HttpClient::Transfer {
-    HttpRequest* request; // retained by send(), released after delivery
-    Ref* target;          // likewise
-    std::string url;      // copied at send(): the worker never reads the request itself
-    long connectMs;
-    long totalMs;
-    std::string caFile;
-    size_t maxBody;
-    CURL* easy = nullptr;
-    ReplyBody body;
-    char error[CURL_ERROR_SIZE] = {};
-
-    explicit Transfer(size_t maxBody) : maxBody(maxBody), body(maxBody) {}
-    ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-    }
-};
-
-namespace {
-
-// Returning less than was given stops the transfer (a write error), which ends a reply over
-// the cap as soon as it passes it.
-size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
-    return static_cast<ReplyBody*>(userdata)->append(data, size * count) ? size * count : 0;
-}
-
-} // namespace
 
 HttpClient* HttpClient::getInstance() {
     static HttpClient instance;
     return &instance;
 }
 
-HttpClient::HttpClient() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+void HttpClient::hold(HttpRequest* request) {
+    request->retain();
+    if (request->target()) request->target()->retain();
+    ++pending_;
 }
 
-HttpClient::~HttpClient() {
-    shutdown();
+void HttpClient::dropUndelivered() {
     // The main queue will not run again: the cancelled replies are dropped here, so that the
     // requests and the screens waiting on them are freed rather than left behind.
     std::lock_guard<std::mutex> lock(mutex_);
@@ -57,131 +33,15 @@ HttpClient::~HttpClient() {
     ready_.clear();
 }
 
-void HttpClient::send(HttpRequest* request) {
-    if (!SUGAR_CHECK(request, "HttpClient::send needs a request")) return;
-    auto transfer = std::make_unique<Transfer>(maxBodyBytes_.load());
-    transfer->request = request;
-    transfer->target = request->target();
-    transfer->url = request->url();
-    transfer->connectMs = static_cast<long>(connectTimeout_.load().count());
-    transfer->totalMs = static_cast<long>(totalTimeout_.load().count());
-    request->retain();
-    if (transfer->target) transfer->target->retain();
-    ++pending_;
-
-    std::lock_guard<std::mutex> lock(mutex_);
-    transfer->caFile = caFile_;
-    incoming_.push_back(std::move(transfer));
-    if (!worker_.joinable()) startWorker();
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
-}
-
-void HttpClient::setCertificateAuthorities(const std::string& pemFile) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    caFile_ = pemFile;
-}
-
-void HttpClient::startWorker() {
-    stopping_ = false;
-    CURLM* multi = curl_multi_init();
-    // Like a browser: a few connections to one server at a time, the rest wait their turn.
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
-    multi_ = multi;
-    worker_ = std::thread([this, multi] { run(multi); });
-}
-
-void HttpClient::shutdown() {
-    std::thread worker;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!worker_.joinable()) return;
-        stopping_ = true;
-        curl_multi_wakeup(static_cast<CURLM*>(multi_));
-        worker.swap(worker_);
-    }
-    worker.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
-    multi_ = nullptr;
-    stopping_ = false;
-}
-
-void HttpClient::run(void* multiHandle) {
-    CURLM* multi = static_cast<CURLM*>(multiHandle);
-    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
-    for (;;) {
-        std::vector<std::unique_ptr<Transfer>> fresh;
-        bool stop;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            fresh.swap(incoming_);
-            stop = stopping_;
-        }
-        if (stop) {
-            HttpResponse::Result cancelled;
-            cancelled.error = "cancelled: the HTTP client shut down";
-            for (auto& [easy, t] : active) {
-                curl_multi_remove_handle(multi, easy);
-                finish(std::move(t), cancelled);
-            }
-            for (auto& t : fresh) finish(std::move(t), cancelled);
-            return;
-        }
-        for (auto& t : fresh) {
-            CURL* easy = curl_easy_init();
-            t->easy = easy;
-            curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t->connectMs);
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->totalMs);
-            // curl's defaults, stated: an https peer must prove it is the host asked for.
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-            if (!t->caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, t->caFile.c_str());
-            // A length announced over the cap fails before the body comes.
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
-            curl_multi_add_handle(multi, easy);
-            active.emplace(easy, std::move(t));
-        }
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            auto it = active.find(msg->easy_handle);
-            if (it == active.end()) continue;
-            std::unique_ptr<Transfer> t = std::move(it->second);
-            active.erase(it);
-            curl_multi_remove_handle(multi, t->easy);
-            HttpResponse::Result result;
-            CURLcode code = msg->data.result;
-            result.transferOk = code == CURLE_OK;
-            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &result.statusCode);
-            if (t->body.overflowed() || code == CURLE_FILESIZE_EXCEEDED)
-                result.error = t->body.overflowError();
-            else if (!result.transferOk)
-                result.error = t->error[0] ? t->error : curl_easy_strerror(code);
-            if (!result.error.empty()) result.transferOk = false;
-            result.body = result.transferOk ? t->body.take() : std::string();
-            finish(std::move(t), std::move(result));
-        }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-}
-
-void HttpClient::finish(std::unique_ptr<Transfer> transfer, HttpResponse::Result result) {
+void HttpClient::finish(HttpRequest* request, Ref* target, const std::string& url,
+                        HttpResponse::Result result) {
     // The query may carry what the player typed (a coupon code): the log gets the path only.
     if (!result.error.empty())
-        SUGAR_LOGW("http: %s failed: %s", transfer->url.substr(0, transfer->url.find('?')).c_str(),
+        SUGAR_LOGW("http: %s failed: %s", url.substr(0, url.find('?')).c_str(),
                    result.error.c_str());
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        ready_.push_back({transfer->request, transfer->target, std::move(result)});
+        ready_.push_back({request, target, std::move(result)});
     }
     MainQueue::post([this] { deliverOne(); });
 }
@@ -203,10 +63,19 @@ void HttpClient::deliverOne() {
 }
 
 std::string HttpClient::escape(const std::string& value) {
-    char* escaped = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
-    if (!escaped) return "";
-    std::string out(escaped);
-    curl_free(escaped);
+    // Everything but the unreserved characters of a URI is sent as %XX.
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
     return out;
 }
 

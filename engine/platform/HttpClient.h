@@ -1,4 +1,5 @@
-// GET requests to the game's online service, performed off the main thread.
+// GET requests to the game's online service, performed off the main thread (on the web, by the
+// browser's fetch between frames).
 //
 // send() hands a request to a worker thread that runs every transfer at once (curl's multi
 // interface), so any number may be outstanding. Each reply is posted to the main queue and its
@@ -68,7 +69,14 @@ private:
     struct Transfer;
     void startWorker(); // caller holds mutex_
     void run(void* multi);
-    void finish(std::unique_ptr<Transfer> transfer, HttpResponse::Result result);
+    // Takes the references a request holds until its callback has run, and counts it.
+    void hold(HttpRequest* request);
+    // At exit: lets go of the replies the main queue will never deliver.
+    void dropUndelivered();
+    // Hands a finished transfer's reply to the main queue (the transports call it; it takes
+    // over the references hold() took).
+    void finish(HttpRequest* request, Ref* target, const std::string& url,
+                HttpResponse::Result result);
     void deliverOne();
 
     // A reply waiting for the main thread; it holds the references send() took.

@@ -1,9 +1,9 @@
 #include "engine/platform/PlistReader.h"
 
+#include "engine/base/CharConv.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
-#include <charconv>
 #include <cstring>
 #include <tinyxml2.h>
 
@@ -96,7 +96,7 @@ private:
         const char* end = b + text.size();
         if (b != end && *b == '+') ++b;
         T v{};
-        auto [p, ec] = std::from_chars(b, end, v);
+        auto [p, ec] = fromChars(b, end, v);
         if (text.empty() || ec != std::errc() || p != end)
             return fail(e, "\"" + text + "\" is not " + kindForLog);
         out = v;
@@ -157,7 +157,7 @@ void writeValue(std::string& out, int depth, const Value& v) {
         break;
     case Value::Type::Real: {
         char buf[64];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.asDouble());
+        auto [end, ec] = toChars(buf, buf + sizeof buf, v.asDouble());
         writeElement(out, depth, "real", std::string(buf, end));
         break;
     }

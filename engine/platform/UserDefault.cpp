@@ -182,6 +182,7 @@ struct UserDefault::Impl {
     bool damageNotice = false; // a damaged file was moved aside, and no one has asked yet
     int batchDepth = 0;        // open Batch objects; the transaction is begun by the first set
     bool batchFailed = false;  // a set of the open batch failed: the batch will be rolled back
+    unsigned long writes = 0;  // sets and flushes (writeCount)
 
     ~Impl() { closeDb(); }
 
@@ -349,6 +350,7 @@ struct UserDefault::Impl {
             SUGAR_LOGE("settings: '%s' is not stored: its batch has already failed", key);
             return;
         }
+        ++writes;
         if (batchDepth > 0 && sqlite3_get_autocommit(db) &&
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
             SUGAR_LOGE("settings: cannot begin a batch: %s; '%s' is not stored", sqlite3_errmsg(db),
@@ -472,6 +474,7 @@ void UserDefault::setStringForKey(const char* key, const std::string& value) {
 
 bool UserDefault::flush() {
     if (!impl_->db) return true;
+    ++impl_->writes;
     impl_->commitPending();
     int rc =
         sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
@@ -481,6 +484,10 @@ bool UserDefault::flush() {
         return false;
     }
     return true;
+}
+
+unsigned long UserDefault::writeCount() const {
+    return impl_->writes;
 }
 
 UserDefault::Batch::Batch(UserDefault& store) : store_(store) {

@@ -87,6 +87,10 @@ public:
         bool stored_ = false;
     };
 
+    // How many sets and flushes there were since start: a host that must copy the file somewhere
+    // to keep it (the browser's storage) does so when this changed.
+    unsigned long writeCount() const;
+
     // Every key with its type and value, sorted by key (for the desktop's dump).
     std::vector<Entry> entries();
 

@@ -29,6 +29,10 @@ public:
     explicit SdlBackend(std::string title = "Wundo");
     ~SdlBackend() override;
 
+    // Whether a window can be opened here at all (on the desktop: a display is set; the web
+    // build's is the page's canvas). SdlPlatform.cpp or web/SdlPlatform.cpp, as built.
+    static bool displayAvailable();
+
     // The window size the game is made for: the design size at content scale 2.
     static constexpr int kDefaultWidth = 640, kDefaultHeight = 960;
 

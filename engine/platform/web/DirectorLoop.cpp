@@ -1,0 +1,80 @@
+// The frame loop in a browser page: the browser calls us on each animation frame, and the page
+// never blocks. The game's time still follows the real clock: a frame of the game is run for
+// each animation interval that has passed, so a 120 Hz screen does not play twice as fast and a
+// 30 Hz one not half as fast. The count is taken half an interval off the frame boundaries, so
+// the jitter of the browser's frame times never makes a 60 Hz screen skip or double a frame.
+#include "engine/backend/Backend.h"
+#include "engine/base/MainQueue.h"
+#include "engine/platform/Director.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace sugar {
+namespace {
+
+// After a stall (a hidden tab, a slow device) the game does not race to catch up: beyond this
+// many frames at once it starts counting afresh.
+constexpr long kMostFramesAtOnce = 4;
+
+struct Pacing {
+    double startMs = -1;
+    long framesRun = 0;
+};
+
+// What the browser's frames cost us, for the page's benchmark: calls, game frames run and the
+// time spent in them.
+struct FrameStats {
+    long calls = 0;
+    long frames = 0;
+    double busyMs = 0;
+} gStats;
+
+void animationFrame(void* arg) {
+    auto* pacing = static_cast<Pacing*>(arg);
+    Director* director = Director::getInstance();
+    Backend* backend = director->getBackend();
+    if (!backend || backend->quitRequested()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    const double now = emscripten_get_now();
+    backend->pollEvents();
+    const double intervalMs = director->getAnimationInterval() * 1000.0;
+    if (pacing->startMs < 0) pacing->startMs = now - intervalMs;
+    long due = static_cast<long>(std::floor((now - pacing->startMs) / intervalMs + 0.5));
+    long frames = due - pacing->framesRun;
+    if (frames > kMostFramesAtOnce) {
+        frames = 1;
+        pacing->startMs = now - intervalMs;
+        pacing->framesRun = 0;
+        due = 1;
+    }
+    for (long i = 0; i < frames; ++i) director->stepFrame();
+    pacing->framesRun = due;
+    ++gStats.calls;
+    gStats.frames += frames;
+    gStats.busyMs += emscripten_get_now() - now;
+}
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sugar_frame_stats() {
+    static char text[128];
+    std::snprintf(text, sizeof text, "{\"calls\":%ld,\"frames\":%ld,\"busyMs\":%.3f}", gStats.calls,
+                  gStats.frames, gStats.busyMs);
+    return text;
+}
+
+int Director::runMainLoop() {
+    MainQueue::adoptCurrentThread();
+    static Pacing pacing;
+    // Frame rate 0: on the browser's animation frames. Simulating an infinite loop hands the page
+    // back to the browser without returning, so main()'s locals stay alive.
+    emscripten_set_main_loop_arg(animationFrame, &pacing, 0, 1);
+    return 0;
+}
+
+} // namespace sugar
