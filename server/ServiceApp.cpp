@@ -59,6 +59,7 @@ ServiceApp::ServiceApp(CouponStore& store, ServiceConfig config)
         };
     }
     if (!config_.newCode) config_.newCode = CodeGenerator::next;
+    if (!config_.webDir.empty()) web_.emplace(config_.webDir);
     if (!config_.log) {
         config_.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     }
@@ -130,6 +131,7 @@ HttpResponse ServiceApp::route(const HttpRequest& req, Metrics::Endpoint& endpoi
             return res;
         }
     }
+    if (web_ && req.method == "GET") return web_->serve(req);
     HttpResponse res = reply("not found\n");
     res.status = 404;
     return res;

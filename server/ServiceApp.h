@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/HttpMessage.h"
 #include "server/HttpServer.h"
 #include "server/Metrics.h"
 #include "server/RateLimiter.h"
+#include "server/WebFiles.h"
 
 namespace wundo::service {
 
@@ -34,6 +36,8 @@ struct ServiceConfig {
     bool trustProxy = false;
     // Seconds on a steady scale, for the rate limit; the steady clock when empty.
     std::function<double()> steadyClock;
+    // The web build's page, served beside the routes when set (WebFiles).
+    std::string webDir;
 };
 
 class ServiceApp {
@@ -84,6 +88,7 @@ private:
     RateLimiter createLimit_;
     Metrics metrics_;
     std::unique_ptr<HttpServer> server_;
+    std::optional<WebFiles> web_;
 };
 
 } // namespace wundo::service

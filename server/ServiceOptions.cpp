@@ -36,6 +36,7 @@ const char* ServiceOptions::usage() {
            "                     [--max-connections N]\n"
            "                     [--header-timeout SECONDS] [--idle-timeout SECONDS]\n"
            "                     [--create-burst N] [--create-rate PER_MINUTE] [--trust-proxy]\n"
+           "                     [--web DIR]\n"
            "       wundo-service [--db FILE|URI] [--app APP] add-code CODE COINS USES\n";
 }
 
@@ -106,6 +107,9 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
             ok = parseSeconds(value, options.http.headerTimeout);
         } else if (name == "--idle-timeout") {
             ok = parseSeconds(value, options.http.idleTimeout);
+        } else if (name == "--web") {
+            options.web = value;
+            ok = !value.empty();
         } else if (name == "--app") {
             options.app = value;
             ok = CouponStore::isValidApp(value);

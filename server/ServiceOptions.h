@@ -24,6 +24,7 @@ struct ServiceOptions {
     int createBurst = 20;
     int createPerMinute = 10;
     bool trustProxy = false;
+    std::string web; // the web build's page is served from this folder when set
     bool help = false;
     bool version = false; // --version: print it and exit
 

@@ -52,6 +52,7 @@ int serve(CouponStore& store, const ServiceOptions& options) {
     config.createBurst = options.createBurst;
     config.createPerMinute = options.createPerMinute;
     config.trustProxy = options.trustProxy;
+    config.webDir = options.web;
     ServiceApp app(store, config);
     std::string error;
     int port = app.bind(options.bind, options.port, &error);
