@@ -1,0 +1,112 @@
+// The game in a browser page: the desktop program's set-up of the game over the page's canvas,
+// with the browser's language, the page's own origin as the online service and the settings in
+// the browser's storage. The page (index.html, pre.js) has fetched the content and brought the
+// stored files back into /data before this runs; after a frame that wrote to the store, the
+// files go back to the browser's storage.
+#include "desktop/DesktopGame.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/platform/UserDefault.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+desktop::DesktopGame* gGame = nullptr;
+
+std::string pageText(const char* script) {
+    const char* text = emscripten_run_script_string(script);
+    return text ? text : "";
+}
+
+int pageNumber(const char* script) {
+    return emscripten_run_script_int(script);
+}
+
+// Logged lines go to the page's console at their own level, so a browser test sees errors.
+void logToConsole(sugar::LogLevel level, const std::string& line) {
+    const int kind = level == sugar::LogLevel::Error     ? 2
+                     : level == sugar::LogLevel::Warning ? 1
+                                                         : 0;
+    EM_ASM({ Module.wundoLog($0, UTF8ToString($1)); }, kind, line.c_str());
+}
+
+// Once a frame: when the store was written to since the last copy, the page copies it to the
+// browser's storage (the page also does so whenever it is hidden or closed).
+class StoreKeeper : public sugar::Ref {
+public:
+    void start() {
+        sugar::Director::getInstance()->getScheduler()->scheduleUpdate(this, 1000, false,
+                                                                       [this](float) { check(); });
+    }
+
+private:
+    void check() {
+        const unsigned long writes = sugar::UserDefault::getInstance()->writeCount();
+        if (writes == saved_) return;
+        saved_ = writes;
+        EM_ASM({ Module.wundoPersist(); });
+    }
+    unsigned long saved_ = 0;
+};
+
+} // namespace
+
+extern "C" {
+
+// The desktop's dump of the running game (docs/dump.md), for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* wundo_dump() {
+    static std::string text;
+    text = gGame ? gGame->dump() : "{}";
+    return text.c_str();
+}
+
+// Where canvas pixels land in design points: the design point of the pixels (0, 0), (1, 0) and
+// (0, 1), as JSON, from which a test works out where to touch a node the dump shows.
+EMSCRIPTEN_KEEPALIVE const char* wundo_view() {
+    static std::string text;
+    sugar::Director* director = sugar::Director::getInstance();
+    const sugar::Vec2 o = director->convertToDesign(sugar::Vec2(0, 0));
+    const sugar::Vec2 x = director->convertToDesign(sugar::Vec2(1, 0));
+    const sugar::Vec2 y = director->convertToDesign(sugar::Vec2(0, 1));
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "[[%.6f,%.6f],[%.6f,%.6f],[%.6f,%.6f]]", o.x, o.y, x.x,
+                  x.y, y.x, y.y);
+    text = buffer;
+    return text.c_str();
+}
+
+} // extern "C"
+
+int main() {
+    sugar::setLogSink(logToConsole);
+    sugar::setStderrLevel(sugar::LogLevel::Error);
+
+    desktop::DesktopOptions options;
+    options.dataDir = "/data";
+    options.resources = "/Resources";
+    options.logFiles = false;
+    options.lang = pageText("Module.wundoLanguage()");
+    options.service = pageText("location.origin") + "/";
+    // Any size other than the canvas's own: the page's style then sizes the canvas, and SDL
+    // follows it (at the device's pixel ratio).
+    options.width = pageNumber("Math.max(1, Math.round(Module.canvas.clientWidth)) + 1");
+    options.height = pageNumber("Math.max(1, Math.round(Module.canvas.clientHeight)) + 1");
+
+    static desktop::DesktopGame game(options);
+    std::string error;
+    if (int status = game.start(error)) {
+        SUGAR_LOGE("web: the game cannot start: %s", error.c_str());
+        EM_ASM({ Module.wundoFailed(UTF8ToString($0)); }, error.c_str());
+        return status;
+    }
+    gGame = &game;
+    static StoreKeeper keeper;
+    keeper.start();
+    EM_ASM({ Module.wundoRunning(); });
+    return game.runWindow();
+}
