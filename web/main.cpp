@@ -96,6 +96,7 @@ int main() {
     // follows it (at the device's pixel ratio).
     options.width = pageNumber("Math.max(1, Math.round(Module.canvas.clientWidth)) + 1");
     options.height = pageNumber("Math.max(1, Math.round(Module.canvas.clientHeight)) + 1");
+    options.sizeGiven = true;
 
     static desktop::DesktopGame game(options);
     std::string error;

@@ -184,12 +184,9 @@ test('a phone plays by touch: a classic stage and an adventure level', async () 
   const { context, game } = await newGame({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
-  // Sharp on the phone: the canvas has the device's pixels, over the whole width.
-  const [width, height, cssWidth, cssHeight] = await game.page.evaluate(() => [Module.canvas.width,
-    Module.canvas.height, Module.canvas.clientWidth, Module.canvas.clientHeight]);
-  assert.equal(cssWidth, 390);
-  assert.ok(Math.abs(width - cssWidth * 3) <= 3 && Math.abs(height - cssHeight * 3) <= 3,
-    `${width} x ${height} pixels for ${cssWidth} x ${cssHeight}`);
+  // Sharp on the phone: the canvas fills the window with the device's pixels.
+  const size = await game.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(size, [390 * 3, 844 * 3]);
 
   let dump = await openClassic(game, true);
   // Pop groups until none is left: the stage is over.
