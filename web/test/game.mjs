@@ -107,7 +107,13 @@ export class GamePage {
       last = await this.page.evaluate(() => (window.wundo && window.Module && Module.calledRun
         ? window.wundo.dump() : null)).catch(() => null);
       if (last && condition(last)) return last;
-      await this.page.waitForTimeout(50);
+      await this.page.waitForTimeout(80);
+    }
+    // A picture of the page as it was, to see why.
+    const shots = process.env.WUNDO_WEB_FAILSHOTS;
+    if (shots) {
+      const name = what.replace(/[^a-z0-9]+/gi, '-');
+      await this.page.screenshot({ path: `${shots}/timeout-${name}.png` }).catch(() => {});
     }
     throw new Error(`timed out waiting for ${what}`);
   }
@@ -122,9 +128,17 @@ export class GamePage {
     return this.page.evaluate(([x, y]) => window.wundo.pagePoint(x, y), [x, y]);
   }
 
-  // A click (mouse) or a tap (touch) on a node found by path, once it is there.
+  // A click (mouse) or a tap (touch) on a node found by path, once it is there and stands
+  // still (a dialog that is still opening has its buttons on the move).
   async tapPath(path, { touch = false, timeout = 10000 } = {}) {
-    const dump = await this.waitFor((d) => findPath(d.scene, path), `node ${path}`, timeout);
+    const box = (n) => n && n.visible ? `${n.left},${n.bottom},${n.w},${n.h}` : null;
+    let last = null;
+    const dump = await this.waitFor((d) => {
+      const now = box(findPath(d.scene, path));
+      const still = now !== null && now === last;
+      last = now;
+      return still;
+    }, `node ${path}`, timeout);
     await this.tapNode(findPath(dump.scene, path), { touch });
   }
 
