@@ -27,6 +27,10 @@ namespace {
 // stream by then.
 constexpr std::chrono::milliseconds kLingerTime{1000};
 constexpr std::size_t kLingerBytes = 64 * 1024;
+// A large answer (the web build's files run to megabytes) gets more time to be written: the
+// write timeout plus a millisecond for each this many bytes, so a phone on a slow link still
+// gets the whole file, and a client reading slower than 32 KB/s is still cut off.
+constexpr std::size_t kBytesPerWriteMs = 32;
 
 // Refusals written without a request, as text ready for the wire.
 std::string cannedAnswer(int status, std::string_view reason) {
@@ -198,7 +202,9 @@ private:
 
     void write(bool keepAlive) {
         writing_ = true;
-        stream_.expires_after(server_.limits.writeTimeout);
+        stream_.expires_after(
+            server_.limits.writeTimeout +
+            std::chrono::milliseconds(response_->body().size() / kBytesPerWriteMs));
         http::async_write(stream_, *response_,
                           [self = shared_from_this(), keepAlive](error_code ec, std::size_t) {
                               self->writing_ = false;
