@@ -175,14 +175,16 @@ private:
             return respond(server_.handler(request), version, keepAlive);
         }
         writing_ = true; // busy: a stop lets the answer out
-        net::post(*server_.workers,
-                  [self = shared_from_this(), request = std::move(request), version, keepAlive] {
-                      HttpResponse answer = self->server_.handler(request);
-                      net::post(self->stream_.get_executor(),
-                                [self, answer = std::move(answer), version, keepAlive]() mutable {
-                                    self->respond(std::move(answer), version, keepAlive);
-                                });
-                  });
+        // The loop is kept running until the answer is back, also through a stop.
+        auto loopBusy = net::make_work_guard(stream_.get_executor());
+        net::post(*server_.workers, [self = shared_from_this(), request = std::move(request),
+                                     version, keepAlive, loopBusy = std::move(loopBusy)] {
+            HttpResponse answer = self->server_.handler(request);
+            net::post(self->stream_.get_executor(),
+                      [self, answer = std::move(answer), version, keepAlive]() mutable {
+                          self->respond(std::move(answer), version, keepAlive);
+                      });
+        });
     }
 
     void respond(HttpResponse answer, unsigned version, bool keepAliveAsked) {

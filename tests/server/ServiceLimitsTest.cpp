@@ -2,6 +2,8 @@
 // floods, bodies, too many connections, a taken port. The timeouts are set short here; these
 // tests wait on the real clock only where a socket has to time out.
 #include <chrono>
+#include <latch>
+#include <thread>
 
 #include "tests/server/ServiceTestSupport.h"
 
@@ -194,6 +196,44 @@ TEST_F(ServiceLimitsTest, CreateIsLimitedPerClientAddress) {
     EXPECT_EQ(create(proxied, "127.0.0.1", "7.7.7.7, 198.51.100.1").status, 429);
     EXPECT_EQ(create(proxied, "127.0.0.1", "198.51.100.2").status, 200);
     EXPECT_EQ(create(proxied, "127.0.0.1", "").status, 200); // no header: the peer
+}
+
+// A store whose redemption waits until the test lets it go.
+class HeldStore : public CouponStore {
+public:
+    AddResult add(const Coupon&) override { return AddResult::Failed; }
+    Redeemed redeem(const std::string&, const std::string&) override {
+        entered.count_down();
+        release.wait();
+        return {RedeemStatus::Granted, 7};
+    }
+    std::optional<Coupon> find(const std::string&) override { return std::nullopt; }
+    bool ping() override { return true; }
+
+    std::latch entered{1};
+    std::latch release{1};
+};
+
+TEST_F(ServiceLimitsTest, AStopAnswersTheRequestInHandAndEndsTheRest) {
+    HeldStore held;
+    ServiceConfig c = config();
+    c.http.idleTimeout = 60s;
+    RunningService service(held, c);
+    RawClient idle(service.port());
+    RawClient busy(service.port());
+    ASSERT_TRUE(busy.send("GET /coupon.php?action=use_coupon&code=ABCD2345&app=a.b HTTP/1.1\r\n"
+                          "Host: x\r\n\r\n"));
+    held.entered.wait();
+    std::thread stopper([&] { service.stop(); });
+    bool closed = false;
+    EXPECT_EQ(idle.readAll(3s, closed), "");
+    EXPECT_TRUE(closed) << "an idle connection was kept through the stop";
+    held.release.count_down();
+    std::string answer = busy.readAll(3s, closed);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n7")) << answer;
+    EXPECT_TRUE(closed);
+    stopper.join();
 }
 
 } // namespace
