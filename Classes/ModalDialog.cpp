@@ -53,7 +53,6 @@ bool ModalDialog::onTouchBegan(sugar::Touch* touch) {
     // A second finger while a button is held goes to no button: one press at a time.
     if (activeButton_) return true;
     // A button's handler may change the list (or close the dialog): walk a copy.
-    sugar::RefPtr<ModalDialog> keep(this);
     std::vector<sugar::RefPtr<sugar::Node>> offered = buttons_;
     for (auto& button : offered) {
         if (delegateOf(button)->onTouchBegan(touch)) {
@@ -80,8 +79,8 @@ void ModalDialog::onTouchCancelled(sugar::Touch* touch) {
 void ModalDialog::letGo(sugar::Touch* touch, bool ended) {
     sugar::TouchDelegate* button = holder(touch);
     if (!button) return;
-    // The button's handler usually closes the dialog; both must outlive the call.
-    sugar::RefPtr<ModalDialog> keep(this);
+    // The button's handler usually closes the dialog: the dispatcher holds the dialog through
+    // the call, and this the button.
     sugar::RefPtr<sugar::Node> pressed = activeButton_;
     activeButton_ = nullptr;
     activeTouchId_ = -1;

@@ -31,7 +31,6 @@ void NoCoinsLayout::showDialog(sugar::Node* parent, IDialogDissmissListener* lis
 
 void NoCoinsLayout::onEnter() {
     ModalDialog::onEnter();
-    sugar::RefPtr<NoCoinsLayout> keep(this);
     if (sugar::Node* parent = getParent()) {
         if (CheckinLayer* checkin = CheckinLayer::getLayer())
             parent->addChild(checkin, CheckinLayer::kZOrder);

@@ -120,7 +120,6 @@ void AddHeartLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
     playSound(kButtonClickSound);
     auto* button = dynamic_cast<sugar::Node*>(sender);
     if (!button) return;
-    sugar::RefPtr<AddHeartLayer> keep(this);
     switch (button->getTag()) {
     case kTagClose:
         removeFromParent();

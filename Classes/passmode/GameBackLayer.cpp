@@ -113,7 +113,6 @@ void GameBackLayer::buyExtraMoves() {
 
 void GameBackLayer::giveUp() {
     // The banner first: it is what leads on to the fail dialog once this one is gone.
-    sugar::RefPtr<GameBackLayer> keep(this);
     if (LevelPlay* play = levelPlay()) play->showFinishBar(false);
     removeFromParent();
 }

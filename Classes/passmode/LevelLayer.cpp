@@ -403,7 +403,6 @@ bool LevelLayer::onTouchBegan(sugar::Touch* touch) {
     touchId_ = touch->getId();
     m_beginPoint = touch->getLocation();
     m_beginOffset = scrollView_ ? scrollView_->getContentOffset() : sugar::Vec2();
-    sugar::RefPtr<LevelLayer> keep(this);
     items_.touchBegan(m_beginPoint);
     std::vector<sugar::RefPtr<sugar::Node>> offered = m_touchButtons;
     for (auto& button : offered) {
@@ -426,7 +425,6 @@ void LevelLayer::onTouchMoved(sugar::Touch* touch) {
 
 void LevelLayer::onTouchEnded(sugar::Touch* touch) {
     if (touch->getId() != touchId_) return;
-    sugar::RefPtr<LevelLayer> keep(this);
     const float dx = touch->getLocation().x - m_beginPoint.x;
     const float dy = touch->getLocation().y - m_beginPoint.y;
     if (std::fabs(dx) < kTapSlop && std::fabs(dy) < kTapSlop) {
@@ -449,7 +447,6 @@ void LevelLayer::onTouchEnded(sugar::Touch* touch) {
 
 void LevelLayer::onTouchCancelled(sugar::Touch* touch) {
     if (touch->getId() != touchId_) return;
-    sugar::RefPtr<LevelLayer> keep(this);
     adjustScrollView(0);
     items_.touchEnded();
     sugar::TouchDelegate* button = heldButton(touch);

@@ -90,8 +90,6 @@ void ShopLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
     playSound(kButtonClickSound);
     auto* pressed = dynamic_cast<sugar::Node*>(sender);
     if (!pressed) return;
-    // Closing lets go of the shop's last owner; it must last to the end of this call.
-    sugar::RefPtr<ShopLayer> keep(this);
     if (pressed->getTag() == kTagClose)
         removeFromParent();
     else if (const Item* item = itemForTag(pressed->getTag()))

@@ -219,13 +219,23 @@ private:
                                   ") resolves no selectors");
                 continue;
             }
+            // The root is held while its handler runs: a dialog that closes itself from its
+            // button handler lives to the end of it.
             bool attached = false;
             if (s.kind == LayoutKind::ImageItem) {
                 if (MenuHandler handler = resolver->onResolveMenuItemSelector(root, s.name.c_str()))
-                    attached = LayoutNodeBuilder::attachMenuHandler(s.node, std::move(handler));
+                    attached = LayoutNodeBuilder::attachMenuHandler(
+                        s.node, [root, handler = std::move(handler)](Ref* sender) {
+                            RefPtr<Node> hold(root);
+                            handler(sender);
+                        });
             } else if (ControlHandler handler =
                            resolver->onResolveControlSelector(root, s.name.c_str())) {
-                attached = LayoutNodeBuilder::attachControlHandler(s.node, std::move(handler));
+                attached = LayoutNodeBuilder::attachControlHandler(
+                    s.node, [root, handler = std::move(handler)](Ref* sender, unsigned event) {
+                        RefPtr<Node> hold(root);
+                        handler(sender, event);
+                    });
             }
             if (!attached)
                 error(s.line, "selector '" + s.name + "' is not one the root (" + classOf(root) +

@@ -93,7 +93,10 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     insertChild(child);
     child->updateDisplayedOpacity(displayedOpacity_);
     child->updateDisplayedColor(displayedColor_);
-    if (running_) child->onEnter();
+    if (running_) {
+        RefPtr<Node> keep(child); // its onEnter may take it off again
+        child->onEnter();
+    }
 }
 
 void Node::insertChild(Node* child) {
