@@ -1,7 +1,7 @@
 #include "Classes/passmode/BoardRules.h"
 
-#include "Classes/passmode/Candy.h"
 #include "Classes/passmode/CandyGroups.h"
+#include "Classes/passmode/PieceType.h"
 
 #include "engine/base/Random.h"
 
@@ -16,10 +16,10 @@ bool isColour(int type) {
     return type >= 1 && type <= 6;
 }
 bool isPower(int type) {
-    return type == Candy::POWER_S || type == Candy::POWER_BZ || type == Candy::POWER_CS;
+    return type == piece::POWER_S || type == piece::POWER_BZ || type == piece::POWER_CS;
 }
 bool isXR(int type) {
-    return type >= Candy::XR_FIRST && type <= Candy::XR_LAST;
+    return type >= piece::XR_FIRST && type <= piece::XR_LAST;
 }
 
 } // namespace
@@ -29,10 +29,10 @@ BoardRules::BoardRules(const LevelBoard& start, std::vector<sugar::RefPtr<SlotIt
 
 int BoardRules::removalPoints(int type) {
     if (isColour(type)) return 60;
-    if (type >= Candy::COOKIE && type <= Candy::COOKIE_BLOCK) return 1000;
+    if (type >= piece::COOKIE && type <= piece::COOKIE_BLOCK) return 1000;
     if (isXR(type)) return 1000;
-    if (type >= Candy::BREAD && type <= Candy::BREAD_HARD) return 500;
-    if (type == Candy::QKL) return 700;
+    if (type >= piece::BREAD && type <= piece::BREAD_HARD) return 500;
+    if (type == piece::QKL) return 700;
     return 0;
 }
 
@@ -75,25 +75,25 @@ int BoardRules::removeCandy(int x, int y, bool showScore) {
     if (!board.inside(x, y) || !board.pieces[x][y] || moving[x][y]) return 0;
     LevelBoard::Piece& piece = *board.pieces[x][y];
     const int points = removalPoints(piece.type);
-    if (piece.type == Candy::QKL) isQKLRemoved = true;
+    if (piece.type == piece::QKL) isQKLRemoved = true;
     if (showScore) scoreAt(x, y, piece.type, points);
 
-    if (piece.type == Candy::COOKIE_LAYERED || piece.type == Candy::BREAD_LAYERED) {
-        piece = {piece.type == Candy::COOKIE_LAYERED ? Candy::COOKIE : Candy::BREAD, 0};
+    if (piece.type == piece::COOKIE_LAYERED || piece.type == piece::BREAD_LAYERED) {
+        piece = {piece.type == piece::COOKIE_LAYERED ? piece::COOKIE : piece::BREAD, 0};
         event({.kind = PlayEvent::Changed, .x = x, .y = y, .type = piece.type});
         return points;
     }
     event({.kind = PlayEvent::Particle, .x = x, .y = y, .name = "share/particle/bzbase.plist"});
-    if (isColour(piece.type) && piece.stateIndex == Candy::STATE_ICED) {
+    if (isColour(piece.type) && piece.stateIndex == piece::STATE_ICED) {
         // The ice breaks; the candy stays where it is.
-        piece.stateIndex = Candy::STATE_PLAIN;
-        int slot = getCandySlotIndex(Candy::ICE);
+        piece.stateIndex = piece::STATE_PLAIN;
+        int slot = getCandySlotIndex(piece::ICE);
         if (slot >= 0) slots[slot]->collected += 1;
         event({.kind = PlayEvent::Changed, .x = x, .y = y, .type = piece.type, .slot = slot});
         return points;
     }
     int slot = getCandySlotIndex(piece.type);
-    if (slot >= 0 && Candy::isFinalState(piece.type, piece.stateIndex))
+    if (slot >= 0 && piece::isFinalState(piece.type, piece.stateIndex))
         slots[slot]->collected += 1; // a piece's extra count is never raised in play
     else
         slot = -1;
@@ -142,26 +142,26 @@ BoardRules::TapResult BoardRules::popGroup(int x, int y) {
     for (const auto& c : around) {
         if (!board.pieces[c.x][c.y]) continue; // gone with an earlier blast of this tap
         switch (board.pieces[c.x][c.y]->type) {
-        case Candy::POWER_S:
+        case piece::POWER_S:
             popS(c.x, c.y);
             result.firedSpecial = true;
             break;
-        case Candy::POWER_BZ:
+        case piece::POWER_BZ:
             popHS(c.x, c.y);
             result.firedSpecial = true;
             break;
-        case Candy::POWER_CS:
+        case piece::POWER_CS:
             popCS(c.x, c.y);
             result.firedSpecial = true;
             break;
-        case Candy::COOKIE:
-        case Candy::COOKIE_LAYERED:
-        case Candy::BREAD:
-        case Candy::BREAD_LAYERED:
-        case Candy::BREAD_HARD:
-        case Candy::QKL:
-        case Candy::CAKE:
-        case Candy::DONUT:
+        case piece::COOKIE:
+        case piece::COOKIE_LAYERED:
+        case piece::BREAD:
+        case piece::BREAD_LAYERED:
+        case piece::BREAD_HARD:
+        case piece::QKL:
+        case piece::CAKE:
+        case piece::DONUT:
             removeCandy(c.x, c.y);
             break;
         default:
@@ -174,7 +174,7 @@ BoardRules::TapResult BoardRules::popGroup(int x, int y) {
 }
 
 void BoardRules::sweep(int x, int y, int px, int py) {
-    if (board.pieces[px][py] && Candy::canBePowerPop(board.pieces[px][py]->type))
+    if (board.pieces[px][py] && piece::canBePowerPop(board.pieces[px][py]->type))
         popChain(x, y, px, py);
 }
 
@@ -247,13 +247,13 @@ void BoardRules::popChain(int x, int y, int px, int py) {
         return;
     }
     const int type = board.pieces[px][py]->type;
-    if (type == Candy::POWER_S)
+    if (type == piece::POWER_S)
         popS(px, py);
-    else if (type == Candy::POWER_BZ)
+    else if (type == piece::POWER_BZ)
         popHS(px, py);
-    else if (type == Candy::POWER_CS)
+    else if (type == piece::POWER_CS)
         popCS(px, py);
-    else if (Candy::canBePowerPop(type))
+    else if (piece::canBePowerPop(type))
         removeCandy(px, py, true);
 }
 
@@ -262,12 +262,12 @@ bool BoardRules::applyPowerup(int prop, int x, int y) {
     if (!board.inside(x, y) || !board.pieces[x][y] || moving[x][y]) return false;
     LevelBoard::Piece& piece = *board.pieces[x][y];
     if (prop == 1) {
-        if (!Candy::canBePowerPop(piece.type)) return false;
+        if (!piece::canBePowerPop(piece.type)) return false;
         removeCandy(x, y);
         return true;
     }
-    static const int kSpecials[] = {Candy::POWER_S, Candy::POWER_BZ, Candy::POWER_CS};
-    if (prop < 2 || prop > 4 || !isColour(piece.type) || piece.stateIndex != Candy::STATE_PLAIN)
+    static const int kSpecials[] = {piece::POWER_S, piece::POWER_BZ, piece::POWER_CS};
+    if (prop < 2 || prop > 4 || !isColour(piece.type) || piece.stateIndex != piece::STATE_PLAIN)
         return false;
     piece = {kSpecials[prop - 2], 0};
     event({.kind = PlayEvent::Changed, .x = x, .y = y, .type = piece.type});
@@ -287,13 +287,13 @@ int BoardRules::popAllPower() {
         for (int y = 0; y < kSize; ++y) {
             if (!canFire(x, y)) continue;
             switch (board.pieces[x][y]->type) {
-            case Candy::POWER_BZ:
+            case piece::POWER_BZ:
                 popBZ(x, y);
                 break;
-            case Candy::POWER_CS:
+            case piece::POWER_CS:
                 popCS(x, y);
                 break;
-            case Candy::POWER_S:
+            case piece::POWER_S:
                 popS(x, y);
                 break;
             default:
@@ -308,7 +308,7 @@ std::vector<int> BoardRules::pickAwardCells(int leftStep) const {
     std::vector<int> cells;
     for (int x = 0; x < kSize; ++x)
         for (int y = 0; y < kSize; ++y)
-            if (board.pieces[x][y]) cells.push_back(x * kSize + y);
+            if (board.pieces[x][y]) cells.push_back(Cell{x, y}.boardCode());
     const size_t n = std::min(cells.size(), static_cast<size_t>(std::max(leftStep, 0)));
     std::vector<int> picked;
     for (size_t i = 0; i < n; ++i) {
@@ -322,12 +322,12 @@ std::vector<int> BoardRules::pickAwardCells(int leftStep) const {
 bool BoardRules::addQKL() {
     for (int x = 0; x < kSize; ++x)
         for (int y = 0; y < kSize; ++y) {
-            if (!board.pieces[x][y] || board.pieces[x][y]->type != Candy::QKL) continue;
+            if (!board.pieces[x][y] || board.pieces[x][y]->type != piece::QKL) continue;
             for (const auto& c : getAroundCandies(board, x, y)) {
                 LevelBoard::Piece& near = *board.pieces[c.x][c.y];
-                if (!isColour(near.type) || near.stateIndex != Candy::STATE_PLAIN) continue;
-                near = {Candy::QKL, 0};
-                event({.kind = PlayEvent::Changed, .x = c.x, .y = c.y, .type = Candy::QKL});
+                if (!isColour(near.type) || near.stateIndex != piece::STATE_PLAIN) continue;
+                near = {piece::QKL, 0};
+                event({.kind = PlayEvent::Changed, .x = c.x, .y = c.y, .type = piece::QKL});
                 return true;
             }
         }

@@ -1,7 +1,7 @@
 #include "Classes/passmode/BonusTime.h"
 
 #include "Classes/passmode/BoardRules.h"
-#include "Classes/passmode/Candy.h"
+#include "Classes/passmode/PieceType.h"
 
 namespace passmode {
 
@@ -83,7 +83,7 @@ AwardPlan planAwardCandies(const BoardRules& rules, int leftStep) {
 }
 
 int awardChangedType(int type) {
-    return type >= 1 && type <= 6 ? Candy::POWER_BZ : type;
+    return type >= 1 && type <= 6 ? piece::POWER_BZ : type;
 }
 
 } // namespace passmode

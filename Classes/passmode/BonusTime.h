@@ -53,7 +53,7 @@ constexpr float kAwardChangeSeconds = 0.5f; // the candy shows it will explode, 
 
 // One exploding candy, with its times from the round's start.
 struct AwardCandy {
-    int cell = 0;       // x * 9 + y
+    int cell = 0;       // its board code (Cell::boardCode)
     float ballAt = 0;   // the ball sets off towards it
     float changeAt = 0; // with a drop sound, a normal candy there becomes an exploding one
     float popAt = 0;    // it explodes in a 3 x 3 square (BoardRules::popBZ); one move is spent

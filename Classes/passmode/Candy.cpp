@@ -96,42 +96,6 @@ void Candy::setType(int type, int stateIndex) {
     }
 }
 
-bool Candy::canMove(int type, int stateIndex) {
-    bool normal = type >= 1 && type <= 6;
-    if (normal) return stateIndex != STATE_ICED;
-    bool power = type == POWER_S || type == POWER_BZ || type == POWER_CS;
-    return power || (type >= XR_FIRST && type <= XR_LAST) || type == CAKE || type == DONUT;
-}
-
-bool Candy::canBePowerPop(int type) {
-    switch (type) {
-    case POWER_S:
-    case POWER_BZ:
-    case POWER_CS:
-    case COOKIE:
-    case COOKIE_LAYERED:
-    case BREAD:
-    case BREAD_LAYERED:
-    case BREAD_HARD:
-    case QKL:
-        return true;
-    default:
-        return type >= 1 && type <= 6;
-    }
-}
-
-bool Candy::isFinalState(int type, int stateIndex) {
-    if (type == 7) return stateIndex >= 2;
-    if (type == 13) return stateIndex >= 3;
-    if (type == 11) return stateIndex >= 0;
-    if (type < 7) return stateIndex >= 0;
-    if (type == COOKIE) return stateIndex <= 0;
-    if (type >= XR_FIRST && type <= XR_LAST) return stateIndex == 0;
-    if (type == ICE) return stateIndex <= 0;
-    if (type == CAKE || type == DONUT) return stateIndex == 0;
-    return type == POWER_S || type == POWER_BZ || type == POWER_CS;
-}
-
 void Candy::remove() {
     setOpacity(0);
     runAction(sugar::Sequence::create(

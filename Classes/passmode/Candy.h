@@ -1,9 +1,12 @@
-// One piece of an adventure board: a coloured candy, a special candy, an obstacle or a piece to
-// collect. It knows its cell, its piece type and its state and answers what the rules ask of a
-// single piece; anything involving other cells is the level scene's.
+// One piece of an adventure board on screen: a coloured candy, a special candy, an obstacle or a
+// piece to collect. It knows its cell, its piece type and its state; what the rules ask of a
+// single piece is in PieceType.h, which it answers for itself; anything involving other cells is
+// the level scene's.
 //
 // Every image is a frame of "share/candy.plist", which must be loaded before pieces are made.
 #pragma once
+
+#include "Classes/passmode/PieceType.h"
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Sprite.h"
@@ -14,27 +17,25 @@ namespace passmode {
 
 class Candy : public sugar::Sprite {
 public:
-    // Piece types: colours 1 to 6, the three special candies, obstacles, pieces to collect.
-    static constexpr int POWER_S = 1001;  // clears its column
-    static constexpr int POWER_BZ = 1002; // clears its row and column
-    static constexpr int POWER_CS = 1003; // clears its row, column and both diagonals
-    static constexpr int COOKIE = 1007;
-    static constexpr int COOKIE_LAYERED = 1008;
-    static constexpr int COOKIE_BLOCK = 1009;
-    static constexpr int BREAD = 1021;
-    static constexpr int BREAD_LAYERED = 1022;
-    static constexpr int BREAD_HARD = 1023;
-    static constexpr int QKL = 1031;      // chocolate that spreads over plain candies
-    static constexpr int XR_FIRST = 1101; // 1101 to 1106: brought down to an exit cell
-    static constexpr int XR_LAST = 1106;
-    static constexpr int ICE = 1201; // only an objective and its icon
-    static constexpr int CAKE = 1301;
-    static constexpr int DONUT = 1302;
-
-    // States of a coloured candy.
-    static constexpr int STATE_ICED = -1;
-    static constexpr int STATE_PLAIN = 0;
-    static constexpr int STATE_ASLEEP = 1;
+    // The piece types and states of PieceType.h, under the sprite's names too.
+    static constexpr int POWER_S = piece::POWER_S;
+    static constexpr int POWER_BZ = piece::POWER_BZ;
+    static constexpr int POWER_CS = piece::POWER_CS;
+    static constexpr int COOKIE = piece::COOKIE;
+    static constexpr int COOKIE_LAYERED = piece::COOKIE_LAYERED;
+    static constexpr int COOKIE_BLOCK = piece::COOKIE_BLOCK;
+    static constexpr int BREAD = piece::BREAD;
+    static constexpr int BREAD_LAYERED = piece::BREAD_LAYERED;
+    static constexpr int BREAD_HARD = piece::BREAD_HARD;
+    static constexpr int QKL = piece::QKL;
+    static constexpr int XR_FIRST = piece::XR_FIRST;
+    static constexpr int XR_LAST = piece::XR_LAST;
+    static constexpr int ICE = piece::ICE;
+    static constexpr int CAKE = piece::CAKE;
+    static constexpr int DONUT = piece::DONUT;
+    static constexpr int STATE_ICED = piece::STATE_ICED;
+    static constexpr int STATE_PLAIN = piece::STATE_PLAIN;
+    static constexpr int STATE_ASLEEP = piece::STATE_ASLEEP;
 
     // The tag of the ice laid over an iced candy.
     static constexpr int kIceTag = 100;
@@ -53,11 +54,11 @@ public:
     // The frame a piece of that type and state shows.
     static std::string getSpriteName(int type, int stateIndex);
 
-    bool isNormalType() const { return type >= 1 && type <= 6; }
-    // Types 1 to 10: pieces drawn like candies, which the first fill keeps from lining up.
-    bool isMatchThreeType() const { return type >= 1 && type <= 10; }
+    // What the rules ask of one piece (PieceType.h), of this one.
+    bool isNormalType() const { return piece::isNormalType(type); }
+    bool isMatchThreeType() const { return piece::isMatchThreeType(type); }
     bool isCanMatchType() const { return isMatchThreeType(); }
-    bool isPowerType() const { return type == POWER_S || type == POWER_BZ || type == POWER_CS; }
+    bool isPowerType() const { return piece::isPowerType(type); }
     // Whether the piece falls into an empty cell below it.
     bool canMove() const { return canMove(type, stateIndex); }
     // Whether a special candy's effect or the hammer destroys it.
@@ -65,12 +66,15 @@ public:
     // Whether taking it off the board counts for an objective of its type.
     bool isFinalState() const { return isFinalState(type, stateIndex); }
     // The same answers for a piece that has no sprite (the rules' plain board).
-    static bool canMove(int type, int stateIndex);
-    static bool canBePowerPop(int type);
-    static bool isFinalState(int type, int stateIndex);
+    static bool canMove(int type, int stateIndex) { return piece::canMove(type, stateIndex); }
+    static bool canBePowerPop(int type) { return piece::canBePowerPop(type); }
+    static bool isFinalState(int type, int stateIndex) {
+        return piece::isFinalState(type, stateIndex);
+    }
 
-    // The cell index on the 9 x 9 board: x * 9 + y.
-    int getIdx() const { return getX() * 9 + getY(); }
+    // The cell's board code (x * 9 + y, see Cell).
+    int getIdx() const { return cell().boardCode(); }
+    Cell cell() const { return {getX(), getY()}; }
     int getX() const { return static_cast<int>(gridPos.x); }
     int getY() const { return static_cast<int>(gridPos.y); }
     bool operator==(const Candy& other) const { return getIdx() == other.getIdx(); }

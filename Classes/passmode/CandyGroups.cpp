@@ -1,6 +1,6 @@
 #include "Classes/passmode/CandyGroups.h"
 
-#include "Classes/passmode/Candy.h"
+#include "Classes/passmode/PieceType.h"
 
 #include <algorithm>
 
@@ -50,9 +50,9 @@ std::vector<LevelBoard::Cell> getBlockAroundCandies(const LevelBoard& board,
 }
 
 int specialForGroup(int n) {
-    if (n >= 10) return Candy::POWER_CS;
-    if (n >= 8) return Candy::POWER_BZ;
-    if (n >= 5) return Candy::POWER_S;
+    if (n >= 10) return piece::POWER_CS;
+    if (n >= 8) return piece::POWER_BZ;
+    if (n >= 5) return piece::POWER_S;
     return 0;
 }
 

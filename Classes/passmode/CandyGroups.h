@@ -1,21 +1,23 @@
 // Groups of same-coloured candies and the pieces around them, over the plain board. A group is
-// a list of cell codes y * 9 + x in the order the fill found them.
+// a list of the cells' group codes (y * 9 + x, Cell::groupCode) in the order the fill found
+// them.
 #pragma once
 
 #include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/PieceType.h"
 
 #include <vector>
 
 namespace passmode {
 
 inline int cellCode(int x, int y) {
-    return y * LevelBoard::kSize + x;
+    return Cell{x, y}.groupCode();
 }
 inline int codeX(int code) {
-    return code % LevelBoard::kSize;
+    return Cell::fromGroupCode(code).x;
 }
 inline int codeY(int code) {
-    return code / LevelBoard::kSize;
+    return Cell::fromGroupCode(code).y;
 }
 
 // The group of the coloured candy at (x, y): every candy of its colour reachable through

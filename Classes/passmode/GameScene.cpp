@@ -309,7 +309,7 @@ void GameScene::initScoreLabels() {
             if (!label) continue;
             label->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
             label->setPosition(LevelBoard::xyToBoxPos(x, y));
-            label->setTag(x * 9 + y);
+            label->setTag(Cell{x, y}.boardCode());
             label->setVisible(false);
             scoreLayer_->addChild(label);
         }
@@ -683,7 +683,8 @@ void GameScene::showLine(int x, int y, int rotation) {
 
 void GameScene::showScore(int x, int y, int type, int points) {
     const int colour = type < 1 ? 1 : (type > 6 ? 6 : type);
-    if (auto* label = dynamic_cast<sugar::DigitLabel*>(scoreLayer_->getChildByTag(x * 9 + y))) {
+    if (auto* label =
+            dynamic_cast<sugar::DigitLabel*>(scoreLayer_->getChildByTag(Cell{x, y}.boardCode()))) {
         label->setAtlasFile(format("share/score%d.png", colour));
         label->setString(format("%d", points));
         label->stopAllActions();
@@ -787,7 +788,7 @@ void GameScene::runAwardRound() {
     awardRoundRunning_ = true;
     const AwardPlan plan = planAwardCandies(*rules_, progress_->leftStep);
     for (const AwardCandy& award : plan.candies) {
-        const int x = award.cell / 9, y = award.cell % 9;
+        const auto [x, y] = Cell::fromBoardCode(award.cell);
         after(award.ballAt, [this, x, y] { flyAwardBall(x, y); });
         after(award.changeAt, [this, x, y] {
             auto& piece = rules_->board.pieces[x][y];

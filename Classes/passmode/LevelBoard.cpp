@@ -2,6 +2,7 @@
 
 #include "Classes/CoinGifts.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/passmode/PieceType.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -48,27 +49,27 @@ int randomCandyType(const std::vector<int>& colours, const bool* excluded) {
 int LevelBoard::blockPieceType(uint32_t tileId) {
     switch (tileId) {
     case 4:
-        return 1031;
+        return piece::QKL;
     case 5:
-        return 1007;
+        return piece::COOKIE;
     case 6:
-        return 1008;
+        return piece::COOKIE_LAYERED;
     case 7:
-        return 1009;
+        return piece::COOKIE_BLOCK;
     case 9:
-        return 1101;
+        return piece::XR_FIRST;
     case 10:
-        return 1102;
+        return piece::XR_FIRST + 1;
     case 11:
-        return 1301;
+        return piece::CAKE;
     case 12:
-        return 1302;
+        return piece::DONUT;
     case 13:
-        return 1021;
+        return piece::BREAD;
     case 14:
-        return 1022;
+        return piece::BREAD_LAYERED;
     case 15:
-        return 1023;
+        return piece::BREAD_HARD;
     default:
         return 0;
     }
@@ -153,7 +154,7 @@ bool LevelBoard::build(const sugar::TmxMap& map, const std::vector<int>& colours
                 edit("block", x, t, 0);
                 if (cellMap[x][y] == 1) {
                     addPiece(x, y, type, 0);
-                    if (type >= 1007 && type <= 1009) ++cookieCount;
+                    if (type >= piece::COOKIE && type <= piece::COOKIE_BLOCK) ++cookieCount;
                 }
             }
 
@@ -210,11 +211,11 @@ bool LevelBoard::build(const sugar::TmxMap& map, const std::vector<int>& colours
 
 void LevelBoard::applyObjectiveCounts(const std::vector<sugar::RefPtr<SlotItem>>& slots) const {
     for (const auto& slot : slots)
-        if (slot->candyType == 1201) {
+        if (slot->candyType == piece::ICE) {
             slot->count = iceCount;
             break;
         }
-    for (int type : {1007, 1008, 1009})
+    for (int type : {piece::COOKIE, piece::COOKIE_LAYERED, piece::COOKIE_BLOCK})
         for (const auto& slot : slots)
             if (slot->candyType == type) {
                 slot->count = cookieCount;

@@ -1,6 +1,6 @@
 #include "Classes/passmode/Refill.h"
 
-#include "Classes/passmode/Candy.h"
+#include "Classes/passmode/PieceType.h"
 
 #include "engine/base/Random.h"
 
@@ -126,7 +126,7 @@ bool Refill::clearResult(int x, int top, int bottom, int wave) {
             }
         if (above >= 0) {
             const LevelBoard::Piece& piece = *board.pieces[x][above];
-            if (!Candy::canMove(piece.type, piece.stateIndex)) continue; // the hole stays
+            if (!piece::canMove(piece.type, piece.stateIndex)) continue; // the hole stays
             Motion* m = motionAt(x, above);
             bool falling = m && !m->slide;
             // A slide is cut short: the piece drops from the cell it was sliding into.
@@ -139,8 +139,8 @@ bool Refill::clearResult(int x, int top, int bottom, int wave) {
         } else if (board.cellKind[x][top] == LevelBoard::kProducer) {
             int type = randomCandyType(colours, nullptr);
             if (type == 0) continue; // no colours: logged, the hole stays
-            int state = Candy::STATE_PLAIN;
-            if (stageType == 2 && sugar::playRandom01() > 0.8f) state = Candy::STATE_ASLEEP;
+            int state = piece::STATE_PLAIN;
+            if (stageType == 2 && sugar::playRandom01() > 0.8f) state = piece::STATE_ASLEEP;
             board.pieces[x][y] = LevelBoard::Piece{type, state};
             rules.moving[x][y] = true;
             // New candies queue up above the producer, one cell each.
@@ -165,7 +165,7 @@ bool Refill::isUpperCanProduce(int x, int y) const {
     for (int yy = y + 1; yy < kSize; ++yy) {
         if (isSegmentEnd(board.cellKind[x][yy])) return false;
         const auto& piece = board.pieces[x][yy];
-        if (piece && !Candy::canMove(piece->type, piece->stateIndex)) return false;
+        if (piece && !piece::canMove(piece->type, piece->stateIndex)) return false;
         if (board.cellKind[x][yy] == LevelBoard::kProducer) return true;
     }
     return false;
@@ -180,7 +180,7 @@ bool Refill::checkMove() {
                 int sy = y + 1;
                 if (!board.inside(sx, sy) || !board.pieces[sx][sy]) continue;
                 const LevelBoard::Piece& piece = *board.pieces[sx][sy];
-                if (!Candy::canMove(piece.type, piece.stateIndex)) continue;
+                if (!piece::canMove(piece.type, piece.stateIndex)) continue;
                 if (isSegmentEnd(board.cellKind[sx][sy]) || motionAt(sx, sy)) continue;
                 moveCandy(sx, sy, x, y, 0);
                 return true;
