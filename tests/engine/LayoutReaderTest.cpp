@@ -2,6 +2,7 @@
 #include "ServicesTestSupport.h"
 
 #include "engine/backend/FontRegistry.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/MemberBinding.h"
@@ -47,7 +48,11 @@ public:
     }
     MenuHandler onResolveMenuItemSelector(Ref* target, const char* name) override {
         if (target != this || std::string(name) != "onMenuClicked") return {};
-        return [this](Ref* sender) { clicked.push_back(static_cast<Node*>(sender)->getTag()); };
+        return [this](Ref* sender) {
+            clicked.push_back(static_cast<Node*>(sender)->getTag());
+            refsInHandler = referenceCount();
+            if (closeInHandler) removeFromParent();
+        };
     }
     ControlHandler onResolveControlSelector(Ref* target, const char* name) override {
         if (target != this || std::string(name) != "onButtonClicked") return {};
@@ -72,6 +77,8 @@ public:
     RefPtr<BitmapLabel> lbScore;
     RefPtr<Menu> menu;
     std::vector<int> clicked;
+    unsigned refsInHandler = 0;  // the root's references while its menu handler ran
+    bool closeInHandler = false; // the menu handler takes the root off its parent
     std::vector<std::pair<int, unsigned>> pressed;
     bool loadedWithPanel = false;
     int loadedCount = 0;
@@ -442,6 +449,31 @@ TEST_F(LayoutReaderTest, LabelsAndMenusTakeTheirProperties) {
     second->activate();
     EXPECT_EQ(dialog->clicked, std::vector<int>{7});
     EXPECT_TRUE(errorContaining("TestDialog.xml:10: selector 'onNothing' is not one the root"));
+}
+
+// A handler that closes its own dialog runs to its end with the dialog alive: the binding holds
+// the root for the call.
+TEST_F(LayoutReaderTest, AHandlerRunsWithItsRootHeld) {
+    layout("TestDialog", R"(
+  <layer class="TestDialog">
+    <menu member="menu">
+      <imageItem tag="7" normal="images/cells.png" selector="onMenuClicked"/>
+    </menu>
+  </layer>)");
+    RefPtr<Node> parent = Node::create();
+    auto* dialog = dynamic_cast<TestDialog*>(read("TestDialog"));
+    ASSERT_NE(dialog, nullptr);
+    parent->addChild(dialog);
+    AutoreleasePool::current().drain(); // the parent is the dialog's only owner now
+    const unsigned owned = dialog->referenceCount();
+    auto* item = dynamic_cast<ImageMenuItem*>(dialog->menu->getChildren()[0]);
+    ASSERT_NE(item, nullptr);
+    RefPtr<TestDialog> watch = dialog; // to read it after the call
+    watch->closeInHandler = true;
+    item->activate();
+    EXPECT_EQ(watch->refsInHandler, owned + 2); // the watch and the binding's hold
+    EXPECT_EQ(watch->getParent(), nullptr);
+    EXPECT_EQ(watch->referenceCount(), 1u);
 }
 
 TEST_F(LayoutReaderTest, ButtonsNineSlicesAndParticlesTakeTheirProperties) {
