@@ -460,6 +460,19 @@ void LevelLayer::keyBackClicked() {
     sugar::Director::getInstance()->replaceScene(MainScene::scene());
 }
 
+bool LevelLayer::keyPressed(sugar::Key key, bool) {
+    float delta = 0; // as a swipe's: below 0 turns to the next page
+    if (key == sugar::Key::Right || key == sugar::Key::PageDown)
+        delta = -1;
+    else if (key == sugar::Key::Left || key == sugar::Key::PageUp)
+        delta = 1;
+    else
+        return false;
+    adjustScrollView(delta);
+    setCurPageBall();
+    return true;
+}
+
 void updateKTTip(bool show) {
     if (g_pLevelLayer && g_pLevelLayer->getIconNew()) g_pLevelLayer->getIconNew()->setVisible(show);
 }

@@ -123,6 +123,8 @@ public:
     void onTouchEnded(sugar::Touch* touch) override;
     void onTouchCancelled(sugar::Touch* touch) override;
     void keyBackClicked() override;
+    // Left/Right, Page Up/Down and the mouse wheel turn the pages, as a swipe does.
+    bool keyPressed(sugar::Key key, bool shift) override;
 
 private:
     sugar::TouchDelegate* heldButton(sugar::Touch* touch) const;

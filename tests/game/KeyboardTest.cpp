@@ -1,14 +1,17 @@
 // Dialogs with a keyboard, through the window backend fed with SDL events (dummy video driver):
 // Escape closes a dialog as its close button would, Tab and the arrows move the focus, Enter
-// presses, and Enter in the gift-code field submits the code.
+// presses, Enter in the gift-code field submits the code, and the level map's pages turn with
+// the arrows, Page Up/Down and the mouse wheel.
 #include "Classes/EditBoxDialog.h"
 #include "Classes/MainScene.h"
 #include "Classes/Toast.h"
+#include "Classes/passmode/LevelLayer.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "tests/game/ScreenFixture.h"
 
@@ -121,6 +124,37 @@ TEST_F(KeyboardTest, EnterInTheCodeFieldSubmitsTheCode) {
     // Three characters are no code: the redeem button's answer, a toast.
     EXPECT_TRUE(toastShown());
     EXPECT_EQ(dialog->getParent(), menu) << "submitting keeps the dialog open";
+}
+
+TEST_F(KeyboardTest, TheArrowsPageKeysAndTheWheelTurnTheLevelMapsPages) {
+    director()->replaceScene(passmode::LevelLayer::scene());
+    frames(2);
+    auto* map =
+        dynamic_cast<passmode::LevelLayer*>(director()->getRunningScene()->getChildren().front());
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getCurPage(), 0);
+    auto wheel = [&](int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        SDL_PushEvent(&e);
+        sdl->pollEvents();
+    };
+    key(SDLK_RIGHT);
+    EXPECT_EQ(map->getCurPage(), 1);
+    key(SDLK_PAGEDOWN);
+    wheel(-1);
+    EXPECT_EQ(map->getCurPage(), 3);
+    frames(30); // the pages slide there
+    EXPECT_FLOAT_EQ(map->getScrollView()->getContentOffset().x,
+                    -3 * director()->getVisibleSize().width);
+    wheel(2);
+    key(SDLK_PAGEUP);
+    key(SDLK_LEFT);
+    key(SDLK_LEFT); // never before the first page
+    EXPECT_EQ(map->getCurPage(), 0);
+    for (int i = 0; i < 20; ++i) key(SDLK_RIGHT);
+    EXPECT_EQ(map->getCurPage(), passmode::LevelLayer::kPageCount - 1);
 }
 
 TEST_F(KeyboardTest, EscapeWithNoDialogIsBack) {

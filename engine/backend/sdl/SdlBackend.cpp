@@ -13,9 +13,29 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace sugar {
+namespace {
+
+// The keys the game hears, by the SDL key that makes them.
+std::optional<Key> desktopKey(SDL_Keycode sym) {
+    static const std::map<SDL_Keycode, Key> keys = {
+        {SDLK_ESCAPE, Key::Escape},     {SDLK_RETURN, Key::Enter},
+        {SDLK_KP_ENTER, Key::Enter},    {SDLK_SPACE, Key::Space},
+        {SDLK_TAB, Key::Tab},           {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},       {SDLK_UP, Key::Up},
+        {SDLK_DOWN, Key::Down},         {SDLK_PAGEUP, Key::PageUp},
+        {SDLK_PAGEDOWN, Key::PageDown},
+    };
+    auto it = keys.find(sym);
+    if (it == keys.end()) return std::nullopt;
+    return it->second;
+}
+
+} // namespace
 
 SdlBackend::SdlBackend(std::string title) : title_(std::move(title)) {}
 
@@ -217,51 +237,22 @@ void SdlBackend::handle(const SDL_Event& e) {
         fingers_.erase(e.tfinger.fingerId);
         break;
     case SDL_KEYDOWN: {
-        const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        const SDL_Keycode sym = e.key.keysym.sym;
         const bool typing = Director::getInstance()->getTextInputDispatcher()->hasReceiver();
-        switch (e.key.keysym.sym) {
-        case SDLK_AC_BACK:
+        if (sym == SDLK_AC_BACK)
             input->backKey();
-            break;
-        case SDLK_ESCAPE:
-            input->key(Key::Escape, shift);
-            break;
-        case SDLK_BACKSPACE:
+        else if (sym == SDLK_BACKSPACE)
             input->backspaceKey();
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            input->key(Key::Enter, shift);
-            break;
-        case SDLK_SPACE:
-            if (!typing) input->key(Key::Space, shift); // else it comes as text
-            break;
-        case SDLK_TAB:
-            input->key(Key::Tab, shift);
-            break;
-        case SDLK_LEFT:
-            input->key(Key::Left, shift);
-            break;
-        case SDLK_RIGHT:
-            input->key(Key::Right, shift);
-            break;
-        case SDLK_UP:
-            input->key(Key::Up, shift);
-            break;
-        case SDLK_DOWN:
-            input->key(Key::Down, shift);
-            break;
-        case SDLK_PAGEUP:
-            input->key(Key::PageUp, shift);
-            break;
-        case SDLK_PAGEDOWN:
-            input->key(Key::PageDown, shift);
-            break;
-        default:
-            break;
-        }
+        else if (sym == SDLK_SPACE && typing)
+            break; // it comes as text
+        else if (auto key = desktopKey(sym))
+            input->key(*key, (e.key.keysym.mod & KMOD_SHIFT) != 0);
         break;
     }
+    case SDL_MOUSEWHEEL:
+        // The wheel turns pages: up is back, down is on.
+        if (e.wheel.y != 0) input->key(e.wheel.y > 0 ? Key::PageUp : Key::PageDown);
+        break;
     case SDL_TEXTINPUT:
         input->text(e.text.text);
         break;

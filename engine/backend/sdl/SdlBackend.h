@@ -3,7 +3,8 @@
 // (no busy wait); a hidden window draws nothing and, like the background, sleeps until an event
 // comes. The mouse is touch 0 and the fingers of a touch screen touches 1, 2, ... (several at
 // once). The Back button is Back; Escape, Return, Space, Tab, the arrows and Page Up/Down go to
-// InputRouter::key (an Escape nobody uses is Back); Backspace edits text or is Back. Minimising or
+// InputRouter::key (an Escape nobody uses is Back), the mouse wheel as Page Up/Down; Backspace
+// edits text or is Back. Minimising or
 // hiding the window sends the application to the background, and restoring or showing it brings it
 // to the foreground; resizing keeps the view whole. When the graphics device is lost the renderer
 // is made again and the textures with it.
