@@ -251,6 +251,7 @@ void GameScene::onEnter() {
     gGameLayer->setContentSize(boardSize);
     gScoreLayer = sugar::Layer::create();
     gScoreLayer->setContentSize(boardSize);
+    cursor_.attach(gGameLayer.get(), kGemSize, kBoardWidth, kBoardHeight);
 
     gScale = boardScaleForScreenHeight(sugar::Director::getInstance()->getVisibleSize().height);
     if (gameLayer_) {
@@ -294,6 +295,11 @@ void GameScene::keyBackClicked() {
     for (sugar::Node* child : getChildren())
         if (dynamic_cast<PauseLayer*>(child)) return;
     btnPauseClicked(btnPause_.get(), 0);
+}
+
+bool GameScene::keyPressed(sugar::Key key, bool) {
+    cursor_.setColumns(gCurrentWidth);
+    return cursor_.keyPressed(key);
 }
 
 void GameScene::onUpdate(float) {

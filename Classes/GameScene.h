@@ -6,6 +6,7 @@
 // class turns touches into taps, animates what the board does and runs the stages.
 #pragma once
 
+#include "Classes/BoardCursor.h"
 #include "Classes/ClassicBoard.h"
 #include "Classes/CoinsDisplay.h"
 #include "Classes/IDialogDissmissListener.h"
@@ -71,6 +72,9 @@ public:
     void onEnter() override;
     void onTouchesBegan(const std::vector<sugar::Touch*>& touches) override;
     void keyBackClicked() override;
+    // The arrows move the board's cursor, Enter and Space tap the gem under it.
+    bool keyPressed(sugar::Key key, bool shift) override;
+    const BoardCursor& boardCursor() const { return cursor_; }
 
     // The board step, every frame.
     void onUpdate(float dt);
@@ -152,6 +156,7 @@ private:
     bool panelOpen_ = false;
     int selectedColour_ = -1;
     bool pauseEnabled_ = false;
+    BoardCursor cursor_;
     bool entered_ = false;
     int stageStartScore_ = 0;
     int stageBonus_ = 0;

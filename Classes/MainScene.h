@@ -9,6 +9,7 @@
 #include "engine/layout/NodeLoader.h"
 #include "engine/layout/SelectorResolver.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/MenuItem.h"
 
 #include <functional>
 
@@ -76,6 +77,10 @@ public:
     void onEnter() override;
     // Back on the main menu ends the program.
     void keyBackClicked() override;
+    // With a keyboard: Tab and the arrows move a focus (the item's pressed look) over the menu
+    // items shown, Enter and Space press it (Classic when nothing has the focus); over the help
+    // panel Enter, Space and Escape close it as its button does.
+    bool keyPressed(sugar::Key key, bool shift) override;
 
 private:
     void showHelp(bool shown);
@@ -85,6 +90,7 @@ private:
     sugar::RefPtr<sugar::Label> lblHighScore_, lbFeedback_, lbMore_, lbHelp_, lbNewGame_;
     sugar::RefPtr<sugar::Label> lbAdventure_, lbCode_;
     sugar::RefPtr<sugar::Layer> layerHelp_;
+    sugar::RefPtr<sugar::MenuItem> focusedItem_;
     sugar::RefPtr<sugar::Label> lbHelpTitle_, lbHelpContent_;
     sugar::RefPtr<sugar::ControlButton> btnHelpOk_;
     sugar::RefPtr<sugar::Menu> menu_, menuBottom_;

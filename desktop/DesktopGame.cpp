@@ -246,6 +246,10 @@ void DesktopGame::backKey() {
     sugar::Director::getInstance()->getInputRouter()->backKey();
 }
 
+void DesktopGame::key(sugar::Key key) {
+    sugar::Director::getInstance()->getInputRouter()->key(key);
+}
+
 void DesktopGame::typeText(const std::string& utf8) {
     sugar::Director::getInstance()->getInputRouter()->text(utf8);
 }

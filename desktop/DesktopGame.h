@@ -4,6 +4,7 @@
 
 #include "desktop/DesktopOptions.h"
 #include "engine/base/Geometry.h"
+#include "engine/input/KeypadDelegate.h"
 
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ public:
     // The centre of the node a path names, in design points; false with `error` when none.
     bool nodeCentre(const std::string& path, sugar::Vec2& at, std::string& error);
     void backKey();
+    // A desktop key, as the window sends it.
+    void key(sugar::Key key);
     // Text for the active text field.
     void typeText(const std::string& utf8);
     // Waits (at most 30 s of real time) until no HTTP request is under way and every reply has

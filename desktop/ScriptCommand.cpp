@@ -124,7 +124,13 @@ ScriptParse parseScriptLine(const std::string& raw, int line) {
         cmd.text = rest;
         break;
     case Spec::Word:
-        if (args.size() != 1 || args[0] != "back") return fail("only 'key back' is known");
+        if (args.size() == 1 && args[0] != "back" && desktopKeyNamed(args[0])) {
+            cmd.kind = Kind::Key;
+            cmd.text = args[0];
+        } else if (args.size() != 1 || args[0] != "back") {
+            return fail("'key' takes back, escape, enter, space, tab, left, right, up, down, "
+                        "pageup or pagedown");
+        }
         break;
     case Spec::Pairs:
         if (args.empty() || args.size() % 2 != 0)
@@ -146,6 +152,19 @@ ScriptParse parseScriptLine(const std::string& raw, int line) {
     }
     result.command = std::move(cmd);
     return result;
+}
+
+std::optional<sugar::Key> desktopKeyNamed(const std::string& name) {
+    static const std::map<std::string, sugar::Key> keys = {
+        {"escape", sugar::Key::Escape}, {"enter", sugar::Key::Enter},
+        {"space", sugar::Key::Space},   {"tab", sugar::Key::Tab},
+        {"left", sugar::Key::Left},     {"right", sugar::Key::Right},
+        {"up", sugar::Key::Up},         {"down", sugar::Key::Down},
+        {"pageup", sugar::Key::PageUp}, {"pagedown", sugar::Key::PageDown},
+    };
+    auto it = keys.find(name);
+    if (it == keys.end()) return std::nullopt;
+    return it->second;
 }
 
 } // namespace desktop

@@ -4,6 +4,10 @@
 // skipped. The language is described in docs/script.md.
 #pragma once
 
+#include "engine/input/KeypadDelegate.h"
+
+#include <optional>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +25,7 @@ struct ScriptCommand {
         Up,         // up X Y
         TapNode,    // tap-node PATH
         KeyBack,    // key back
+        Key,        // key escape|enter|space|tab|left|right|up|down|pageup|pagedown
         Text,       // text STRING
         Idle,       // idle: until no HTTP request is under way
         Background, // background
@@ -38,7 +43,7 @@ struct ScriptCommand {
     long frames = 0;     // Wait, Frames
     float x = 0, y = 0;  // Tap, Down, Move, Up (design points, origin bottom-left)
     long long value = 0; // Clock
-    std::string text;    // TapNode path, Text, Screenshot/Dump file, Host callback
+    std::string text;    // TapNode path, Text, Screenshot/Dump file, Host callback, Key name
     std::string json;    // Host parameters (may be empty)
     std::vector<std::pair<std::string, unsigned>> rewards; // Rewards items
 };
@@ -54,5 +59,8 @@ ScriptParse parseScriptLine(const std::string& text, int line);
 
 // The error message a script run prints: "script line N: what is wrong".
 std::string scriptError(int line, const std::string& what);
+
+// The key a script names ("enter", "pageup", ...), if it is one.
+std::optional<sugar::Key> desktopKeyNamed(const std::string& name);
 
 } // namespace desktop

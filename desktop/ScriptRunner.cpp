@@ -77,6 +77,9 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     case Kind::KeyBack:
         game_.backKey();
         return true;
+    case Kind::Key:
+        if (auto key = desktopKeyNamed(c.text)) game_.key(*key);
+        return true;
     case Kind::Text:
         game_.typeText(c.text);
         return true;

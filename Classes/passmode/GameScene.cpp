@@ -283,6 +283,7 @@ void GameScene::drawBoard(sugar::TileMap* map, const LevelBoard& start) {
                                static_cast<sugar::Node*>(effectLayer_.get()),
                                static_cast<sugar::Node*>(scoreLayer_.get())})
         setX(layer, bottomLayer_->getPosition().x);
+    cursor_.attach(gameLayer_.get(), LevelBoard::kCellSize, LevelBoard::kSize, LevelBoard::kSize);
 }
 
 void GameScene::addCandySprite(int x, int y, int type, int stateIndex) {
@@ -958,6 +959,10 @@ void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
 void GameScene::openPause() {
     if (isPaused()) return;
     if (PauseLayer* pause = PauseLayer::getLayer()) addChild(pause, kDialogZOrder);
+}
+
+bool GameScene::keyPressed(sugar::Key key, bool) {
+    return cursor_.keyPressed(key);
 }
 
 void GameScene::keyBackClicked() {

@@ -6,6 +6,7 @@
 // plain data; this class keeps one sprite per board piece and mirrors what they report.
 #pragma once
 
+#include "Classes/BoardCursor.h"
 #include "Classes/PauseLayer.h"
 #include "Classes/passmode/BoardRules.h"
 #include "Classes/passmode/GuideLayer.h"
@@ -85,6 +86,9 @@ public:
     bool onTouchBegan(sugar::Touch* touch) override;
     void onTouchEnded(sugar::Touch* touch) override;
     void keyBackClicked() override;
+    // The arrows move the board's cursor, Enter and Space tap the candy under it.
+    bool keyPressed(sugar::Key key, bool shift) override;
+    const BoardCursor& boardCursor() const { return cursor_; }
 
     // A tap on cell (x, y): pops its group when play allows it. True when something popped.
     bool tapCell(int x, int y);
@@ -185,6 +189,7 @@ private:
 
     sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
     sugar::RefPtr<sugar::Layer> bottomLayer_, gameLayer_, effectLayer_, scoreLayer_, overlayLayer_;
+    BoardCursor cursor_;
     sugar::RefPtr<sugar::Node> layerStars_, layerBottom_, layerTargetFruit_;
     sugar::RefPtr<sugar::Label> lbScore_, lbLeftStep_, lbLeftStepTitle_, lbCoins_;
     sugar::RefPtr<sugar::Sprite> spriteProgressStub_;

@@ -1,8 +1,12 @@
 // Dialogs with a keyboard, through the window backend fed with SDL events (dummy video driver):
 // Escape closes a dialog as its close button would, Tab and the arrows move the focus, Enter
 // presses, Enter in the gift-code field submits the code, and the level map's pages turn with
-// the arrows, Page Up/Down and the mouse wheel.
+// the arrows, Page Up/Down and the mouse wheel; on the classic board the arrows move a cursor
+// and Enter pops the group under it.
+#include "Classes/ClassicBoard.h"
+#include "Classes/ClassicRules.h"
 #include "Classes/EditBoxDialog.h"
+#include "Classes/GameScene.h"
 #include "Classes/MainScene.h"
 #include "Classes/Toast.h"
 #include "Classes/passmode/LevelLayer.h"
@@ -11,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "tests/game/ScreenFixture.h"
@@ -155,6 +160,51 @@ TEST_F(KeyboardTest, TheArrowsPageKeysAndTheWheelTurnTheLevelMapsPages) {
     EXPECT_EQ(map->getCurPage(), 0);
     for (int i = 0; i < 20; ++i) key(SDLK_RIGHT);
     EXPECT_EQ(map->getCurPage(), passmode::LevelLayer::kPageCount - 1);
+}
+
+TEST_F(KeyboardTest, TheArrowsMoveACursorOverTheClassicBoardAndEnterPopsItsGroup) {
+    director()->replaceScene(GameScene::scene(false));
+    frames(300); // the board fills and settles
+    auto* classic = dynamic_cast<GameScene*>(director()->getRunningScene()->getChildren().front());
+    ASSERT_NE(classic, nullptr);
+    ASSERT_TRUE(gInitedBoardSprite);
+    const BoardCursor& cursor = classic->boardCursor();
+    EXPECT_FALSE(cursor.isShown());
+    key(SDLK_UP); // the first arrow shows where the cursor is
+    EXPECT_TRUE(cursor.isShown());
+    const int startColumn = cursor.column(), startRow = cursor.row();
+
+    // A gem with a neighbour of its colour, and the arrows that lead there.
+    int target = -1;
+    std::vector<int> group;
+    for (int cell = 0; cell < kNumTotalGems && target < 0; ++cell) {
+        group.clear();
+        if (findConnectedGems(group, cell % kBoardWidth, cell / kBoardWidth).size() >= 2)
+            target = cell;
+    }
+    ASSERT_GE(target, 0);
+    const int column = target % kBoardWidth, row = target / kBoardWidth;
+    for (int c = startColumn; c < column; ++c) key(SDLK_RIGHT);
+    for (int c = startColumn; c > column; --c) key(SDLK_LEFT);
+    for (int r = startRow; r < row; ++r) key(SDLK_UP);
+    for (int r = startRow; r > row; --r) key(SDLK_DOWN);
+    ASSERT_EQ(cursor.column(), column);
+    ASSERT_EQ(cursor.row(), row);
+    // The cursor's frame stands on that gem.
+    sugar::Sprite* gem = gBoardSprites[target].get();
+    ASSERT_NE(gem, nullptr);
+    EXPECT_TRUE(gem->getBoundingBox().containsPoint(
+        gem->getParent()->convertToNodeSpace(cursor.cellCentre())));
+
+    const int before = gScore;
+    key(SDLK_RETURN);
+    frames(120);
+    EXPECT_EQ(gScore, before + groupScore(static_cast<int>(group.size())));
+    // Hemmed in at the edges: the cursor never leaves the board.
+    for (int i = 0; i < 12; ++i) key(SDLK_LEFT);
+    for (int i = 0; i < 12; ++i) key(SDLK_DOWN);
+    EXPECT_EQ(cursor.column(), 0);
+    EXPECT_EQ(cursor.row(), 0);
 }
 
 TEST_F(KeyboardTest, EscapeWithNoDialogIsBack) {
