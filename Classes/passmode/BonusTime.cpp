@@ -39,15 +39,18 @@ std::vector<BonusSparkle> bonusSparkles(const LevelBoard& board) {
 bool checkBonusTime(LevelProgress& progress, const Slots& slots) {
     // The banner runs two seconds before bonus time begins and play goes on meanwhile: without
     // its own flag a second turn end in that time would start a second banner and round.
-    if (progress.isBonusIntroStarted || progress.isBonusTime || !isTargetFinished(slots)) {
+    if (progress.phase() == LevelPhase::End || progress.isBonusIntroStarted ||
+        !isTargetFinished(slots)) {
         return false;
     }
-    progress.isBonusIntroStarted = true;
-    return true;
+    return progress.enter(LevelPhase::BonusIntro);
 }
 
 void onBonusBannerEnd(LevelProgress& progress) {
-    progress.isBonusTime = true;
+    // A level judged while its banner was up stays judged.
+    if (progress.phase() != LevelPhase::End) {
+        progress.enter(LevelPhase::Bonus);
+    }
 }
 
 AwardRound awardTime(LevelProgress& progress, bool hasPowerCandy) {

@@ -29,7 +29,7 @@ constexpr float kBonusBannerSeconds = 0.5f + 1.0f + 0.5f;
 // At a turn end: whether the bonus banner starts now. It starts once, the first time the
 // objectives are found met.
 bool checkBonusTime(LevelProgress& progress, const Slots& slots);
-// The banner is over: bonus rounds may run from now on.
+// The banner is over: bonus rounds may run from now on (a level judged meanwhile stays judged).
 void onBonusBannerEnd(LevelProgress& progress);
 
 enum class AwardRound {

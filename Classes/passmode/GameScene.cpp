@@ -168,7 +168,6 @@ bool GameScene::buildLevel() {
     levelItem_ = levels[level];
     slots_ = slotsForTarget(levelItem_->target);
     colours_ = levelColours(levelItem_->candy);
-    progress_ = std::make_unique<LevelProgress>(*levelItem_);
 
     showPowerupLocks(layerBottom_.get(), level);
 
@@ -195,8 +194,6 @@ bool GameScene::buildLevel() {
             if (sugar::Node* star = layerStars_->getChildByTag(i))
                 setX(star, starMarkerX(thresholds[i], levelItem_->threestar, width));
     }
-    updateLeftStep();
-
     sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("share/candy.plist");
     initAnimations();
     updateCoins();
@@ -218,8 +215,9 @@ bool GameScene::buildLevel() {
     placeBoard(tileMap_.get());
     drawBoard(tileMap_.get(), start);
 
-    rules_ = std::make_unique<BoardRules>(start, slots_);
-    refill_ = std::make_unique<Refill>(*rules_, colours_, levelItem_->stagetype);
+    flow_ = std::make_unique<LevelFlow>(*levelItem_, start, slots_, colours_,
+                                        LevelProgress(*levelItem_), LevelFlow::Options{});
+    updateLeftStep();
     initScoreLabels();
     initTargetShow();
     updateScore();
@@ -304,7 +302,7 @@ Candy* GameScene::candyAt(int x, int y) const {
 void GameScene::initScoreLabels() {
     for (int x = 0; x < LevelBoard::kSize; ++x)
         for (int y = 0; y < LevelBoard::kSize; ++y) {
-            if (!rules_->board.isBoardCell(x, y)) continue;
+            if (!flow_->rules().board.isBoardCell(x, y)) continue;
             sugar::DigitLabel* label =
                 sugar::DigitLabel::create("12", "share/score1.png", 15, 20, '0');
             if (!label) continue;
@@ -347,11 +345,11 @@ void GameScene::updateTargetShow() {
 }
 
 void GameScene::updateScore() {
-    if (!progress_ || !levelItem_) return;
-    setLabelText(lbScore_.get(), format("%d", progress_->totalScore));
-    if (progressBar_)
-        progressBar_->setPercentage(scoreBarPercent(progress_->totalScore, levelItem_->threestar));
-    const int stars = starsForScore(progress_->totalScore, *levelItem_);
+    if (!flow_ || !levelItem_) return;
+    const int score = flow_->progress().totalScore;
+    setLabelText(lbScore_.get(), format("%d", score));
+    if (progressBar_) progressBar_->setPercentage(scoreBarPercent(score, levelItem_->threestar));
+    const int stars = starsForScore(score, *levelItem_);
     if (layerStars_)
         for (int i = 0; i < 3; ++i)
             if (auto* star = dynamic_cast<sugar::Sprite*>(layerStars_->getChildByTag(i)))
@@ -359,8 +357,8 @@ void GameScene::updateScore() {
 }
 
 void GameScene::updateLeftStep() {
-    if (!progress_) return;
-    setLabelText(lbLeftStep_.get(), format("%d", progress_->leftStep));
+    if (!flow_) return;
+    setLabelText(lbLeftStep_.get(), format("%d", flow_->progress().leftStep));
 }
 
 void GameScene::updateCoins() {
@@ -435,8 +433,8 @@ void GameScene::playObjectivesBanner() {
 }
 
 void GameScene::onShowIn() {
-    progress_->hasShowIn = true;
-    findSolutionRetry();
+    flow_->start();
+    playEvents();
     // A pause dialog opened during the banner would lie under the guide, out of reach: the
     // guide waits until it has closed.
     guidePending_ = GuideLayer::shouldShow(levelItem_->stageid);
@@ -483,18 +481,14 @@ bool GameScene::onTouchBegan(sugar::Touch* touch) {
 
 bool GameScene::applyArmedPowerup(int x, int y) {
     if (powerups_.armedProp == 0) return false;
-    const PowerupBar::Apply done = powerups_.apply(*rules_, x, y);
+    const PowerupBar::Apply done = powerups_.apply(flow_->rules(), x, y);
     if (done == PowerupBar::Apply::None) return true; // stays armed; the touch is still its
     for (int k = 1; k <= kPowerupCount; ++k) updatePropButtonEnable(k, true);
-    if (done == PowerupBar::Apply::Removed) {
-        cancelHint();
-        playEvents();
-        refill_->clearResult(0);
-        playEvents();
-    } else {
-        playEvents();
-        findSolutionRetry();
-    }
+    if (done == PowerupBar::Apply::Removed)
+        flow_->refillAfterPowerup();
+    else
+        flow_->searchAfterPowerup();
+    playEvents();
     return true;
 }
 
@@ -503,49 +497,11 @@ void GameScene::onTouchEnded(sugar::Touch*) {
     touchOnBoard_ = false;
 }
 
-bool GameScene::movesToSpend() const {
-    return progress_->leftStep - pendingSpends_ > 0;
-}
-
 bool GameScene::tapCell(int x, int y) {
-    // A tap pops only while it has a move to spend: at 0 moves the board is settling towards
-    // its judgement. In bonus time the leftover moves are the awards', not the player's; the
-    // bonus banner itself does not stop play.
-    if (!isBuilt() || !progress_->acceptsTaps() || progress_->isBonusTime ||
-        powerups_.armedProp != 0 || !rules_->board.inside(x, y) || !movesToSpend())
-        return false;
-    const BoardRules::TapResult tap = rules_->popGroup(x, y);
-    // The hint stops before its sprites play their pops.
-    if (tap.popped) cancelHint();
+    if (!isBuilt() || powerups_.armedProp != 0) return false;
+    const bool popped = flow_->tap(x, y);
     playEvents();
-    if (!tap.popped) return false;
-    startFirstMove(*progress_, levelItem_->stageid);
-    // The move is spent before the refill starts: a refill with nothing to move ends the
-    // turn at once, and its judgement must see the move gone.
-    auto spendAndRefill = [this] {
-        spendStep();
-        refill_->clearResult(1);
-        playEvents();
-    };
-    // A special candy that went off finishes its lines before the refill; the move it costs
-    // is already taken for the taps that follow.
-    if (tap.firedSpecial) {
-        ++pendingSpends_;
-        after(kSpecialRefillDelay, [this, spendAndRefill] {
-            --pendingSpends_;
-            spendAndRefill();
-        });
-    } else {
-        spendAndRefill();
-    }
-    return true;
-}
-
-void GameScene::spendStep() {
-    if (guide_) guide_->hide();
-    progress_->removeStep();
-    updateLeftStep();
-    if (progress_->isStepHintDue()) showStepHint();
+    return popped;
 }
 
 void GameScene::showStepHint() {
@@ -563,97 +519,144 @@ void GameScene::showStepHint() {
 
 void GameScene::step(float dt) {
     showPendingGuide();
-    refill_->advance(dt);
+    flow_->advance(dt);
     playEvents();
-    for (const Refill::Motion& m : refill_->moving())
-        if (Candy* candy = board_[m.x][m.y].get())
-            candy->setPosition(refill_->positionOf(m.x, m.y));
+    const Refill& refill = flow_->refill();
+    for (const Refill::Motion& m : refill.moving())
+        if (Candy* candy = board_[m.x][m.y].get()) candy->setPosition(refill.positionOf(m.x, m.y));
 }
 
 void GameScene::playEvents() {
-    while (!rules_->events.empty()) {
-        std::vector<PlayEvent> events;
-        events.swap(rules_->events);
-        bool turnEnded = false;
-        for (const PlayEvent& e : events) {
-            switch (e.kind) {
-            case PlayEvent::Removed: {
-                sugar::RefPtr<Candy> candy = board_[e.x][e.y];
-                board_[e.x][e.y] = nullptr;
-                if (!candy) break;
-                if (e.slot >= 0) {
-                    // A collected piece flies to its objective cell.
-                    candy->runAction(sugar::Sequence::create(
-                        {sugar::MoveTo::create(kFlyToSlot, getSlotPos(e.slot)),
-                         sugar::RemoveSelf::create()}));
-                } else {
-                    candy->remove();
-                }
-                break;
-            }
-            case PlayEvent::Changed:
-                if (Candy* candy = board_[e.x][e.y].get()) candy->setType(e.type, e.stateIndex);
-                // Broken ice that counted: an ice icon flies to its objective cell.
-                if (e.slot >= 0)
-                    if (Candy* ice = Candy::create(Candy::ICE, 0)) {
-                        ice->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
-                        scoreLayer_->addChild(ice);
-                        ice->runAction(sugar::Sequence::create(
-                            {sugar::MoveTo::create(kFlyToSlot, getSlotPos(e.slot)),
-                             sugar::RemoveSelf::create()}));
-                    }
-                break;
-            case PlayEvent::Added:
-                addCandySprite(e.x, e.y, e.type, e.stateIndex);
-                break;
-            case PlayEvent::ScorePop:
-                showScore(e.x, e.y, e.type, e.points);
-                break;
-            case PlayEvent::Particle:
-                if (e.name)
-                    if (sugar::ParticleSystem* particle = sugar::ParticleSystem::create(e.name)) {
-                        particle->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
-                        effectLayer_->addChild(particle);
-                    }
-                break;
-            case PlayEvent::Line:
-                showLine(e.x, e.y, e.rotation);
-                break;
-            case PlayEvent::Sound:
-                if (e.name) playSound(e.name);
-                break;
-            case PlayEvent::Spawned:
-                addCandySprite(e.x, e.y, e.type, e.stateIndex);
-                if (Candy* candy = board_[e.x][e.y].get())
-                    candy->setPosition(sugar::Vec2((e.x + 0.5f) * LevelBoard::kCellSize,
-                                                   (e.fromRow + 0.5f) * LevelBoard::kCellSize));
-                break;
-            case PlayEvent::Fall:
-                if (e.fromX != e.x || e.fromY != e.y) {
-                    if (board_[e.x][e.y])
-                        SUGAR_LOGE("passmode::GameScene: a piece falls onto (%d, %d), which "
-                                   "still shows one",
-                                   e.x, e.y);
-                    board_[e.x][e.y] = board_[e.fromX][e.fromY];
-                    board_[e.fromX][e.fromY] = nullptr;
-                    if (Candy* candy = board_[e.x][e.y].get())
-                        candy->gridPos =
-                            sugar::Vec2(static_cast<float>(e.x), static_cast<float>(e.y));
-                }
-                break;
-            case PlayEvent::Landed:
-                if (Candy* candy = board_[e.x][e.y].get())
-                    candy->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
-                break;
-            case PlayEvent::TurnEnd:
-                turnEnded = true;
-                break;
-            }
+    std::vector<FlowEvent> events = flow_->takeEvents();
+    if (events.empty()) return;
+    for (const FlowEvent& e : events) {
+        switch (e.kind) {
+        case FlowEvent::Board:
+            playBoardEvent(e.play);
+            break;
+        case FlowEvent::MoveSpent:
+            if (guide_) guide_->hide();
+            updateLeftStep();
+            if (e.on) showStepHint();
+            break;
+        case FlowEvent::MovesChanged:
+            updateLeftStep();
+            break;
+        case FlowEvent::StepHint:
+            showStepHint();
+            break;
+        case FlowEvent::TurnEnded:
+            GuideLayer::turnEnded(guide_);
+            break;
+        case FlowEvent::HintCancelled:
+            cancelHint();
+            break;
+        case FlowEvent::Hint:
+            showHint(e.cells);
+            break;
+        case FlowEvent::NoMatch:
+            showNoMatchBanner();
+            break;
+        case FlowEvent::BonusBanner:
+            changeToBonusMode();
+            break;
+        case FlowEvent::AwardBall:
+            flyAwardBall(e.x, e.y);
+            break;
+        case FlowEvent::AwardChanged:
+            playSound("sounds/drop.wav");
+            if (Candy* candy = board_[e.x][e.y].get()) candy->setType(e.type, e.stateIndex);
+            break;
+        case FlowEvent::Judged:
+        case FlowEvent::Lost:
+            break;
+        case FlowEvent::FinishBanner:
+            playFinishBar(e.on);
+            break;
+        case FlowEvent::Result:
+            e.on ? stageWin() : stageFail();
+            break;
+        case FlowEvent::OutOfMoves:
+            if (GameBackLayer* dialog =
+                    GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, getLevelState()))
+                addChild(dialog, kDialogZOrder);
+            break;
         }
-        progress_->removedCount = rules_->removedCount;
-        updateTargetShow();
-        // The turn end runs once the rest of its batch has been played, and may add events.
-        if (turnEnded) onTurnEnd();
+    }
+    updateTargetShow();
+}
+
+void GameScene::playBoardEvent(const PlayEvent& e) {
+    switch (e.kind) {
+    case PlayEvent::Removed: {
+        sugar::RefPtr<Candy> candy = board_[e.x][e.y];
+        board_[e.x][e.y] = nullptr;
+        if (!candy) break;
+        if (e.slot >= 0) {
+            // A collected piece flies to its objective cell.
+            candy->runAction(
+                sugar::Sequence::create({sugar::MoveTo::create(kFlyToSlot, getSlotPos(e.slot)),
+                                         sugar::RemoveSelf::create()}));
+        } else {
+            candy->remove();
+        }
+        break;
+    }
+    case PlayEvent::Changed:
+        if (Candy* candy = board_[e.x][e.y].get()) candy->setType(e.type, e.stateIndex);
+        // Broken ice that counted: an ice icon flies to its objective cell.
+        if (e.slot >= 0)
+            if (Candy* ice = Candy::create(Candy::ICE, 0)) {
+                ice->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
+                scoreLayer_->addChild(ice);
+                ice->runAction(
+                    sugar::Sequence::create({sugar::MoveTo::create(kFlyToSlot, getSlotPos(e.slot)),
+                                             sugar::RemoveSelf::create()}));
+            }
+        break;
+    case PlayEvent::Added:
+        addCandySprite(e.x, e.y, e.type, e.stateIndex);
+        break;
+    case PlayEvent::ScorePop:
+        showScore(e.x, e.y, e.type, e.points);
+        break;
+    case PlayEvent::Particle:
+        if (e.name)
+            if (sugar::ParticleSystem* particle = sugar::ParticleSystem::create(e.name)) {
+                particle->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
+                effectLayer_->addChild(particle);
+            }
+        break;
+    case PlayEvent::Line:
+        showLine(e.x, e.y, e.rotation);
+        break;
+    case PlayEvent::Sound:
+        if (e.name) playSound(e.name);
+        break;
+    case PlayEvent::Spawned:
+        addCandySprite(e.x, e.y, e.type, e.stateIndex);
+        if (Candy* candy = board_[e.x][e.y].get())
+            candy->setPosition(sugar::Vec2((e.x + 0.5f) * LevelBoard::kCellSize,
+                                           (e.fromRow + 0.5f) * LevelBoard::kCellSize));
+        break;
+    case PlayEvent::Fall:
+        if (e.fromX != e.x || e.fromY != e.y) {
+            if (board_[e.x][e.y])
+                SUGAR_LOGE("passmode::GameScene: a piece falls onto (%d, %d), which still shows "
+                           "one",
+                           e.x, e.y);
+            board_[e.x][e.y] = board_[e.fromX][e.fromY];
+            board_[e.fromX][e.fromY] = nullptr;
+            if (Candy* candy = board_[e.x][e.y].get())
+                candy->gridPos = sugar::Vec2(static_cast<float>(e.x), static_cast<float>(e.y));
+        }
+        break;
+    case PlayEvent::Landed:
+        if (Candy* candy = board_[e.x][e.y].get())
+            candy->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
+        break;
+    case PlayEvent::TurnEnd:
+        break; // the level flow's
     }
 }
 
@@ -696,123 +699,28 @@ void GameScene::showScore(int x, int y, int type, int points) {
             {sugar::Spawn::create({sugar::FadeOut::create(1), sugar::ScaleTo::create(1, 1)}),
              sugar::Hide::create()}));
     }
-    progress_->addScore(points);
-}
-
-void GameScene::after(float seconds, std::function<void()> fn) {
-    runAction(sugar::Sequence::create(
-        {sugar::DelayTime::create(seconds), sugar::CallFunc::create(std::move(fn))}));
-}
-
-void GameScene::onTurnEnd() {
-    GuideLayer::turnEnded(guide_);
-    if (progress_->poping) return;
-    if (!rules_->isQKLRemoved) rules_->addQKL();
-    if (checkBonusTime(*progress_, slots_)) changeToBonusMode();
-    runAwardRound();
-    const LevelJudgement judgement = judgeFinish(*progress_, *levelItem_, slots_);
-    switch (judgement.next) {
-    case LevelEndStep::GoOn:
-        findSolutionRetry();
-        break;
-    case LevelEndStep::WinBanner:
-        showFinishBar(true);
-        break;
-    case LevelEndStep::FailBanner:
-        showFinishBar(false);
-        break;
-    case LevelEndStep::OutOfMovesDialog:
-        if (GameBackLayer* dialog =
-                GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, getLevelState()))
-            addChild(dialog, kDialogZOrder);
-        break;
-    }
 }
 
 void GameScene::changeToBonusMode() {
     playSound("sounds/achieve.wav");
     const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
-    auto begin = [this] {
-        onBonusBannerEnd(*progress_);
-        runAwardRound();
-    };
+    // The level flow begins bonus time as the banner goes.
     if (sugar::Sprite* banner = sugar::Sprite::create(kBonusBanner)) {
         banner->setPosition(sugar::Vec2(screen.width / 2, screen.height / 2 + 20));
         banner->setScale(0);
         overlayLayer_->addChild(banner);
-        banner->runAction(
-            sugar::Sequence::create({sugar::ScaleTo::create(0.5f, 1),
-                                     sugar::DelayTime::create(1.0f), sugar::FadeOut::create(0.5f),
-                                     sugar::CallFunc::create(begin), sugar::RemoveSelf::create()}));
-    } else {
-        after(kBonusBannerSeconds, begin);
+        banner->runAction(sugar::Sequence::create(
+            {sugar::ScaleTo::create(0.5f, 1), sugar::DelayTime::create(1.0f),
+             sugar::FadeOut::create(0.5f), sugar::RemoveSelf::create()}));
     }
     // The board's outline sparkles until the level ends.
-    for (const BonusSparkle& s : bonusSparkles(rules_->board))
+    for (const BonusSparkle& s : bonusSparkles(flow_->rules().board))
         if (sugar::ParticleSystem* sparkle = sugar::ParticleSystem::create(kBonusSparkle)) {
             sparkle->setPositionSpread(s.spread);
             sparkle->setPosition(s.position);
             sparkle->setTag(kBonusSparkleTag);
             bottomLayer_->addChild(sparkle, kBonusSparkleTag);
         }
-}
-
-void GameScene::runAwardRound() {
-    // A turn end while a round is still going (a tap made during the bonus banner settles
-    // then) starts no second round: the running one ends in a refill and a turn end of its own.
-    if (awardRoundRunning_) return;
-    switch (awardTime(*progress_, rules_->hasPowerCandy())) {
-    case AwardRound::None:
-        return;
-    case AwardRound::FireAllSpecials:
-        awardRoundRunning_ = true;
-        after(kFireAllDelay, [this] {
-            const int fired = rules_->popAllPower();
-            playEvents();
-            if (fired > 0) {
-                after(kFireAllClearDelay, [this] {
-                    awardRoundRunning_ = false;
-                    refill_->clearResult(1);
-                    playEvents();
-                });
-            } else {
-                // Nothing went off after all: go on with the exploding candies, so the level
-                // does not wait for a turn end that never comes.
-                awardRoundRunning_ = false;
-                runAwardRound();
-            }
-        });
-        return;
-    case AwardRound::ExplodingCandies:
-        break;
-    }
-    awardRoundRunning_ = true;
-    const AwardPlan plan = planAwardCandies(*rules_, progress_->leftStep);
-    for (const AwardCandy& award : plan.candies) {
-        const auto [x, y] = Cell::fromBoardCode(award.cell);
-        after(award.ballAt, [this, x, y] { flyAwardBall(x, y); });
-        after(award.changeAt, [this, x, y] {
-            auto& piece = rules_->board.pieces[x][y];
-            if (!piece || rules_->isMoving(x, y)) return;
-            playSound("sounds/drop.wav");
-            piece->type = awardChangedType(piece->type);
-            if (Candy* candy = board_[x][y].get()) candy->setType(piece->type, piece->stateIndex);
-        });
-        after(award.popAt, [this, x, y] {
-            if (!rules_->board.pieces[x][y] || rules_->isMoving(x, y)) return;
-            rules_->popBZ(x, y);
-            playEvents();
-            spendStep();
-        });
-    }
-    showStepHint();
-    after(plan.endAt, [this] {
-        awardRoundRunning_ = false;
-        progress_->removeAllStep();
-        updateLeftStep();
-        refill_->clearResult(1);
-        playEvents();
-    });
 }
 
 void GameScene::flyAwardBall(int x, int y) {
@@ -825,8 +733,8 @@ void GameScene::flyAwardBall(int x, int y) {
          sugar::RemoveSelf::create()}));
 }
 
-void GameScene::showHint() {
-    for (int code : search_.hint)
+void GameScene::showHint(const std::vector<int>& cells) {
+    for (int code : cells)
         if (Candy* candy = candyAt(codeX(code), codeY(code))) {
             sugar::Action* fade = sugar::RepeatForever::create(sugar::Sequence::create(
                 {sugar::DelayTime::create(kHintDelay), sugar::FadeOut::create(kHintFade),
@@ -844,35 +752,12 @@ void GameScene::cancelHint() {
         candy->setOpacity(255);
     }
     promptCandies_.clear();
-    search_.hint.clear();
-}
-
-void GameScene::findSolutionRetry() {
-    cancelHint();
-    switch (search_.search(rules_->board)) {
-    case MoveSearch::Hint:
-        showHint();
-        break;
-    case MoveSearch::NoMatch:
-        showNoMatchBanner();
-        break;
-    case MoveSearch::Failed:
-        showFinishBar(false);
-        break;
-    }
 }
 
 void GameScene::showNoMatchBanner() {
-    auto shuffle = [this] {
-        MoveSearch::shuffle(*rules_, colours_);
-        playEvents();
-        findSolutionRetry();
-    };
+    // The level flow shuffles the board as the banner goes.
     sugar::Sprite* banner = sugar::Sprite::create(kNoMatchBanner);
-    if (!banner) {
-        after(2 * kBannerMove + kNoMatchHold, shuffle);
-        return;
-    }
+    if (!banner) return;
     const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
     const sugar::Vec2 top(screen.width / 2, screen.height + banner->getContentSize().height);
     banner->setPosition(top);
@@ -880,29 +765,27 @@ void GameScene::showNoMatchBanner() {
     banner->runAction(sugar::Sequence::create(
         {sugar::MoveTo::create(kBannerMove, sugar::Vec2(screen.width / 2, screen.height / 2)),
          sugar::DelayTime::create(kNoMatchHold), sugar::MoveTo::create(kBannerMove, top),
-         sugar::CallFunc::create(shuffle), sugar::RemoveSelf::create()}));
+         sugar::RemoveSelf::create()}));
 }
 
 void GameScene::addStep(int n) {
-    progress_->addStep(n);
-    updateLeftStep();
-    findSolutionRetry();
+    if (!isBuilt()) return;
+    flow_->addMoves(n);
+    playEvents();
 }
 
 void GameScene::showFinishBar(bool success) {
-    // A level ends once: a give-up after a lost search, say, opens no second dialog.
-    if (finishBarStarted_) return;
-    finishBarStarted_ = true;
-    progress_->poping = true;
-    cancelHint();
+    if (!isBuilt()) return;
+    flow_->finish(success);
+    playEvents();
+}
+
+void GameScene::playFinishBar(bool success) {
     playMusic(success ? "sounds/Cartoon_Win.wav" : "sounds/disappointment.wav", false);
-    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
-    auto finish = [this, success] { success ? stageWin() : stageFail(); };
+    // The level flow opens the result dialog as the bar goes.
     sugar::Sprite* bar = sugar::Sprite::create(success ? kPassBar : kFailBar);
-    if (!bar) {
-        after(kBannerInDelay + 2 * kBannerMove + kFinishHold, finish);
-        return;
-    }
+    if (!bar) return;
+    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
     const sugar::Size size = bar->getContentSize();
     const sugar::Vec2 start(screen.width / 2, screen.height + size.height);
     bar->setPosition(start);
@@ -915,7 +798,7 @@ void GameScene::showFinishBar(bool success) {
     bar->runAction(sugar::Sequence::create(
         {sugar::DelayTime::create(kBannerInDelay), sugar::MoveTo::create(kBannerMove, shown),
          sugar::DelayTime::create(kFinishHold), sugar::MoveTo::create(kBannerMove, start),
-         sugar::CallFunc::create(finish), sugar::RemoveSelf::create()}));
+         sugar::RemoveSelf::create()}));
 }
 
 void GameScene::stageWin() {
@@ -942,18 +825,18 @@ void GameScene::closeDialogs() {
 
 LevelState* GameScene::getLevelState() {
     if (!levelState_) levelState_ = std::make_unique<LevelState>();
-    levelState_->refresh(*progress_, *levelItem_, slots_);
+    levelState_->refresh(flow_->progress(), *levelItem_, slots_);
     return levelState_.get();
 }
 
 void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
     auto* node = dynamic_cast<sugar::Node*>(sender);
-    if (!node || !isBuilt() || !progress_->acceptsTaps()) return;
+    if (!node || !isBuilt() || !flow_->progress().acceptsTaps()) return;
     const int tag = node->getTag();
     if (tag == 0)
         openPause();
     else
-        powerups_.press(tag, levelItem_->stageid, *progress_, guide_ != nullptr);
+        powerups_.press(tag, levelItem_->stageid, flow_->progress(), guide_ != nullptr);
 }
 
 void GameScene::openPause() {
@@ -968,7 +851,7 @@ bool GameScene::keyPressed(sugar::Key key, bool) {
 void GameScene::keyBackClicked() {
     // A guide step lies over everything, a pause dialog would open under it; a judged level
     // has nothing left to pause or quit: its result dialog says where to go.
-    if (isBuilt() && (isGuiding() || finishBarStarted_)) return;
+    if (isBuilt() && (isGuiding() || flow_->finishStarted())) return;
     openPause();
 }
 
@@ -978,11 +861,11 @@ bool GameScene::isGuiding() const {
 
 void GameScene::onBack() {
     // Leaving a judged level (its pause dialog was opened before the judgement) is no quit.
-    if (!isBuilt() || finishBarStarted_) {
+    if (!isBuilt() || flow_->finishStarted()) {
         showLevelMap();
         return;
     }
-    if (quitLevel(*progress_, levelItem_->stageid) == QuitStep::LevelMap) {
+    if (quitLevel(flow_->progress(), levelItem_->stageid) == QuitStep::LevelMap) {
         showLevelMap();
     } else if (GameBackLayer* dialog =
                    GameBackLayer::getLayer(GameBackLayer::kModeSureQuit, getLevelState())) {

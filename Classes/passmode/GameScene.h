@@ -2,8 +2,9 @@
 // taps turned into pops, the rules' events played on the sprites, the moves, score, stars and
 // objectives shown, and the level end (finish banner, win, fail and out-of-moves dialogs).
 //
-// Loaded from "passmode/GameScene.ccbi". The rules are BoardRules, Refill and MoveSearch over
-// plain data; this class keeps one sprite per board piece and mirrors what they report.
+// Loaded from "passmode/GameScene.ccbi". The rules and the turn order are the level's LevelFlow
+// over plain data; this class runs its clock, keeps one sprite per board piece and plays what it
+// reports.
 #pragma once
 
 #include "Classes/BoardCursor.h"
@@ -11,14 +12,13 @@
 #include "Classes/passmode/BoardRules.h"
 #include "Classes/passmode/GuideLayer.h"
 #include "Classes/passmode/LevelEnd.h"
+#include "Classes/passmode/LevelFlow.h"
 #include "Classes/passmode/LevelItem.h"
 #include "Classes/passmode/LevelPlay.h"
 #include "Classes/passmode/LevelProgress.h"
 #include "Classes/passmode/LevelState.h"
-#include "Classes/passmode/MoveSearch.h"
 #include "Classes/passmode/PowerupBar.h"
 #include "Classes/passmode/PowerupDisplay.h"
-#include "Classes/passmode/Refill.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/NodeLoadedListener.h"
 #include "engine/layout/NodeLoader.h"
@@ -31,7 +31,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/tilemap/TileMap.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,15 +52,15 @@ public:
     static constexpr int kScoreZOrder = 60;
     static constexpr int kOverlayZOrder = 70;
     // The objectives banner: in, held, out; play begins when it has left.
-    static constexpr float kBannerInDelay = 0.5f;
-    static constexpr float kBannerMove = 0.5f;
+    static constexpr float kBannerInDelay = LevelFlow::kBannerInDelay;
+    static constexpr float kBannerMove = LevelFlow::kBannerMove;
     static constexpr float kBannerHold = 2.0f;
     // The finish banner is held this long before the result dialog opens.
-    static constexpr float kFinishHold = 1.5f;
+    static constexpr float kFinishHold = LevelFlow::kFinishHold;
     // The "no match" banner is held this long before the board is shuffled.
-    static constexpr float kNoMatchHold = 1.0f;
+    static constexpr float kNoMatchHold = LevelFlow::kNoMatchHold;
     // A group that set off a special candy refills this much later.
-    static constexpr float kSpecialRefillDelay = 0.4f;
+    static constexpr float kSpecialRefillDelay = LevelFlow::kSpecialRefillDelay;
 
     static GameScene* create();
     bool init();
@@ -100,7 +99,7 @@ public:
     // LevelPlay
     void addStep(int n) override;
     void showFinishBar(bool success) override;
-    int levelScore() const override { return progress_ ? progress_->totalScore : -1; }
+    int levelScore() const override { return flow_ ? flow_->progress().totalScore : -1; }
     void updateCoins() override;
     // PowerupDisplay and PowerupHost
     void updatePowerupShow() override;
@@ -115,14 +114,14 @@ public:
     LevelState* getLevelState();
 
     // Read by tests and the pause dialog.
-    const LevelProgress& progress() const { return *progress_; }
-    const BoardRules& rules() const { return *rules_; }
+    const LevelProgress& progress() const { return flow_->progress(); }
+    const BoardRules& rules() const { return flow_->rules(); }
     const LevelItem* levelItem() const { return levelItem_.get(); }
     const Slots& slots() const { return slots_; }
     // The group the hint blinks, empty when none is shown.
-    const std::vector<int>& hint() const { return search_.hint; }
+    const std::vector<int>& hint() const { return flow_->search().hint; }
     Candy* candyAt(int x, int y) const;
-    bool isBuilt() const { return rules_ != nullptr; }
+    bool isBuilt() const { return flow_ != nullptr; }
     int armedProp() const { return powerups_.armedProp; }
     GuideLayer* guide() const { return guide_.get(); }
     // A touch beginning on cell (x, y) while a powerup is armed; true when it was used.
@@ -144,36 +143,28 @@ private:
     void updateTargetShow();
     void updateScore();
     void updateLeftStep();
-    // One move spent, with the low-moves sparkle when few are left.
-    void spendStep();
     void showStepHint();
     void playObjectivesBanner();
     void onShowIn();
     sugar::Vec2 getSlotPos(int i) const;
 
-    // The refill clock and the sprites of moving pieces, every frame.
+    // The level's clock and the sprites of moving pieces, every frame.
     void step(float dt);
-    // Plays and forgets the rules' events.
+    // Plays and forgets what the level flow reports.
     void playEvents();
+    void playBoardEvent(const PlayEvent& e);
     void showScore(int x, int y, int type, int points);
     // Registers the line sprites' animation.
     void initAnimations();
     void showLine(int x, int y, int rotation);
-    void onTurnEnd();
     // The bonus banner and the sparkles around the board; bonus time begins as the banner goes.
     void changeToBonusMode();
-    // The bonus round awardTime names, if any.
-    void runAwardRound();
     // The ball that flies from the objectives to a candy about to explode.
     void flyAwardBall(int x, int y);
-    void showHint();
+    void showHint(const std::vector<int>& cells);
     void cancelHint();
-    // Runs fn after that many seconds, unless the screen has gone.
-    void after(float seconds, std::function<void()> fn);
-    // Looks for a move: the hint, or the "no match" banner and a shuffle, or, after the fifth
-    // failure in a row, the lost level.
-    void findSolutionRetry();
     void showNoMatchBanner();
+    void playFinishBar(bool success);
     void stageWin();
     void stageFail();
     // Closes the dialogs a result dialog replaces.
@@ -184,8 +175,6 @@ private:
     bool isGuiding() const;
     // Shows the level's guide once no pause dialog is in its way.
     void showPendingGuide();
-    // Whether a popping tap still has a move to spend.
-    bool movesToSpend() const;
 
     sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
     sugar::RefPtr<sugar::Layer> bottomLayer_, gameLayer_, effectLayer_, scoreLayer_, overlayLayer_;
@@ -198,11 +187,8 @@ private:
     sugar::RefPtr<LevelItem> levelItem_;
     Slots slots_;
     std::vector<int> colours_;
-    std::unique_ptr<BoardRules> rules_;
-    std::unique_ptr<Refill> refill_;
-    std::unique_ptr<LevelProgress> progress_;
+    std::unique_ptr<LevelFlow> flow_;
     std::unique_ptr<LevelState> levelState_;
-    MoveSearch search_;
     PowerupBar powerups_{this};
     sugar::RefPtr<GuideLayer> guide_;
     // The sprite of each board piece; the candies are children of gameLayer.
@@ -212,11 +198,7 @@ private:
     bool touchOnBoard_ = false;
     int touchX_ = 0, touchY_ = 0;
     bool stepHintShown_ = false;
-    bool finishBarStarted_ = false;
     bool guidePending_ = false;
-    // Taps whose move is spent when their delayed refill starts.
-    int pendingSpends_ = 0;
-    bool awardRoundRunning_ = false;
     // The candies of the hint, fading out and in.
     std::vector<sugar::RefPtr<Candy>> promptCandies_;
 };

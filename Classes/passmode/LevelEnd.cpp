@@ -64,7 +64,7 @@ LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, cons
     if (judgement.next == LevelEndStep::GoOn) {
         return judgement;
     }
-    progress.poping = true;
+    progress.enter(LevelPhase::End);
     const int stageid = level.stageid;
     analyticsLogEvent("game_finish_score_" + std::to_string(stageid),
                       {{"__ct__", std::to_string(progress.totalScore)},
