@@ -4,6 +4,7 @@
 #include "Classes/passmode/LevelItem.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 
 #include "tests/game/PlayBoardFixture.h"
 
@@ -116,6 +117,7 @@ TEST_F(LevelPhaseTest, TheFlagNamesReadAndSetThePhase) {
 TEST_F(LevelPhaseTest, TheFlowTimesBonusTimeTheJudgementAndTheResult) {
     for (bool stopsAtEnd : {false, true}) {
         SCOPED_TRACE(stopsAtEnd ? "stops at the end" : "runs to the result");
+        sugar::seedPlayRandom(7);
         sugar::RefPtr<LevelItem> level(LevelItem::create());
         level->stageid = 30;
         level->move = 4;
@@ -140,7 +142,7 @@ TEST_F(LevelPhaseTest, TheFlowTimesBonusTimeTheJudgementAndTheResult) {
             for (const FlowEvent& e : flow.takeEvents()) {
                 first.emplace(e.kind, flow.clock());
                 if (e.kind == FlowEvent::Judged) judgement = e.judgement;
-                if (e.kind == FlowEvent::AwardChanged) ++awards;
+                if (e.kind == FlowEvent::AwardBall) ++awards;
             }
             if (phases.back() != flow.progress().phase()) phases.push_back(flow.progress().phase());
         };
@@ -160,7 +162,7 @@ TEST_F(LevelPhaseTest, TheFlowTimesBonusTimeTheJudgementAndTheResult) {
 
         EXPECT_EQ(phases, (std::vector<P>{P::Play, P::BonusIntro, P::Bonus, P::End}));
         EXPECT_TRUE(judgement.success);
-        EXPECT_EQ(awards, 3) << "one exploding candy for each move left";
+        EXPECT_EQ(awards, 3) << "a ball to an exploding candy for each move left";
         EXPECT_EQ(flow.progress().leftStep, 0);
         const float frame = 1.0f / 60 + 1e-4f;
         EXPECT_NEAR(first[FlowEvent::AwardBall], kBonusBannerSeconds + kAwardInterval, frame);
