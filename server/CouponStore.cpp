@@ -1,5 +1,9 @@
 #include "server/CouponStore.h"
 
+#include <atomic>
+#include <utility>
+#include <vector>
+
 #include "server/StoreBackends.h"
 
 namespace wundo::service {
@@ -24,14 +28,37 @@ bool CouponStore::isValidApp(std::string_view app) {
     return true;
 }
 
-std::string CouponStore::lastError() {
-    std::lock_guard lock(errorMutex_);
-    return lastError_;
+namespace {
+
+std::atomic<std::uint64_t> nextStoreId{1};
+
+// The calling thread's last error on each store it used, by store id. A thread meets few
+// stores (one in the service), so a short list does.
+thread_local std::vector<std::pair<std::uint64_t, std::string>> threadErrors;
+
+} // namespace
+
+CouponStore::CouponStore() : id_(nextStoreId++) {}
+
+CouponStore::~CouponStore() {
+    std::erase_if(threadErrors, [&](const auto& entry) { return entry.first == id_; });
+}
+
+std::string CouponStore::lastError() const {
+    for (const auto& [id, error] : threadErrors) {
+        if (id == id_) return error;
+    }
+    return {};
 }
 
 void CouponStore::setError(std::string error) {
-    std::lock_guard lock(errorMutex_);
-    lastError_ = std::move(error);
+    for (auto& [id, last] : threadErrors) {
+        if (id == id_) {
+            last = std::move(error);
+            return;
+        }
+    }
+    threadErrors.emplace_back(id_, std::move(error));
 }
 
 } // namespace wundo::service

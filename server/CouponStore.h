@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +46,7 @@ public:
                                              std::string& error);
     static bool isPostgres(std::string_view db);
 
-    virtual ~CouponStore() = default;
+    virtual ~CouponStore();
     CouponStore(const CouponStore&) = delete;
     CouponStore& operator=(const CouponStore&) = delete;
 
@@ -68,16 +67,19 @@ public:
     // True for an app identifier the table holds: 1 to 128 letters, digits, '.', '_', '-'.
     static bool isValidApp(std::string_view app);
 
-    // The last store error, for the log.
-    std::string lastError();
+    // Why the last call of the calling thread on this store failed, for the log. Each
+    // thread keeps its own, so with several workers a failed request is logged with its
+    // own error, not with one that another worker's call set meanwhile.
+    std::string lastError() const;
 
 protected:
-    CouponStore() = default;
+    CouponStore();
+    // Records the error of the call in progress, for its thread only.
     void setError(std::string error);
 
 private:
-    std::mutex errorMutex_;
-    std::string lastError_;
+    // Tells this store's errors from an earlier store's at the same address.
+    const std::uint64_t id_;
 };
 
 } // namespace wundo::service

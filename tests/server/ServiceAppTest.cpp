@@ -260,11 +260,19 @@ TEST_P(ServiceAppTest, HealthAndMetricsTellHowTheServiceFares) {
 // A store whose database is gone: every call fails.
 class UnreachableStore : public CouponStore {
 public:
-    UnreachableStore() { setError("connection refused"); }
-    AddResult add(const Coupon&) override { return AddResult::Failed; }
-    Redeemed redeem(const std::string&, const std::string&) override { return {}; }
+    AddResult add(const Coupon&) override {
+        setError("connection refused");
+        return AddResult::Failed;
+    }
+    Redeemed redeem(const std::string&, const std::string&) override {
+        setError("connection refused");
+        return {};
+    }
     std::optional<Coupon> find(const std::string&) override { return std::nullopt; }
-    bool ping() override { return false; }
+    bool ping() override {
+        setError("connection refused");
+        return false;
+    }
 };
 
 TEST(ServiceApp, AStoreThatFailsIsAnswered500AndCountedAndTheHealthCheckSaysSo) {

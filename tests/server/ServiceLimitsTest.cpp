@@ -1,8 +1,11 @@
 // The service against clients that misbehave on the socket: slow and idle connections, header
 // floods, bodies, too many connections, a taken port. The timeouts are set short here; these
 // tests wait on the real clock only where a socket has to time out.
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <latch>
+#include <mutex>
 #include <thread>
 
 #include "tests/server/ServiceTestSupport.h"
@@ -234,6 +237,56 @@ TEST_F(ServiceLimitsTest, AStopAnswersTheRequestInHandAndEndsTheRest) {
     EXPECT_TRUE(answer.ends_with("\r\n\r\n7")) << answer;
     EXPECT_TRUE(closed);
     stopper.join();
+}
+
+// A store whose every redemption fails with an error naming its code, and returns only once
+// two redemptions have failed, so that both are in flight on two workers at once.
+class TwoFailuresStore : public CouponStore {
+public:
+    AddResult add(const Coupon&) override { return AddResult::Failed; }
+    Redeemed redeem(const std::string& code, const std::string&) override {
+        setError(code + " failed");
+        std::unique_lock lock(mutex_);
+        ++failed_;
+        arrived_.notify_all();
+        // Bounded, so a service with one worker fails the test instead of hanging it.
+        arrived_.wait_for(lock, 10s, [&] { return failed_ >= 2; });
+        return {RedeemStatus::Failed, 0};
+    }
+    std::optional<Coupon> find(const std::string&) override { return std::nullopt; }
+    bool ping() override { return true; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    int failed_ = 0;
+};
+
+TEST_F(ServiceLimitsTest, EachFailedRequestIsLoggedWithItsOwnErrorWhenWorkersFailAtOnce) {
+    TwoFailuresStore failing;
+    std::mutex logMutex;
+    std::vector<std::string> log;
+    ServiceConfig c = config();
+    c.http.workers = 2;
+    c.log = [&](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        log.push_back(line);
+    };
+    RunningService service(failing, c);
+    auto redeem = [&](const std::string& code) {
+        return service.get("/coupon.php?action=use_coupon&code=" + code + "&app=" + kApp).first;
+    };
+    std::thread other([&] { EXPECT_EQ(redeem("BBBB2345"), 500); });
+    EXPECT_EQ(redeem("AAAA2345"), 500);
+    other.join();
+    service.stop();
+    std::vector<std::string> errors;
+    for (const std::string& line : log) {
+        if (line.starts_with("coupon store: ")) errors.push_back(line);
+    }
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<std::string>{"coupon store: AAAA2345 failed",
+                                                "coupon store: BBBB2345 failed"}));
 }
 
 } // namespace
