@@ -2,13 +2,22 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/CouponStore.h"
 #include "server/HttpServer.h"
 
 namespace wundo::service {
+
+// One option of the command line, as --help and the manual page show it.
+struct OptionDoc {
+    std::string_view name;    // "--port"
+    std::string_view value;   // what follows it, "N"; empty for a switch
+    std::string_view meaning; // one sentence with the default, in plain text
+};
 
 struct ServiceOptions {
     std::string bind = "127.0.0.1";
@@ -39,8 +48,13 @@ struct ServiceOptions {
     static std::optional<ServiceOptions> parse(const std::vector<std::string>& args,
                                                std::string& error);
 
-    // The usage text printed for --help and after an error.
-    static const char* usage();
+    // Every option parse() takes, in the order --help and the manual page list them.
+    static std::span<const OptionDoc> table();
+
+    // The command lines, printed after an error.
+    static std::string usage();
+    // The command lines and every option with its meaning, printed for --help.
+    static std::string helpText();
 };
 
 } // namespace wundo::service

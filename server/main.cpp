@@ -92,11 +92,12 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = ServiceOptions::parse({argv + 1, argv + argc}, error);
     if (!options) {
-        std::fprintf(stderr, "wundo-service: %s\n%s", error.c_str(), ServiceOptions::usage());
+        std::fprintf(stderr, "wundo-service: %s\n%s", error.c_str(),
+                     ServiceOptions::usage().c_str());
         return 2;
     }
     if (options->help) {
-        std::printf("%s", ServiceOptions::usage());
+        std::printf("%s", ServiceOptions::helpText().c_str());
         return 0;
     }
     if (options->version) {

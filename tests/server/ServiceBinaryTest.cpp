@@ -1,11 +1,14 @@
 // The built wundo-service program: its command line, the add-code command and a clean stop
 // on SIGTERM.
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -299,6 +302,50 @@ TEST(ServiceOptions, ParsesServingOptionsAndTheAdminCommand) {
         error.clear();
         EXPECT_FALSE(ServiceOptions::parse(args, error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+TEST(ServiceOptions, EveryOptionInTheTableIsOneParseTakes) {
+    for (const OptionDoc& o : ServiceOptions::table()) {
+        std::vector<std::string> args{std::string(o.name)};
+        if (!o.value.empty()) args.push_back("1");
+        std::string error;
+        ServiceOptions::parse(args, error);
+        EXPECT_FALSE(error.starts_with("unknown option")) << o.name;
+    }
+}
+
+// --help names every option, and the installed manual page (written from the same table)
+// describes each one it names.
+TEST(ServiceBinary, TheManualPageListsEveryOptionOfHelp) {
+    ScratchDir dir;
+    Process help({"--help"}, dir.file("stderr.txt"));
+    std::string text;
+    // Blank lines read as empty too, so read past the end: once there, every line is empty.
+    for (int i = 0; i < 200; ++i) text += help.readLine() + "\n";
+    EXPECT_EQ(help.wait(), 0);
+    std::ifstream file(WUNDO_BINARY_DIR "/server/wundo-service.8");
+    ASSERT_TRUE(file) << "the manual page was not written";
+    std::stringstream page;
+    page << file.rdbuf();
+    std::set<std::string> named;
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at)) {
+        std::size_t end = at + 2;
+        while (end < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) {
+            ++end;
+        }
+        named.insert(text.substr(at, end - at));
+        at = end;
+    }
+    EXPECT_EQ(named.size(), ServiceOptions::table().size());
+    for (const std::string& option : named) {
+        std::string roff;
+        for (char c : option) roff += c == '-' ? "\\-" : std::string(1, c);
+        // Each option starts an entry of the list, right after .TP.
+        const bool listed = page.str().find(".TP\n.B " + roff) != std::string::npos ||
+                            page.str().find(".TP\n.BI " + roff + " ") != std::string::npos;
+        EXPECT_TRUE(listed) << option;
     }
 }
 
