@@ -104,14 +104,20 @@ bool Renderer::copyUpright(GpuTexture* texture, const Vertex corners[4]) {
     const Vec2& uv0 = corners[2].uv;
     const Vec2& uv1 = corners[1].uv;
     const int texw = texture->getPixelsWide(), texh = texture->getPixelsHigh();
+    // Both rectangles go by their rounded edges, not by a corner and a truncated size: quads
+    // that share an edge (the cells of a nine-slice picture, tiles) then meet on the same
+    // pixel and leave no one-pixel gap between them at a fractional position or scale.
+    auto snap = [](float v) { return static_cast<int>(std::lround(v)); };
     SDL_Rect src;
-    src.x = static_cast<int>(uv0.x * texw);
-    src.y = static_cast<int>(uv0.y * texh);
-    src.w = static_cast<int>(uv1.x * texw - src.x);
-    src.h = static_cast<int>(uv1.y * texh - src.y);
+    src.x = snap(uv0.x * texw);
+    src.y = snap(uv0.y * texh);
+    src.w = snap(uv1.x * texw) - src.x;
+    src.h = snap(uv1.y * texh) - src.y;
     if (src.w == 0 || src.h == 0) return false;
+    const int dx0 = snap(x[2]), dy0 = snap(y[2]), dx1 = snap(x[1]), dy1 = snap(y[1]);
+    if (dx1 <= dx0 || dy1 <= dy0) return true; // narrower than half a pixel: covers none
     flush();
-    SDL_FRect dst{x[2], y[2], x[1] - x[2], y[1] - y[2]};
+    SDL_FRect dst{float(dx0), float(dy0), float(dx1 - dx0), float(dy1 - dy0)};
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     if (src.w > 0 && src.h > 0) {
