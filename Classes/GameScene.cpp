@@ -252,6 +252,7 @@ void GameScene::onEnter() {
     gScoreLayer = sugar::Layer::create();
     gScoreLayer->setContentSize(boardSize);
     cursor_.attach(gGameLayer.get(), kGemSize, kBoardWidth, kBoardHeight);
+    hover_.attach(gGameLayer.get(), kGemSize, kBowlDigits, 11, 18, '/');
 
     gScale = boardScaleForScreenHeight(sugar::Director::getInstance()->getVisibleSize().height);
     if (gameLayer_) {
@@ -302,6 +303,22 @@ bool GameScene::keyPressed(sugar::Key key, bool) {
     return cursor_.keyPressed(key);
 }
 
+void GameScene::pointerHovered(const sugar::Vec2& at) {
+    int x = 0, y = 0;
+    std::vector<int> group;
+    if (BoardHover::enabled() && !gIsGameOver && !isPropMode_ && gameLayer_ &&
+        cellForTouch(at, gameLayer_->getPosition(), gameLayer_->getContentSize().width, gScale, x,
+                     y))
+        findConnectedGems(group, x, y);
+    if (group.size() < 2) {
+        hover_.hide();
+        return;
+    }
+    std::vector<std::pair<int, int>> cells;
+    for (int index : group) cells.emplace_back(index % kBoardWidth, index / kBoardWidth);
+    hover_.show(cells, groupScore(static_cast<int>(group.size())));
+}
+
 void GameScene::onUpdate(float) {
     stepBoard(*this);
 }
@@ -324,6 +341,7 @@ void GameScene::onNoMoveLeft() {
 }
 
 void GameScene::processClick(const sugar::Vec2& point) {
+    hover_.hide(); // the board is about to change under it
     if (gIsGameOver || !gameLayer_) return;
     int x = 0, y = 0;
     if (!cellForTouch(point, gameLayer_->getPosition(), gameLayer_->getContentSize().width, gScale,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Classes/BoardCursor.h"
+#include "Classes/BoardHover.h"
 #include "Classes/ClassicBoard.h"
 #include "Classes/CoinsDisplay.h"
 #include "Classes/IDialogDissmissListener.h"
@@ -75,6 +76,9 @@ public:
     // The arrows move the board's cursor, Enter and Space tap the gem under it.
     bool keyPressed(sugar::Key key, bool shift) override;
     const BoardCursor& boardCursor() const { return cursor_; }
+    // A mouse over the board lights the group under it and shows what it would score.
+    void pointerHovered(const sugar::Vec2& at) override;
+    const BoardHover& boardHover() const { return hover_; }
 
     // The board step, every frame.
     void onUpdate(float dt);
@@ -157,6 +161,7 @@ private:
     int selectedColour_ = -1;
     bool pauseEnabled_ = false;
     BoardCursor cursor_;
+    BoardHover hover_;
     bool entered_ = false;
     int stageStartScore_ = 0;
     int stageBonus_ = 0;

@@ -282,6 +282,7 @@ void GameScene::drawBoard(sugar::TileMap* map, const LevelBoard& start) {
                                static_cast<sugar::Node*>(scoreLayer_.get())})
         setX(layer, bottomLayer_->getPosition().x);
     cursor_.attach(gameLayer_.get(), LevelBoard::kCellSize, LevelBoard::kSize, LevelBoard::kSize);
+    hover_.attach(gameLayer_.get(), LevelBoard::kCellSize, "share/score1.png", 15, 20, '0');
 }
 
 void GameScene::addCandySprite(int x, int y, int type, int stateIndex) {
@@ -469,7 +470,26 @@ bool GameScene::cellAt(const sugar::Vec2& screenPoint, int& x, int& y) const {
                              bottomLayer_->getContentSize(), bottomLayer_->getScale(), x, y);
 }
 
+void GameScene::pointerHovered(const sugar::Vec2& at) {
+    int x = 0, y = 0;
+    std::vector<int> group;
+    // Lit only where a tap would pop it.
+    if (BoardHover::enabled() && isBuilt() && flow_->canTap() && powerups_.armedProp == 0 &&
+        cellAt(at, x, y))
+        group = findConnectedGems(flow_->rules().board, x, y);
+    if (group.size() < 2) {
+        hover_.hide();
+        return;
+    }
+    std::vector<std::pair<int, int>> cells;
+    for (int code : group) cells.emplace_back(codeX(code), codeY(code));
+    const int n = static_cast<int>(group.size());
+    const int special = specialForGroup(n);
+    hover_.show(cells, groupPopScore(n), special ? Candy::getSpriteName(special, 0) : "");
+}
+
 bool GameScene::onTouchBegan(sugar::Touch* touch) {
+    hover_.hide(); // the board is about to change under it
     // The piece under the touch's start is the one its end pops.
     touchOnBoard_ = isBuilt() && cellAt(touch->getLocation(), touchX_, touchY_) &&
                     board_[touchX_][touchY_] != nullptr;

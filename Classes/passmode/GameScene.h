@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Classes/BoardCursor.h"
+#include "Classes/BoardHover.h"
 #include "Classes/PauseLayer.h"
 #include "Classes/passmode/BoardRules.h"
 #include "Classes/passmode/GuideLayer.h"
@@ -88,6 +89,9 @@ public:
     // The arrows move the board's cursor, Enter and Space tap the candy under it.
     bool keyPressed(sugar::Key key, bool shift) override;
     const BoardCursor& boardCursor() const { return cursor_; }
+    // A mouse over the board lights the group under it and shows what it would score.
+    void pointerHovered(const sugar::Vec2& at) override;
+    const BoardHover& boardHover() const { return hover_; }
 
     // A tap on cell (x, y): pops its group when play allows it. True when something popped.
     bool tapCell(int x, int y);
@@ -179,6 +183,7 @@ private:
     sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
     sugar::RefPtr<sugar::Layer> bottomLayer_, gameLayer_, effectLayer_, scoreLayer_, overlayLayer_;
     BoardCursor cursor_;
+    BoardHover hover_;
     sugar::RefPtr<sugar::Node> layerStars_, layerBottom_, layerTargetFruit_;
     sugar::RefPtr<sugar::Label> lbScore_, lbLeftStep_, lbLeftStepTitle_, lbCoins_;
     sugar::RefPtr<sugar::Sprite> spriteProgressStub_;

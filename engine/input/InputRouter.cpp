@@ -83,6 +83,10 @@ void InputRouter::returnKey() {
     text_.insertReturn();
 }
 
+void InputRouter::hover(const Vec2& location) {
+    keypad_.dispatchHover(location);
+}
+
 void InputRouter::key(Key key, bool shift) {
     if (key == Key::Enter && text_.hasReceiver()) {
         text_.insertReturn();

@@ -54,6 +54,8 @@ public:
     // (and Return without one) go to the keypad delegates, and an Escape none of them uses is
     // Back.
     void key(Key key, bool shift = false);
+    // The mouse pointer moving with no button down (a desktop mouse, never a finger).
+    void hover(const Vec2& location);
     // Typed text (UTF-8) for the text receiver.
     void text(const std::string& utf8);
 

@@ -1,5 +1,8 @@
-// What receives the Back key and the keys of a desktop keyboard.
+// What receives the Back key, the keys of a desktop keyboard and the mouse pointer moving with no
+// button down.
 #pragma once
+
+#include "engine/base/Geometry.h"
 
 namespace sugar {
 
@@ -13,6 +16,9 @@ public:
     virtual bool keyPressed(Key, bool /*shift*/) { return false; }
     // The Back key (Escape or Backspace on the desktop, the device's Back button on a phone).
     virtual void keyBackClicked() {}
+    // The mouse pointer at `at` (design points) with no button down; only the newest delegate
+    // hears it, so a dialog on top keeps it from the screen below.
+    virtual void pointerHovered(const Vec2& /*at*/) {}
 };
 
 } // namespace sugar

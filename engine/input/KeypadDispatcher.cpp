@@ -54,6 +54,18 @@ bool KeypadDispatcher::dispatchKey(Key key, bool shift) {
     return used;
 }
 
+void KeypadDispatcher::dispatchHover(const Vec2& at) {
+    ++dispatching_;
+    auto handlers = handlers_;
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+        if ((*it)->dead) continue;
+        RefPtr<Ref> keep((*it)->owner);
+        (*it)->delegate->pointerHovered(at);
+        break;
+    }
+    if (--dispatching_ == 0) sweep();
+}
+
 void KeypadDispatcher::sweep() {
     std::vector<std::shared_ptr<Handler>> gone;
     for (auto& h : handlers_)

@@ -2,6 +2,7 @@
 // Layers register while they are in the running scene and have the Back key enabled.
 #pragma once
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
     void dispatchBack();
     // Offers a key to the delegates, the newest first, until one uses it; false when none did.
     bool dispatchKey(Key key, bool shift);
+    // The pointer hovering at `at`, for the newest delegate.
+    void dispatchHover(const Vec2& at);
 
 private:
     struct Handler {

@@ -217,7 +217,10 @@ void SdlBackend::handle(const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        if (mouseDown_) input->touchMove(0, toDesign(e.motion.x, e.motion.y));
+        if (mouseDown_)
+            input->touchMove(0, toDesign(e.motion.x, e.motion.y));
+        else
+            input->hover(toDesign(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;

@@ -1,0 +1,225 @@
+// The hover preview through the window backend fed with SDL mouse events (dummy video driver):
+// a mouse moving with no button down lights the group under it and shows its points on the
+// classic and the adventure board; the stored setting turns it off; a click after hovering pops
+// as a tap does.
+#include "Classes/BoardHover.h"
+#include "Classes/ClassicBoard.h"
+#include "Classes/ClassicRules.h"
+#include "Classes/GameScene.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "tests/game/AdventureGameFixture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+namespace passmode {
+namespace {
+
+using Cells = std::set<std::pair<int, int>>;
+
+class HoverPreviewTest : public AdventureGameSceneTest {
+protected:
+    void SetUp() override {
+        AdventureGameSceneTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        auto backend = std::make_unique<sugar::SdlBackend>("hover");
+        ASSERT_TRUE(backend->init(640, 960));
+        sdl = backend.get();
+        sdl->pollEvents(); // what SDL queued for earlier windows of this process
+        director()->setBackend(std::move(backend));
+        director()->reset();
+    }
+
+    // The window pixel of a design point (the inverse of the director's conversion).
+    SDL_Point pixel(const sugar::Vec2& at) {
+        const sugar::Vec2 o = director()->convertToDesign(sugar::Vec2(0, 0));
+        const sugar::Vec2 d = director()->convertToDesign(sugar::Vec2(1, 1)) - o;
+        return {static_cast<int>(std::lround((at.x - o.x) / d.x)),
+                static_cast<int>(std::lround((at.y - o.y) / d.y))};
+    }
+    void push(SDL_Event e) {
+        SDL_PushEvent(&e);
+        sdl->pollEvents();
+    }
+    void mouseMove(const sugar::Vec2& at) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = pixel(at).x;
+        e.motion.y = pixel(at).y;
+        push(e);
+    }
+    void mouseButton(Uint32 type, const sugar::Vec2& at) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = pixel(at).x;
+        e.button.y = pixel(at).y;
+        push(e);
+    }
+    void click(const sugar::Vec2& at) {
+        mouseButton(SDL_MOUSEBUTTONDOWN, at);
+        mouseButton(SDL_MOUSEBUTTONUP, at);
+    }
+
+    // The classic board filled and settled; its scene.
+    ::GameScene* startClassic() {
+        director()->runWithScene(::GameScene::scene(false));
+        frames(300);
+        return dynamic_cast<::GameScene*>(director()->getRunningScene()->getChildren().front());
+    }
+    static sugar::Vec2 classicCellCentre(int index) {
+        sugar::Sprite* gem = gBoardSprites[index].get();
+        const sugar::Rect box = gem->getBoundingBox();
+        return gem->getParent()->convertToWorldSpace(
+            sugar::Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2));
+    }
+    // The first classic cell whose group has (at least, or exactly) that many gems.
+    static int classicCellWithGroup(int least, bool exactly = false) {
+        for (int cell = 0; cell < kNumTotalGems; ++cell) {
+            std::vector<int> group;
+            const int n = static_cast<int>(
+                ::findConnectedGems(group, cell % kBoardWidth, cell / kBoardWidth).size());
+            if (exactly ? n == least : n >= least) return cell;
+        }
+        return -1;
+    }
+    static Cells classicGroup(int cell) {
+        std::vector<int> group;
+        ::findConnectedGems(group, cell % kBoardWidth, cell / kBoardWidth);
+        Cells cells;
+        for (int index : group) cells.emplace(index % kBoardWidth, index / kBoardWidth);
+        return cells;
+    }
+    static Cells shown(const BoardHover& hover) {
+        return Cells(hover.cells().begin(), hover.cells().end());
+    }
+
+    sugar::SdlBackend* sdl = nullptr;
+};
+
+TEST_F(HoverPreviewTest, TheClassicBoardLightsTheGroupUnderTheMouseWithItsPoints) {
+    ::GameScene* classic = startClassic();
+    ASSERT_NE(classic, nullptr);
+    ASSERT_TRUE(gInitedBoardSprite);
+    const BoardHover& hover = classic->boardHover();
+    EXPECT_FALSE(hover.isShown());
+
+    const int cell = classicCellWithGroup(2);
+    ASSERT_GE(cell, 0);
+    const Cells group = classicGroup(cell);
+    const int n = static_cast<int>(group.size());
+    mouseMove(classicCellCentre(cell));
+    ASSERT_TRUE(hover.isShown());
+    EXPECT_EQ(shown(hover), group);
+    EXPECT_EQ(hover.pointsText(), std::to_string(groupScore(n)));
+    EXPECT_EQ(hover.pointsText(), std::to_string(5 * n * n));
+    EXPECT_EQ(hover.special(), "");
+
+    // A lone gem has nothing to preview; off the board neither.
+    if (const int lone = classicCellWithGroup(1, true); lone >= 0) {
+        mouseMove(classicCellCentre(lone));
+        EXPECT_FALSE(hover.isShown());
+    }
+    mouseMove(sugar::Vec2(160, 470));
+    EXPECT_FALSE(hover.isShown());
+
+    // Back over the group, a click pops it as any tap does: its points, the gems gone.
+    mouseMove(classicCellCentre(cell));
+    ASSERT_TRUE(hover.isShown());
+    const int before = gScore;
+    click(classicCellCentre(cell));
+    EXPECT_FALSE(hover.isShown()) << "the preview leaves with the group";
+    frames(120);
+    EXPECT_EQ(gScore, before + groupScore(n));
+}
+
+TEST_F(HoverPreviewTest, TheSettingOffShowsNothingAndTheClickStillPops) {
+    sugar::UserDefault::getInstance()->setBoolForKey(BoardHover::kEnabledKey, false);
+    ::GameScene* classic = startClassic();
+    ASSERT_NE(classic, nullptr);
+    const int cell = classicCellWithGroup(2);
+    ASSERT_GE(cell, 0);
+    const int n = static_cast<int>(classicGroup(cell).size());
+    mouseMove(classicCellCentre(cell));
+    EXPECT_FALSE(classic->boardHover().isShown());
+    const int before = gScore;
+    click(classicCellCentre(cell));
+    frames(120);
+    EXPECT_EQ(gScore, before + groupScore(n));
+}
+
+TEST_F(HoverPreviewTest, AFingerNeverPreviewsAndStillPopsWhereItTouches) {
+    GameScene* g = start(1);
+    ASSERT_TRUE(g && g->isBuilt());
+    frames(kIntroFrames);
+    const std::vector<int> group = largestGroup(g->rules());
+    ASSERT_FALSE(group.empty());
+    const sugar::Vec2 at = g->cellScreenPos(codeX(group[0]), codeY(group[0]));
+    SDL_Event e{};
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = pixel(at).x / 640.0f;
+    e.tfinger.y = pixel(at).y / 960.0f;
+    e.type = SDL_FINGERMOTION;
+    push(e);
+    EXPECT_FALSE(g->boardHover().isShown());
+    e.type = SDL_FINGERDOWN;
+    push(e);
+    e.type = SDL_FINGERUP;
+    push(e);
+    EXPECT_EQ(g->progress().leftStep, g->levelItem()->move - 1);
+    EXPECT_FALSE(g->boardHover().isShown());
+}
+
+TEST_F(HoverPreviewTest, TheAdventureBoardShowsThePointsAndTheSpecialTheGroupWouldLeave) {
+    // Groups of 2, 5 (a column special) and 8 (a row-and-column special), with nothing else
+    // joining them.
+    FixtureLevel level;
+    level.rows = {
+        "115656565", "656565656", "222225656", "656565656", "333333335",
+        "656565656", "565656565", "656565656", "565656565",
+    };
+    // Top row first: the twos lie in row 8, the five in row 6, the eight in row 4.
+    GameScene* g = startFixture(level);
+    ASSERT_TRUE(g && g->isBuilt());
+    const BoardHover& hover = g->boardHover();
+    mouseMove(g->cellScreenPos(0, 8));
+    EXPECT_FALSE(hover.isShown()) << "no preview while taps are not yet taken";
+    frames(kIntroFrames);
+    ASSERT_TRUE(g->progress().acceptsTaps());
+
+    struct Case {
+        int x, y;
+        size_t n;
+        int special;
+    };
+    for (const Case& c :
+         {Case{0, 8, 2, 0}, Case{2, 6, 5, Candy::POWER_S}, Case{7, 4, 8, Candy::POWER_BZ}}) {
+        SCOPED_TRACE(c.n);
+        const std::vector<int> group = findConnectedGems(g->rules().board, c.x, c.y);
+        ASSERT_EQ(group.size(), c.n);
+        Cells expected;
+        for (int code : group) expected.emplace(codeX(code), codeY(code));
+        mouseMove(g->cellScreenPos(c.x, c.y));
+        ASSERT_TRUE(hover.isShown());
+        EXPECT_EQ(shown(hover), expected);
+        const int n = static_cast<int>(c.n);
+        EXPECT_EQ(hover.pointsText(), std::to_string(groupPopScore(n)));
+        EXPECT_EQ(hover.pointsText(), std::to_string(30 * n * n));
+        EXPECT_EQ(hover.special(), c.special ? Candy::getSpriteName(c.special, 0) : "");
+    }
+
+    // A click after hovering pops exactly what a tap pops.
+    const int before = g->rules().score;
+    click(g->cellScreenPos(7, 4));
+    EXPECT_FALSE(hover.isShown());
+    EXPECT_EQ(g->progress().leftStep, level.moves - 1);
+    EXPECT_GE(g->rules().score, before + groupPopScore(8));
+    EXPECT_EQ(g->rules().getCandyType(7, 4), Candy::POWER_BZ);
+}
+
+} // namespace
+} // namespace passmode
