@@ -342,10 +342,12 @@ void LevelLayer::touchEventAction(sugar::Node* item, sugar::TouchItemEvent type)
         return;
     }
     if (type != sugar::TouchItemEvent::Tapped) return;
+    openLevel(items_.eventIdOf(item) + 1);
+}
 
+void LevelLayer::openLevel(int level) {
     playSound(kButtonClickSound);
     PassGameData* data = PassGameData::getInstance();
-    const int level = items_.eventIdOf(item) + 1;
     const int newest = data->getMaxLevel();
     const int limit = std::min(newest, kPlayableLevels);
     if (level == newest && data->getLifeCount() < 1) {
@@ -466,7 +468,11 @@ bool LevelLayer::keyPressed(sugar::Key key, bool) {
         delta = -1;
     else if (key == sugar::Key::Left || key == sugar::Key::PageUp)
         delta = 1;
-    else
+    else if (key == sugar::Key::Enter || key == sugar::Key::Space) {
+        // The newest level, as a tap on it would.
+        openLevel(PassGameData::getInstance()->getMaxLevel());
+        return true;
+    } else
         return false;
     adjustScrollView(delta);
     setCurPageBall();

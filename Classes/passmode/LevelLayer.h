@@ -93,6 +93,8 @@ public:
     void onButtonClicked(sugar::Ref* sender, unsigned event);
     // A level button's touch: began on it, tapped, ended.
     void touchEventAction(sugar::Node* item, sugar::TouchItemEvent type);
+    // A level chosen (tapped, or Enter for the newest): its detail dialog, or why not.
+    void openLevel(int level);
     // The lives and the countdown to the next life; runs every second.
     void onTimeTick(float dt);
     void updateCoins() override;
@@ -123,7 +125,8 @@ public:
     void onTouchEnded(sugar::Touch* touch) override;
     void onTouchCancelled(sugar::Touch* touch) override;
     void keyBackClicked() override;
-    // Left/Right, Page Up/Down and the mouse wheel turn the pages, as a swipe does.
+    // Left/Right, Page Up/Down and the mouse wheel turn the pages, as a swipe does; Enter and
+    // Space open the newest level.
     bool keyPressed(sugar::Key key, bool shift) override;
 
 private:

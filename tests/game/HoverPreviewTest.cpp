@@ -6,8 +6,8 @@
 #include "Classes/ClassicBoard.h"
 #include "Classes/ClassicRules.h"
 #include "Classes/GameScene.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "tests/game/AdventureGameFixture.h"
+#include "tests/game/DummySdlWindow.h"
 
 #include <SDL.h>
 
@@ -25,13 +25,8 @@ class HoverPreviewTest : public AdventureGameSceneTest {
 protected:
     void SetUp() override {
         AdventureGameSceneTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        auto backend = std::make_unique<sugar::SdlBackend>("hover");
-        ASSERT_TRUE(backend->init(640, 960));
-        sdl = backend.get();
-        sdl->pollEvents(); // what SDL queued for earlier windows of this process
-        director()->setBackend(std::move(backend));
-        director()->reset();
+        sdl = installDummySdlWindow("hover");
+        ASSERT_NE(sdl, nullptr);
     }
 
     // The window pixel of a design point (the inverse of the director's conversion).

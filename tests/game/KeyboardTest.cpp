@@ -10,7 +10,6 @@
 #include "Classes/MainScene.h"
 #include "Classes/Toast.h"
 #include "Classes/passmode/LevelLayer.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -18,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
+#include "tests/game/DummySdlWindow.h"
 #include "tests/game/ScreenFixture.h"
 
 #include <SDL.h>
@@ -30,13 +30,8 @@ class KeyboardTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        auto backend = std::make_unique<sugar::SdlBackend>("keys");
-        ASSERT_TRUE(backend->init(640, 960));
-        sdl = backend.get();
-        sdl->pollEvents(); // what SDL queued for earlier windows of this process
-        director()->setBackend(std::move(backend));
-        director()->reset();
+        sdl = installDummySdlWindow("keys");
+        ASSERT_NE(sdl, nullptr);
         director()->runWithScene(MainScene::scene());
         frames(60);
         menu = director()->getRunningScene()->getChildren().front();
@@ -205,6 +200,43 @@ TEST_F(KeyboardTest, TheArrowsMoveACursorOverTheClassicBoardAndEnterPopsItsGroup
     for (int i = 0; i < 12; ++i) key(SDLK_DOWN);
     EXPECT_EQ(cursor.column(), 0);
     EXPECT_EQ(cursor.row(), 0);
+}
+
+// A whole classic stage from the main menu with nothing but keys: Enter presses Classic, then
+// the arrows lead the cursor to a group and Enter pops it, until no move is left and the stage's
+// end shows.
+TEST_F(KeyboardTest, AWholeClassicStageIsPlayedFromTheMainMenuWithKeysAlone) {
+    key(SDLK_RETURN);
+    frames(300); // the scene comes in, the board fills and settles
+    auto* classic = dynamic_cast<GameScene*>(director()->getRunningScene()->getChildren().front());
+    ASSERT_NE(classic, nullptr) << "Enter on the menu starts the classic game";
+    ASSERT_NE(classic->finishLayer(), nullptr);
+    const BoardCursor& cursor = classic->boardCursor();
+    key(SDLK_UP); // shows the cursor
+    int pops = 0;
+    while (!gIsGameOver && pops < 200) {
+        int target = -1;
+        for (int cell = 0; cell < kNumTotalGems && target < 0; ++cell) {
+            std::vector<int> group;
+            if (cell % kBoardWidth < gCurrentWidth &&
+                findConnectedGems(group, cell % kBoardWidth, cell / kBoardWidth).size() >= 2)
+                target = cell;
+        }
+        ASSERT_GE(target, 0) << "a move is left while the stage is not over";
+        const int column = target % kBoardWidth, row = target / kBoardWidth;
+        while (cursor.column() < column) key(SDLK_RIGHT);
+        while (cursor.column() > column) key(SDLK_LEFT);
+        while (cursor.row() < row) key(SDLK_UP);
+        while (cursor.row() > row) key(SDLK_DOWN);
+        const int before = gScore;
+        key(SDLK_RETURN);
+        frames(120); // the gems fall and the columns close up
+        EXPECT_GT(gScore, before);
+        ++pops;
+    }
+    EXPECT_TRUE(gIsGameOver) << pops << " pops";
+    frames(180);
+    EXPECT_TRUE(classic->finishLayer()->isVisible()) << "the stage's end shows";
 }
 
 TEST_F(KeyboardTest, EscapeWithNoDialogIsBack) {
