@@ -8,6 +8,18 @@
 // Between frames, every column x holds gNumGemsInColumn[x] cells from row 0 that are a colour
 // 0..4 (with its sprite) or -2 (tapped, freed by the next removal step); every cell above is -1;
 // every other gem of the column is in its falling list.
+//
+// The rules need no screen and are tested on their own: `ClassicBoard` holds the board's
+// module-level state (`gBoard`, `gNumGemsInColumn`, `gFallingGems`, `gCurrentWidth`, the stage
+// flags) and the steps of a frame in their fixed order (removal of tapped cells, the fill, the
+// fill-complete test, closing empty columns, falling, the settled test); `stepBoard` reports to
+// a `BoardListener` (filled, first landing of the frame, no move left). `Gem` is one falling
+// gem. `ClassicRules` has the numbers (group score, stage targets, leftover bonus, praise, the
+// candy bowl, the best-score award); `ClassicSave` the board text, its strict reading (a stored
+// text that is not 100 values in -1..4 standing on their columns is dropped, logged) and the
+// flags that choose between resuming, replaying a stage and a new game. A save, a paid replay
+// and a new game are each one settings-store batch (`UserDefault::Batch`), so a killed process
+// finds all of it or none. Everything is counted in frames.
 #pragma once
 
 #include "Classes/Gem.h"

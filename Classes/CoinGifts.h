@@ -1,6 +1,20 @@
 // What the check-in and free coins dialogs share: the settings keys of the gifts, the daily
 // check-in against the service clock, the one-time gifts, and the messages that ask the host to
 // share or rate the game.
+//
+// The coins dialogs, every way to more coins: `CheckinLayer` (5 coins a day against the
+// service's clock, 10 once each for sharing and rating), `GetFreeCoinsLayout` (the classic
+// screen's list: check-in, rate, share, follow, a recommended app), `NoCoinsLayout` (never seen:
+// entering its parent it puts a check-in dialog there and leaves) and `EditBoxDialog` (gift
+// codes: redeem a friend's code, show the player's own). `CoinGifts` holds what the first two
+// share: the settings keys, the check-in request and day rule (the reply's time turned into a
+// `dayCode`), the one-time gifts and the share and rate messages; every gift and its mark are
+// one store batch. `ServiceReplies` says what a reply may be: a check-in time of digits only
+// from 2020 to 2099 (else the request failed), a grant of 1 to `AppSettings::couponCoinsCeiling`
+// coins (else "invalid code"), an own code of 8 letters and digits (else none is stored). Every
+// request goes through `sugar::HttpClient`, whose reply keeps the dialog alive: a reply after
+// the dialog closed still pays, and its toast finds no parent. Typed codes and the app
+// identifier are percent-encoded into the query.
 #pragma once
 
 #include "engine/platform/HttpRequest.h"

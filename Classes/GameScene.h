@@ -4,6 +4,16 @@
 //
 // Loaded from "GameScene.ccbi". The board itself is ClassicBoard's module-level state; this
 // class turns touches into taps, animates what the board does and runs the stages.
+//
+// `GameScene` is the screen: it loads "GameScene.ccbi", calls `stepBoard` every frame, turns
+// touches into taps, animates what the board did (flying points, praise, gems into the bowl) and
+// runs the stage end (finish panel, bonus, the "Win"/"NewStage" or "GameOver" timelines, the
+// continue offer). Going to the background (also the desktop window closing) saves a board in
+// play as the pause dialog's save does (`GameScene::saveRunningGame`, from `AppDelegate`).
+// `PauseLayer` is the options dialog of the classic screen and, told apart by the class of the
+// screen it is on, of the adventure screens: the adventure game screen answers `className()`
+// "passmode::GameScene" (game music) and derives from `PauseLeaveHandler`, whose `onBack()` the
+// dialog's leave button calls; over any other screen leaving opens the main menu.
 #pragma once
 
 #include "Classes/BoardCursor.h"

@@ -1,4 +1,6 @@
 // Who a dialog reports back to when it goes away; the dialog keeps it, it does not own it.
+//
+// `IDialogDissmissListener`: how a dialog reports back.
 #pragma once
 
 class IDialogDissmissListener {

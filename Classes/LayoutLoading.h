@@ -1,6 +1,17 @@
 // How every screen and dialog loads its layout file: a fresh loader library that knows the
 // engine's kinds and the screen's own class, a new reader, and the built root handed back
 // unattached.
+//
+// A screen or dialog is a layer class with a companion `…Loader` (`sugar::NodeLoaderFor`), read
+// by `readScreenLayout(className, loader, file)` (`LayoutLoading`): a fresh loader library
+// with the engine's kinds and the class, a new reader, the root handed back unattached (and the
+// timeline player when asked); `sceneWithLayer` wraps a full screen in a scene. A layout that
+// cannot be read (cut short, garbage, a root of another class) gives no screen: a toast
+// ("screen_open_fail") goes on the running scene, `sceneWithLayer` gives null, which the
+// director refuses, so the player stays where they were; a main menu that cannot be read gives
+// `damagedFilesScene()`, a plain page saying the game's files are damaged. The class binds
+// members with `sugar::bindMember`, resolves its selectors by name, and fills its texts in the
+// node-loaded notification (`localizedText`, `setLocalizedText`).
 #pragma once
 
 #include "engine/base/Ref.h"

@@ -10,6 +10,15 @@
 // buttons that are shown and enabled; Enter and Space press the focused button, or the default
 // one (the first that is not the close button). The other keys stop at the dialog, so nothing
 // below it moves.
+//
+// `ModalDialog`: the dialogs' base. In the running scene it takes single touches at -129, ahead
+// of the menus, and swallows all of them; a touch start is offered to its button list in order,
+// the button that takes it gets that touch's moves, end or cancel; a second finger presses
+// nothing while one is held. Keys (the newest dialog first): Escape presses the close button
+// (drawn with "images/btn_close.png"; none: Escape goes on as Back), Tab/Shift+Tab and the
+// arrows move a focus shown as the button's highlighted look, Enter/Space press the focused
+// button or the first that is not the close button; other keys stop at the dialog.
+// `EditBoxDialog` redeems on Return in its code field.
 #pragma once
 
 #include "engine/base/Ref.h"

@@ -1,5 +1,18 @@
 // The game as the desktop program runs it: the engine set up over a window or headless, the
 // game started through the host entry points, and the operations scripts and the window use.
+//
+// `DesktopGame` sets the engine up for a window or headless run (data folder, log file, seed,
+// clock, analytics sinks: one in memory for dumps and "analytics.jsonl"), installs `DesktopHost`
+// as the bridge's outlet (every message kept; Feedback, More Games/the exchange offer and Rate
+// open the addresses of `--feedback-url`/`--more-games-url`/`--rate-url` with `SDL_OpenURL`, or
+// toast that they are not available here, and a rating without its page is not answered;
+// "startRec" opens web addresses only; "startShare" copies the picture into the XDG pictures
+// folder, a headless run's into its data folder, toasts where, and is reported done with code
+// 200; the other "to_be_called" are answered on a later frame; the rest is logged at debug
+// level) and starts the game through `HostEntry`. A lost window device goes through
+// `HostEntry::rendererInit` as a re-created surface. `ScriptRunner` runs the script language of
+// docs/script.md line by line (`ScriptCommand` parses a line, `NodePath` finds `tap-node`
+// targets); `StateDump` writes the dump of docs/dump.md.
 #pragma once
 
 #include "desktop/DesktopOptions.h"

@@ -1,6 +1,11 @@
 // The calls a host makes into the game, whichever host it is: the JNI library's natives and the
 // desktop program both come through here. All of them run on the game's main thread; handing a
 // call over from another thread is the host's job (the JNI layer posts it to the main queue).
+//
+// `HostEntry`: what any host calls, on the main thread: `rendererInit` (first time: frame size,
+// application object, launch; again: textures reloaded and "event_come_to_foreground" posted,
+// the scene goes on), `awardApkCoins` (once per key, the key kept in the settings store),
+// `addCoins`, `onShareStart`, `onShareComplete`, background and foreground.
 #pragma once
 
 #include <string>

@@ -3,6 +3,9 @@
 // WUNDO_GAME_ANALYTICS_KEY, WUNDO_GAME_ANALYTICS_CHANNEL, WUNDO_SERVICE_URL,
 // WUNDO_COUPON_COINS_CEILING) and a host may
 // change it before the launch sequence (the desktop's --service). Keys are never logged.
+//
+// `AppSettings`: the analytics keys, the channel and the online service's base address, with
+// their build-time defaults (CMake cache variables).
 #pragma once
 
 #include <string>

@@ -12,6 +12,12 @@
 // running scene run. Format and rules: docs/host.md.
 //
 // Everything but receive() is for the main thread.
+//
+// `HostBridge`: messages out as one JSON object (`"calling_method_name"`,
+// `"calling_method_params"`) to the outlet the host installs; callbacks in by name, run in
+// registration order on the main thread (posted when they arrive on another thread or inside
+// `send`) and only on targets that are part of the running scene; registration by group.
+// `ShareCallback` / `g_ShareCallbacks`: the listeners of finished shares.
 #pragma once
 
 #include "Classes/bridge/TextPairs.h"

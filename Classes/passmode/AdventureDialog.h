@@ -3,6 +3,16 @@
 // titles in the adventure button font), their titles in the player's language, and take the
 // dialog's touches in child order; every button calls "onButtonClicked", which each dialog
 // answers by the button's tag.
+//
+// `passmode::GameWinLayer`, `passmode::GameFailLayer`, `passmode::GameBackLayer`: the dialogs at
+// a level's end over the adventure screen, all `passmode::AdventureDialog`s (a `ModalDialog`
+// whose `layerButtons` get the adventure look and call one `onButtonClicked`). They reach the
+// screen under them only as a `passmode::LevelPlay` (`addStep`, `showFinishBar`, and
+// `updateCoins` as the `CoinsDisplay` it extends), which the adventure game screen implements;
+// over any other parent, buying moves gives and spends nothing and giving up only closes. The
+// win dialog is a `ShareCallback` for its life: the first finished share of each level pays 3
+// coins ("lvs_%d"). Its stars are the level's best, revealed by delayed calls on the dialog, so
+// they stop with it.
 #pragma once
 
 #include "Classes/ModalDialog.h"

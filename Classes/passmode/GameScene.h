@@ -5,6 +5,29 @@
 // Loaded from "passmode/GameScene.ccbi". The rules and the turn order are the level's LevelFlow
 // over plain data; this class runs its clock, keeps one sprite per board piece and plays what it
 // reports.
+//
+// `passmode::GameScene`: the adventure game screen ("passmode/GameScene.ccbi"). It builds the
+// level's `LevelBoard` from the map, draws the map in `bottomLayer` (start layer hidden, the
+// board's tile changes, border pieces, exit arrows) and one `Candy` per piece in `gameLayer`,
+// both centred and scaled by `LevelBoard::mapScale`, and keeps the level's `LevelFlow` (below).
+// A touch that starts and ends on the board is a tap (`tapCell`); a frame runs
+// `LevelFlow::advance` and plays what the flow reports: the board's events on its 9 × 9 sprite
+// array (docs/adventure-rules.md, moving pieces drawn at `Refill::positionOf`), the banners,
+// balls and sounds of bonus time, the hint (faded out and in after 5 s, every 6 s, until the
+// next pop), the "no match" banner, the finish bar and the result or out-of-moves dialog. The
+// screen times nothing of the turn itself. A tap pops only with a move left to spend; once bonus
+// time has begun (its banner over) the player's taps pop nothing: the moves left are the
+// awards'. The banners (objectives, bonus time with the sparkles of `bonusSparkles` around the
+// board, "no match", the finish bars) are sprites on its overlay layer. Back does nothing while
+// a guide step is up and once the level is judged; the win or fail dialog closes any other
+// dialog of the screen. Its bottom bar is a `PowerupBar` (the screen is its `PowerupHost`): a
+// slot's button arms its powerup, and the next touch that begins on a piece it can act on uses
+// it, refilling (lollipop) or searching again (the others), and pops nothing when lifted. The
+// tutorial guide comes up (`GuideLayer::showGuideLayer` over `bottomLayer`) when the objectives
+// banner has gone, hides at each spent move and moves on at each turn end. The board cell under
+// a touch is `boardCellForTouch`'s, for taps and powerups alike. It is the `LevelPlay` of the
+// result dialogs, the `PowerupDisplay` of the shop and the `PauseLeaveHandler` of the pause
+// dialog.
 #pragma once
 
 #include "Classes/BoardCursor.h"

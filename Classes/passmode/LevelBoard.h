@@ -5,6 +5,18 @@
 //
 // Cells are (x, y): column x from the left, row y from the bottom; tile rows count from the top
 // (row y is tile row 8 - y).
+//
+// Its rules and data. `LevelCatalogue` reads "share/stage.xml" once per process into
+// `PassGameData::levels()` (rows of `LevelItem`, index = level number); `slotsForTarget` turns a
+// row's target text into `SlotItem` objectives. `Candy` is one board piece, a sprite of
+// "share/candy.plist" with its cell, type and state and the single-piece questions (may it fall,
+// may an effect destroy it, does its removal count). `LevelBoard` works a level's starting board
+// out of its tile map as plain data: board cells and their refill roles, the pieces (map pieces
+// first, then random colours that never line up three), ice, the border codes, the centring of
+// the used columns and the tile changes the scene applies to the map's layers. The level files
+// themselves are docs/levels.md. The rules of play on that board (`CandyGroups`, `BoardRules`,
+// `Refill`, `MoveSearch`, with `PlayEvent` for what the scene animates) and how the scene drives
+// them: docs/adventure-rules.md.
 #pragma once
 
 #include "Classes/passmode/SlotItem.h"

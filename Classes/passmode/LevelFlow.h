@@ -7,6 +7,14 @@
 // the result) queue up in `events`, in the order they happened, for the caller to play and
 // forget. Plain data beside the rules: BoardRules, Refill, MoveSearch, LevelProgress, BonusTime
 // and LevelEnd.
+//
+// `passmode::LevelFlow`: the level's turn order, one copy for the adventure screen and
+// `wundo-levels`. It owns the level's `BoardRules`, `Refill`, `MoveSearch` and `LevelProgress`
+// and runs the steps below with their delays (a fired special's refill, the banners' lengths,
+// the bonus rounds) on the clock its caller runs; what the screen must show it queues as
+// `FlowEvent`s, the board's own among them, in order. Its options: the game's flow keeps the
+// level's records (`startFirstMove`, `judgeFinish`), the tool's only plays and runs nothing once
+// the level has ended.
 #pragma once
 
 #include "Classes/passmode/BoardRules.h"

@@ -7,6 +7,17 @@
 // The map takes its touches itself: a drag moves the pages, a swipe turns one page, a touch
 // that stays put is a tap on the level under it, and the bar's buttons get the touches that
 // start on them.
+//
+// `passmode::LevelLayer`: the level map, the adventure mode's home screen and a `CoinsDisplay`.
+// It builds 161 level buttons on 14 pages in a `ScrollView` whose own touch handling is off: the
+// map takes every touch (priority 0, swallowing), moves the pages with a drag, turns one page on
+// a swipe of more than 50 points, and hands a touch that stayed within 13 points to its
+// `TouchItemDispatcher` as a tap on the level under it; the options, shop, lives and community
+// buttons get their touches from the map (their own registration is off), the coins and exchange
+// buttons are menu items. The tap rules (lives dialog, "level_not_open" toast, detail dialog)
+// are in `touchEventAction`. A one-second schedule runs the lives clock.
+// `passmode::g_pLevelLayer` is the newest map; a map that goes only clears it if it is still its
+// own, since a new map is built before the old one leaves.
 #pragma once
 
 #include "Classes/CoinsDisplay.h"

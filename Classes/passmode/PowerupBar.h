@@ -3,6 +3,18 @@
 // tutorial guide is up), the shop when none is left, and the armed powerup applied to the board
 // by the next tap on a piece it can act on. Plain rules; the level screen owns the buttons and
 // runs the refill or the move search afterwards.
+//
+// `passmode::PowerupBar`: the bottom bar's four powerups in play (`powerupKind`: item and report
+// names, first level, tally, the special it makes). `press` arms one, spending it from the stock
+// unless the screen holds a guide, or opens the shop through the screen's `PowerupHost` when
+// none is left; `apply` hands the armed one to `BoardRules::applyPowerup` on the next board
+// touch (`boardCellForTouch`) and says what the screen runs next: the refill after a lollipop,
+// the move search after a conversion. No move is spent either way. `showPowerupLocks`,
+// `showPowerupCounts` and `setPropButtonEnabled` work on the layout's `layerBottom` (slots
+// tagged 1 to 4 with the button tagged as its slot, the icon 12, the count 14 and the lock 15).
+// The guide's powerup steps highlight fixed screen rectangles 60 points square from y 56, at x
+// 44 (lollipop), 104 (thunder), 160 (bomb) and 218 (colorful): the screen's layout puts each
+// slot's button there.
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -2,6 +2,13 @@
 // package. It shows the stock of every powerup and the coin balance, and keeps the counters of
 // the screen below up to date. Opened from the level map (z-order 50) and from the adventure
 // game screen when a powerup has run out (z-order 200). Loaded from "passmode/ShopLayer.ccbi".
+//
+// `passmode::ShopLayer`: the powerup shop, a `ModalDialog` over the level map (z-order 50) or
+// the adventure screen (200). Its item table (tag, item name, powerup, price) drives both the
+// buying rule (a balance at least the price) and the purchase report. After a purchase it
+// refreshes its own stock and balance labels, calls `updateLayerCoinsShow` for the screen below,
+// and, when its parent is a `passmode::PowerupDisplay` (the adventure screen's powerup buttons),
+// asks it to show the new stock; the level map is only a `CoinsDisplay`.
 #pragma once
 
 #include "Classes/ModalDialog.h"

@@ -1,6 +1,8 @@
 // One small interface over the platform: where frames are drawn, where input comes from and how
 // frames are paced. Two backends exist: SdlBackend (a window) and HeadlessBackend (no window,
 // virtual time). The game never asks which one runs.
+//
+// `Backend`: init, renderer, frame size, poll events, wants-picture, present, pacing, quit.
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -4,6 +4,11 @@
 // Positions given to the renderer are world design points; the view transform (set by the
 // director for the screen, or by whoever pushes a render target) turns them into pixels of the
 // current target. Consecutive draws with the same texture are batched into one call.
+//
+// `Renderer`: what nodes draw through (world design points; the view transform maps them to
+// pixels): textured triangles and quads with colour modulation and alpha blending (batched per
+// texture into `SDL_RenderGeometryRaw`), solid rectangles, clip rectangles, render targets and
+// reading pixels back. `Image`: RGBA pixels, PNG/JPEG save and load.
 #pragma once
 
 #include "engine/base/Color.h"

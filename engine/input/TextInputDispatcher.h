@@ -1,4 +1,7 @@
 // Which text input receiver holds the keyboard (at most one at a time).
+//
+// `TextInputDispatcher`: at most one `TextInputReceiver` holds the keyboard; while one does,
+// Backspace edits text instead of acting as Back.
 #pragma once
 
 #include <string>

@@ -7,6 +7,12 @@
 //
 // Registering and unregistering during a dispatch is safe: a delegate removed there gets
 // nothing more, one added there gets the next event.
+//
+// `TouchDispatcher`: targeted delegates first, by priority (lower first); equal priorities: the
+// later registration goes first (it is on top: stacked dialogs rely on this). A claimed touch
+// that its claimer swallows reaches no one else. Standard delegates get the touches no one
+// swallowed. (Un)registering during dispatch is safe (removed: nothing more; added: from the
+// next event). `kMenuTouchPriority = -128`; modal dialogs use -129.
 #pragma once
 
 #include <cstdint>

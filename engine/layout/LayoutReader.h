@@ -11,6 +11,18 @@
 // the root's node-loaded notification runs, and the timeline marked autoplay starts. The root
 // receives these calls through the interfaces it implements (MemberAssigner, SelectorResolver,
 // NodeLoadedListener, TimelineListener); a root that implements none is simply built.
+//
+// A screen is read in two steps. `LayoutParser` turns the XML (docs/layout-format.md) into a
+// `LayoutDocument`: plain data, checked against the format, with every problem as a "file:line:
+// message" and only the faulty part dropped. `LayoutReader` then builds it: each element's node
+// comes from the `NodeLoader` registered under its class name in a `NodeLoaderLibrary` (the
+// built-in kinds are there by default, a screen adds its own loader for its root),
+// `LayoutNodeBuilder` sets the kind's and the common properties with positions resolved against
+// the parent's size (the screen's for the root), includes are built by a nested read with their
+// own player, and the root is then bound through the interfaces it implements: `MemberAssigner`
+// (with `bindMember`, which checks the node's kind and logs the assertion line for a wrong one),
+// `SelectorResolver` (menu items and buttons), `NodeLoadedListener`, and `TimelineListener` for
+// the finished notification. "X.ccbi" is read from "layouts/X.xml".
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -8,6 +8,11 @@
 //
 // The player is made by the LayoutReader; the screen that wants to play timelines keeps it
 // (RefPtr) for as long as its root lives. It keeps the animated nodes alive but not the root.
+//
+// Timelines are not a clock of their own: `TimelinePlayer::play` turns each track of the
+// timeline into a sequence of the engine's actions on its node (eased with `TimelineEase`), plus
+// one on the root that ends the timeline and tells the listener. So they run on the virtual
+// clock like everything else, and stopping or replacing a timeline stops exactly those actions.
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -22,6 +22,16 @@
 // The per-frame services, what the nodes know of the view and the running scene live in the
 // scene context (engine/scene/SceneContext.h), which nodes reach without the director; the
 // accessors here forward to it.
+//
+// `Director`: running scene (`runWithScene`, `replaceScene`: at once when nothing runs, else at
+// the start of the next frame), the frame loop, view metrics, the per-frame services, the
+// backend, screenshots. Design resolution 320 × 480 with the fixed-width policy (the whole width
+// is shown, the visible height follows the aspect ratio: 640 × 1136 pixels → 320 × 568 points),
+// content scale factor 2.0 (textures are made at 2 pixels a point). A host may limit the visible
+// height (`setViewHeightLimits`; the desktop: 480 to 568 points, then fixed at the first
+// window's): `placeView` (engine/platform/ViewPlacement.h, one function for every host) then
+// centres the view in a frame of another shape, as large as fits on whole pixels, the backdrop
+// picture (`setBackdrop`) covers the rest and the scene is clipped to the view.
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -5,6 +5,26 @@
 // interface), so any number may be outstanding. Each reply is posted to the main queue and its
 // callback runs there at the next drain. The request and its target stay retained until then,
 // so a screen that was closed meanwhile still gets a safe callback. Call from the main thread.
+//
+// `HttpClient`: GETs on one worker thread (curl multi; the browser's fetch on the web, where
+// only the total timeout applies), any number at once, connect and total timeouts settable (10 s
+// and 20 s), a reply body capped (64 KiB by default, settable; a reply over it fails like a lost
+// connection, gathered by `ReplyBody`, which every transport feeds), https with certificate and
+// host name checks always on (an extra CA file settable; the browser's own checks on the web).
+// Each reply is posted to the main-thread queue, so its callback runs at the start of a frame;
+// the request and its target stay retained until then. `pendingCount()` is what the desktop's
+// `idle` waits on. At exit the worker is cancelled and joined, and replies never handled free
+// their requests and targets without calling back.
+//
+// What differs in the web build is a file of the same name in a `web/` folder beside the
+// desktop's, which the web build compiles in its place (engine/CMakeLists.txt); callers never
+// ask which one runs. `engine/platform/HttpTransport.cpp` (curl) and `web/HttpTransport.cpp`
+// (fetch) under the shared delivery of `HttpClient.cpp`; `engine/platform/MainLoop.cpp` (a
+// blocking loop) and `web/MainLoop.cpp` (the browser's animation frames, one game frame per 1/60
+// s of real time that passed, so a 120 Hz screen does not play faster); `engine/backend/sdl/
+// SdlPlatform.cpp` and `web/SdlPlatform.cpp` (window flags, whether a display exists, pacing);
+// `engine/base/CharConv.cpp` and `web/CharConv.cpp` (floating point to and from text: the web's
+// C++ library has no floating-point `std::from_chars`).
 #pragma once
 
 #include "engine/platform/HttpRequest.h"

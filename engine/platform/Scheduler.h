@@ -8,6 +8,10 @@
 // Timers keep the time left over when they fire, so an interval of 0.1 s at 1/60 s frames
 // fires on frames 6, 12, 18, ... and never drifts, and an interval shorter than a frame fires
 // as often as the time allows.
+//
+// `Scheduler`: per-frame updates with priority; keyed timers with interval, repeat and delay;
+// unscheduling from inside the callback. Timers keep the time left over, so 0.1 s at 1/60 s
+// frames fires on frames 6, 12, 18, … and never drifts.
 #pragma once
 
 #include "engine/base/Ref.h"

@@ -7,6 +7,10 @@
 // A file that is not a healthy settings store is moved aside and the store starts with what of
 // it still reads.
 // File format and durability: docs/settings-store.md. Main thread only.
+//
+// `UserDefault`: the settings store, typed values over one SQLite file in WAL mode; a damaged
+// file is moved aside after every value that still reads is copied into the new one, and the
+// player is told once (docs/settings-store.md).
 #pragma once
 
 #include "engine/base/Value.h"

@@ -3,6 +3,17 @@
 // Time reaches an action through advance(dt), which returns the part of dt the action did not
 // need because it finished within it. Chains (sequences, repeats) hand that left-over time to
 // their next step, so a chain never drifts from its total duration whatever the frame size.
+//
+// `MoveTo/By`, `ScaleTo/By`, `RotateTo/By`, `FadeIn` (0 → 255), `FadeOut` (255 → 0), `FadeTo`,
+// `Blink`, `DelayTime`, `CallFunc` (`create(fn)`, `withNode(fn(node))`, `withData(fn(node,
+// data), data)`), `Show`, `Hide`, `RemoveSelf`, `Sequence`, `Spawn`, `Repeat`, `RepeatForever`,
+// `EaseBackIn/Out`, `EaseSineIn/Out`, `Animation`/`Animate`/`AnimationCache`; `ActionManager`.
+//
+// Time flows by `advance(dt)`, which returns the time an action did not need because it ended
+// within dt. Sequences and repeats hand that time to the next step, so a chain ends exactly at
+// its total duration whatever the frame size, and instants that fall within one frame all run in
+// that frame in order. `RemoveSelf` (with cleanup) ends the sequence it is in: put callbacks
+// before it. Actions of a node off the running scene wait; cleanup stops them.
 #pragma once
 
 #include "engine/base/Ref.h"

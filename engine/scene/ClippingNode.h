@@ -9,6 +9,12 @@
 // The children and the stencil are drawn off screen and combined pixel by pixel, so the edges
 // follow the stencil exactly on every backend. A stencil that is one upright solid rectangle
 // (a DrawNode) is done with clip rectangles instead, with the same edges and no read-back.
+//
+// `ClippingNode`: the children and the stencil (not a child) are drawn into two off-screen
+// targets and combined per pixel (alpha threshold, inverted), so the hole of a shade is exact on
+// the software and GL renderers alike. That reads pixels back each frame it is drawn, so a
+// stencil that is one upright solid rectangle (a `DrawNode`, the tutorial's highlight) is cut
+// with clip rectangles instead, with the same edges. `DrawNode` gives solid polygons.
 #pragma once
 
 #include "engine/backend/Image.h"

@@ -6,6 +6,11 @@
 // already born. A system with a finite duration stops emitting when it has passed and, once
 // its last particle has died, removes itself from its parent (unless told not to). A file that
 // cannot be read gives a system that emits nothing and so removes itself at once.
+//
+// `ParticleSystem`: settings from a particle file (docs/particle-format.md) or a
+// `ParticleConfig`; particles live in the parent's space; additive blending through
+// `Renderer::setBlendMode`; a finite system removes itself once its last particle died (a file
+// that cannot be read gives one that goes at once).
 #pragma once
 
 #include "engine/base/Color.h"

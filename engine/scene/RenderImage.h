@@ -6,6 +6,9 @@
 // they are in the world, so a scene-sized picture of a node looks as it does on screen.
 // Drawing needs a running backend (window or headless); without one the calls log it and
 // return false.
+//
+// `RenderImage`: a node tree or the running scene drawn where it is into an off-screen picture;
+// `saveToFile` writes PNG, or JPEG for ".jpg"/".jpeg". Needs a backend (window or headless).
 #pragma once
 
 #include "engine/backend/Image.h"

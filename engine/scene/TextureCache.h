@@ -1,4 +1,9 @@
 // Textures by file, read once and shared.
+//
+// Textures after a lost surface: each texture remembers the renderer generation its copy was
+// made for and makes it again (from its file, or from the pixels it kept) on first use with a
+// new renderer; `TextureCache::reloadAllTextures()` does it for all at once. A texture that
+// cannot be made is logged once and tried again on the next reload, not on every frame.
 #pragma once
 
 #include "engine/base/Ref.h"

@@ -11,6 +11,12 @@
 // that begins inside an enabled, shown button presses it (TouchDown); moving reports the drag
 // events and highlights only while inside; lifting sends TouchUpInside when the finger is
 // inside, else TouchUpOutside; a cancel sends TouchCancel.
+//
+// `ControlButton`: per state (normal, highlighted, disabled, selected) a title, its colour, a
+// bitmap font and a nine-slice background, each falling back to the normal one. Its own touch
+// registration (`TouchRegistration`: targeted, swallowing, priority 0) lives while it is on
+// screen; dialogs at -129 call its `onTouchBegan/Moved/Ended/Cancelled` directly. Events are
+// `ControlEvent` bits; `ControlEventTouchUpInside` only when lifted inside.
 #pragma once
 
 #include "engine/input/TouchDelegate.h"

@@ -6,6 +6,12 @@
 // A cancelled touch unselects and activates nothing. Touches that begin on no item are not
 // claimed, so they reach whatever lies below. Items are hit-tested in drawing order from the
 // top. Like every layer, the menu's position is its bottom-left corner.
+//
+// `Menu` (a `Layer`, targeted at -128, swallowing only touches that begin on an enabled, visible
+// item), `MenuItem` (callback with the sender, tag, enabled, selected), `ImageMenuItem`
+// (normal/selected/disabled pictures), `LabelMenuItem` (grows when selected, greys when
+// disabled). Hit tests use the item's content rectangle through its full transform (`HitTest`);
+// hidden ancestors hide widgets from touches too.
 #pragma once
 
 #include "engine/input/TouchDispatcher.h"

@@ -6,6 +6,11 @@
 // keyboard, or the field leaving the screen. Line breaks and other control characters are
 // dropped, bad UTF-8 becomes U+FFFD, and the text never grows beyond the maximum length in
 // characters. The listener hears, in order: begin, each change, return, end.
+//
+// `TextField`: single line; it holds the keyboard through `TextInputDispatcher` from a tap (own
+// or routed) until Return, another field or leaving the screen. Maximum length counts
+// characters; control characters are dropped, bad UTF-8 becomes U+FFFD. `TextFieldListener`
+// hears begin, each change, return, end, in that order.
 #pragma once
 
 #include "engine/input/TextInputReceiver.h"

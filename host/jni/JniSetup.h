@@ -1,5 +1,17 @@
 // Getting the engine ready inside the JNI library: the data folder the host names, the content
 // and the offscreen screen the library draws into (the host's surface is only a size here).
+//
+// `host/jni/` builds `libwundo.so`: `JNI_OnLoad` / `JNI_OnUnload`, the activity's natives
+// (`Java_org_quenzolt_game_MainActivity_*`) and our renderer's (`GameRenderer`: data folder,
+// init with the surface size, frame step, touches, Back, pause, resume, a bridge callback). The
+// thread of the first `nativeInit` is the game's main thread; a call from any other thread is
+// posted to the main queue and runs at the next frame. Java text crosses as UTF-16; a null or
+// unconvertible string becomes empty text and is logged. Messages to the host go to the static
+// `org.quenzolt.game.Bridge.onMessage(String)` when the host has that class. The library draws
+// offscreen (the headless backend at the surface's size); a re-created surface is a new
+// renderer, so the textures are really made again. `TestHooks` natives let the JVM test read
+// coins, stored keys and the scene (tests/jni): they are only in the tests' copy of the library
+// (tests/jni/JniTestHooks.cpp); a test checks that libwundo.so exports no hook.
 #pragma once
 
 #include <string>

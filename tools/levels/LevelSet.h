@@ -1,6 +1,14 @@
 // The adventure levels as the game reads them, from a content folder: the catalogue rows of
 // "share/stage.xml" and each level's tile map "share/map/<n>.tmx", read once and then only
 // looked at, so many games may be played from them at once.
+//
+// Links the game's adventure rules, no screen. `LevelSet` reads the catalogue and the maps of a
+// content folder; `checkLevel` (LevelCheck) finds what makes a level unfair without playing it;
+// `LevelGame` plays one game through the adventure screen's own `LevelFlow` (refill per frame,
+// turn end, bonus time, judgement, shuffles) on a clock of its own; `LevelBots` holds the weak
+// and the strong bot. The level's judgement is the game's `judgeLevel` and the checker's column
+// segments are `Refill::columnSegments`. The play source is per thread, so `play` runs games on
+// several threads. docs/levels.md tells how to use it.
 #pragma once
 
 #include "Classes/passmode/LevelItem.h"
