@@ -54,7 +54,7 @@ fi
 
 # Each library is built again when its source version, its settings below, this script's
 # build steps or the compiler changed, and so is every library after it (they may use it).
-compiler=$(emcc --version | head -1)
+compiler=$(emcc --version | sed -n 1p)
 versions=()
 for p in "${PACKAGES[@]}"; do
   v=$(source_version "$p")
