@@ -94,7 +94,7 @@ void Director::startAnimation() {
     animating_ = true;
 }
 
-void Director::stepFrame() {
+void Director::stepFrame(bool draw) {
     if (!animating_) return;
     applyNextScene();
     ++frames_;
@@ -103,7 +103,8 @@ void Director::stepFrame() {
     float dt = static_cast<float>(interval_);
     context_.scheduler().update(dt);
     context_.actions().update(dt);
-    if (backend_ && backend_->wantsPicture() && (redraw_ || Node::drawRevision() != drawnRevision_))
+    if (draw && backend_ && backend_->wantsPicture() &&
+        (redraw_ || Node::drawRevision() != drawnRevision_))
         drawScene();
     AutoreleasePool::current().drain();
 }

@@ -79,8 +79,10 @@ public:
     void stopAnimation();
     void startAnimation();
     bool isAnimating() const { return animating_; }
-    // Runs one frame (see the file comment).
-    void stepFrame();
+    // Runs one frame (see the file comment). With draw false the frame is run but not drawn: a
+    // frame the screen will never show (one of several caught up before the next picture); the
+    // next frame that draws shows what it changed.
+    void stepFrame(bool draw = true);
     // Runs n frames.
     void stepFrames(int n);
     // Frames drawn to the backend's screen since start (a still scene draws none).

@@ -222,5 +222,27 @@ TEST_F(SdlBackendTest, AStillSceneDrawsNoFrameUntilSomethingMoves) {
     EXPECT_EQ(director()->getDrawnFrames(), rested + 2);
 }
 
+TEST_F(SdlBackendTest, FramesCaughtUpUndrawnLeaveTheirChangesToTheNextDrawnFrame) {
+    frames(2);
+    const uint64_t still = director()->getDrawnFrames();
+    Node* gem = Node::create();
+    board->addChild(gem);
+    gem->runAction(MoveBy::create(1, {60, 0}));
+    // Three frames of the move run without a picture, as a page behind its screen runs them.
+    for (int i = 0; i < 3; ++i) director()->stepFrame(false);
+    EXPECT_EQ(director()->getDrawnFrames(), still);
+    EXPECT_GT(gem->getPosition().x, 0);
+    director()->stepFrame();
+    EXPECT_EQ(director()->getDrawnFrames(), still + 1);
+    // A change made before frames that do not draw is still drawn once the move is over.
+    frames(70);
+    const uint64_t rested = director()->getDrawnFrames();
+    gem->setVisible(false);
+    director()->stepFrame(false);
+    EXPECT_EQ(director()->getDrawnFrames(), rested);
+    director()->stepFrame();
+    EXPECT_EQ(director()->getDrawnFrames(), rested + 1);
+}
+
 } // namespace
 } // namespace sugar::test

@@ -52,7 +52,9 @@ void animationFrame(void* arg) {
         pacing->framesRun = 0;
         due = 1;
     }
-    for (long i = 0; i < frames; ++i) director->stepFrame();
+    // The browser shows one picture an animation frame: of the frames caught up only the last is
+    // drawn. Drawing each one would cost a slow device the most when it is already behind.
+    for (long i = 0; i < frames; ++i) director->stepFrame(i == frames - 1);
     pacing->framesRun = due;
     ++gStats.calls;
     gStats.frames += frames;
