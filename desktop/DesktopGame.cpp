@@ -92,7 +92,8 @@ sugar::Scene* demoScene() {
 } // namespace
 
 DesktopGame::DesktopGame(DesktopOptions options)
-    : options_(std::move(options)), host_(std::make_unique<DesktopHost>()),
+    : engine_(std::make_unique<sugar::EngineContext>()), options_(std::move(options)),
+      host_(std::make_unique<DesktopHost>()),
       analytics_(std::make_shared<RecordingAnalyticsSink>()) {}
 
 DesktopGame::~DesktopGame() {
@@ -100,9 +101,7 @@ DesktopGame::~DesktopGame() {
     HostEntry::shutdown();
     resetAnalytics();
     KTPlayC::reset();
-    sugar::Director::getInstance()->reset();
-    sugar::UserDefault::getInstance()->close();
-    sugar::Director::getInstance()->setBackend(nullptr);
+    engine_.reset(); // the scene, the store and the backend with it
     sugar::setLogSink(nullptr);
     if (gLogFile) std::fclose(gLogFile);
     gLogFile = nullptr;

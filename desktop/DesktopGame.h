@@ -18,6 +18,7 @@
 #include "desktop/DesktopOptions.h"
 #include "engine/base/Geometry.h"
 #include "engine/input/KeypadDelegate.h"
+#include "engine/platform/EngineContext.h"
 
 #include <memory>
 #include <string>
@@ -88,6 +89,8 @@ public:
 private:
     void advanceClock(long frames);
 
+    // Made first, so everything below may use it; the destructor ends it before the log closes.
+    std::unique_ptr<sugar::EngineContext> engine_;
     DesktopOptions options_;
     std::unique_ptr<DesktopHost> host_;
     std::shared_ptr<RecordingAnalyticsSink> analytics_; // every analytics call, for the dump

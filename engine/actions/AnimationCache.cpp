@@ -1,13 +1,13 @@
 #include "engine/actions/AnimationCache.h"
 
 #include "engine/actions/Animation.h"
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 
 namespace sugar {
 
 AnimationCache* AnimationCache::getInstance() {
-    static AnimationCache* cache = new AnimationCache();
-    return cache;
+    return Current<AnimationCache>::get();
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {

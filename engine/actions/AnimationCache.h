@@ -12,6 +12,7 @@ class Animation;
 
 class AnimationCache {
 public:
+    // The current engine context's (engine/platform/EngineContext.h).
     static AnimationCache* getInstance();
 
     // Keeps the animation (held) under the name, replacing one of that name.

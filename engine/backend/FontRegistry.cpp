@@ -1,5 +1,6 @@
 #include "engine/backend/FontRegistry.h"
 
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -22,8 +23,7 @@ bool endsWith(const std::string& s, const char* suffix) {
 } // namespace
 
 FontRegistry* FontRegistry::getInstance() {
-    static FontRegistry* registry = new FontRegistry(); // lives as long as the process
-    return registry;
+    return Current<FontRegistry>::get();
 }
 
 FontRegistry::~FontRegistry() {

@@ -17,9 +17,13 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace sugar {
 
+template <class T>
+class Current;
+class EngineContext;
+
 class FontRegistry {
 public:
-    // The one registry, made on first use.
+    // The current engine context's (engine/platform/EngineContext.h).
     static FontRegistry* getInstance();
 
     // Maps a font name to a font file (named as the game names files) ahead of the rules.
@@ -36,12 +40,14 @@ public:
     // Closes every open font (they open again when asked for) and forgets the logged failures.
     void closeAll();
 
+    ~FontRegistry();
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
 private:
+    friend class Current<FontRegistry>;
+    friend class EngineContext;
     FontRegistry() = default;
-    ~FontRegistry();
 
     std::map<std::string, std::string> names_;
     std::string fallback_ = "fonts/wqy-microhei.ttc";

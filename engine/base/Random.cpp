@@ -1,14 +1,20 @@
 #include "engine/base/Random.h"
 
-#include <random>
+#include "engine/base/Current.h"
 
 namespace sugar {
-namespace {
 
-std::mt19937& generator() {
-    static std::mt19937 gen(std::random_device{}());
-    return gen;
+RandomSource::RandomSource() : generator_(std::random_device{}()) {}
+
+void RandomSource::seed(uint64_t seed) {
+    generator_.seed(static_cast<std::mt19937::result_type>(seed));
 }
+
+uint32_t RandomSource::next() {
+    return generator_();
+}
+
+namespace {
 
 // SplitMix64: eight bytes of state, cheap to save and restore.
 thread_local uint64_t playState = std::random_device{}();
@@ -16,12 +22,12 @@ thread_local uint64_t playState = std::random_device{}();
 } // namespace
 
 void seedRandom(uint64_t seed) {
-    generator().seed(static_cast<std::mt19937::result_type>(seed));
+    Current<RandomSource>::get()->seed(seed);
     seedPlayRandom(seed);
 }
 
 uint32_t random32() {
-    return generator()();
+    return Current<RandomSource>::get()->next();
 }
 
 float random01() {

@@ -3,8 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace sugar {
+
+// The engine's random source: what seedRandom() seeds and random32() draws from. The current
+// engine context owns the one in use.
+class RandomSource {
+public:
+    RandomSource();
+    void seed(uint64_t seed);
+    uint32_t next();
+
+private:
+    std::mt19937 generator_;
+};
 
 // Reseeds the generator, and this thread's play source with the same seed.
 void seedRandom(uint64_t seed);

@@ -1,5 +1,6 @@
 #include "engine/platform/AudioEngine.h"
 
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SdlMixerAudioBackend.h"
@@ -7,9 +8,7 @@
 namespace sugar {
 
 AudioEngine* AudioEngine::getInstance() {
-    // Never destroyed: at exit SDL may already be gone, so closing is end()'s job.
-    static AudioEngine* instance = new AudioEngine();
-    return instance;
+    return Current<AudioEngine>::get();
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {

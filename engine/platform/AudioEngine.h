@@ -15,9 +15,13 @@
 
 namespace sugar {
 
+template <class T>
+class Current;
+class EngineContext;
+
 class AudioEngine {
 public:
-    // The one instance (it lives to the end of the program; end() closes the device).
+    // The current engine context's (engine/platform/EngineContext.h; end() closes the device.
     static AudioEngine* getInstance();
 
     // Puts a backend in place (the previous one is closed, the music state forgotten).
@@ -48,6 +52,8 @@ public:
     void stopAllEffects();
 
 private:
+    friend class Current<AudioEngine>;
+    friend class EngineContext;
     AudioEngine() = default;
     std::string resolve(const std::string& name) const;
 

@@ -4,6 +4,7 @@
 #include "engine/backend/Image.h"
 #include "engine/backend/Renderer.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 #include "engine/input/InputRouter.h"
@@ -22,9 +23,7 @@
 namespace sugar {
 
 Director* Director::getInstance() {
-    // Never destroyed: nodes released at exit still reach the scheduler through it.
-    static Director* director = new Director();
-    return director;
+    return Current<Director>::get();
 }
 
 Director::Director()
@@ -32,8 +31,9 @@ Director::Director()
       input_(std::make_unique<InputRouter>(context_.touches(), context_.keypad(),
                                            context_.textInput())) {
     place();
-    Application::setQuitHandler([this] {
-        if (backend_) backend_->requestQuit();
+    // Whichever director is current when the game asks to quit stops its backend.
+    Application::setQuitHandler([] {
+        if (Backend* backend = Director::getInstance()->getBackend()) backend->requestQuit();
     });
 }
 

@@ -44,6 +44,10 @@
 
 namespace sugar {
 
+template <class T>
+class Current;
+class EngineContext;
+
 class ActionManager;
 class Backend;
 class Image;
@@ -57,8 +61,9 @@ class TouchDispatcher;
 
 class Director {
 public:
-    // The one director (created on first use, never destroyed).
+    // The current engine context's (engine/platform/EngineContext.h).
     static Director* getInstance();
+    ~Director();
 
     // --- scenes -------------------------------------------------------------------------------
     // Starts the first scene; the same as replaceScene().
@@ -154,8 +159,9 @@ public:
     void reset();
 
 private:
+    friend class Current<Director>;
+    friend class EngineContext;
     Director();
-    ~Director();
     void applyNextScene();
     void place();
     void drawView(Renderer& renderer);

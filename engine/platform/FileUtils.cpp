@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/PlistReader.h"
 
@@ -32,8 +33,7 @@ bool isRegularFile(const std::string& path) {
 } // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils instance;
-    return &instance;
+    return Current<FileUtils>::get();
 }
 
 FileUtils::FileUtils() {

@@ -20,9 +20,13 @@
 
 namespace sugar {
 
+template <class T>
+class Current;
+class EngineContext;
+
 class FileUtils {
 public:
-    // The one instance, made on first use.
+    // The current engine context's (engine/platform/EngineContext.h).
     static FileUtils* getInstance();
 
     // The folder that holds the game's content; search paths are relative to it.
@@ -67,6 +71,8 @@ public:
     static bool staysInside(const std::string& relativeName);
 
 private:
+    friend class Current<FileUtils>;
+    friend class EngineContext;
     FileUtils();
     std::string resolve(const std::string& name, bool logMissing);
     bool readRaw(const std::string& name, std::string& out);

@@ -4,6 +4,7 @@
 // the same cap (ReplyBody).
 #include "engine/platform/HttpClient.h"
 
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 
@@ -12,8 +13,7 @@
 namespace sugar {
 
 HttpClient* HttpClient::getInstance() {
-    static HttpClient instance;
-    return &instance;
+    return Current<HttpClient>::get();
 }
 
 void HttpClient::hold(HttpRequest* request) {

@@ -42,11 +42,15 @@
 
 namespace sugar {
 
+template <class T>
+class Current;
+class EngineContext;
+
 class HttpClient {
 public:
-    // The one instance. Its destructor at exit cancels what is under way, joins the worker and
-    // lets go of the requests and targets whose replies were never handled, without calling
-    // back: the game is gone by then.
+    // The current engine context's (engine/platform/EngineContext.h). Its destructor cancels what
+    // is under way, joins the worker and lets go of the requests and targets whose replies were
+    // never handled, without calling back: the game is gone by then.
     static HttpClient* getInstance();
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -85,6 +89,8 @@ public:
     void shutdown();
 
 private:
+    friend class Current<HttpClient>;
+    friend class EngineContext;
     HttpClient();
     struct Transfer;
     void startWorker(); // caller holds mutex_

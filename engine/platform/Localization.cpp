@@ -1,5 +1,6 @@
 #include "engine/platform/Localization.h"
 
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -10,8 +11,7 @@
 namespace sugar {
 
 Localization* Localization::getInstance() {
-    static Localization instance;
-    return &instance;
+    return Current<Localization>::get();
 }
 
 std::string Localization::fileForLanguage(const std::string& languageCode) {

@@ -15,9 +15,14 @@
 
 namespace sugar {
 
+template <class T>
+class Current;
+class EngineContext;
+
 class Localization {
 public:
-    // The one instance. Its first get() loads the device's language when nothing was loaded.
+    // The current engine context's (engine/platform/EngineContext.h). Its first get() loads the
+    // device's language when nothing was loaded.
     static Localization* getInstance();
 
     // Loads the texts of a language ("zh" or anything else for English). False (and an empty
@@ -43,6 +48,8 @@ public:
     static std::string fileForLanguage(const std::string& languageCode);
 
 private:
+    friend class Current<Localization>;
+    friend class EngineContext;
     Localization() = default;
     void reset(const std::string& source);
 

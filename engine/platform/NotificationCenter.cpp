@@ -1,12 +1,12 @@
 #include "engine/platform/NotificationCenter.h"
 
+#include "engine/base/Current.h"
 #include <algorithm>
 
 namespace sugar {
 
 NotificationCenter* NotificationCenter::getInstance() {
-    static NotificationCenter instance;
-    return &instance;
+    return Current<NotificationCenter>::get();
 }
 
 bool NotificationCenter::addObserver(Ref* target, const std::string& name, Callback callback) {

@@ -18,11 +18,15 @@
 
 namespace sugar {
 
+template <class T>
+class Current;
+class EngineContext;
+
 class NotificationCenter {
 public:
     using Callback = std::function<void(Ref* object)>;
 
-    // The one instance.
+    // The current engine context's (engine/platform/EngineContext.h).
     static NotificationCenter* getInstance();
 
     // Calls callback for every later notification of that name. A target observes a name once:
@@ -40,6 +44,8 @@ public:
     int observerCount(const std::string& name) const;
 
 private:
+    friend class Current<NotificationCenter>;
+    friend class EngineContext;
     NotificationCenter() = default;
     struct Observer {
         Ref* target;

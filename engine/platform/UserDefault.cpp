@@ -1,6 +1,7 @@
 #include "engine/platform/UserDefault.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 
 #include <sqlite3.h>
@@ -408,8 +409,7 @@ UserDefault::UserDefault() : impl_(std::make_unique<Impl>()) {}
 UserDefault::~UserDefault() = default;
 
 UserDefault* UserDefault::getInstance() {
-    static UserDefault instance;
-    return &instance;
+    return Current<UserDefault>::get();
 }
 
 bool UserDefault::open(const std::string& path) {

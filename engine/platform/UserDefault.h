@@ -37,7 +37,8 @@ public:
     UserDefault(const UserDefault&) = delete;
     UserDefault& operator=(const UserDefault&) = delete;
 
-    // The process's store. Until open() is called it runs in memory (warned once).
+    // The current engine context's (engine/platform/EngineContext.h) store. Until open() is called
+    // it runs in memory (warned once).
     static UserDefault* getInstance();
 
     // Opens (or creates) the store file; ":memory:" for a store that lives in memory. A file

@@ -1,5 +1,6 @@
 #include "engine/scene/BitmapFont.h"
 
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Texture2D.h"
@@ -17,8 +18,7 @@ constexpr int kMaxCount = 1000000;
 constexpr int kMaxCodePoint = 0x10FFFF;
 
 std::map<std::string, RefPtr<BitmapFont>>& cache() {
-    static std::map<std::string, RefPtr<BitmapFont>> fonts;
-    return fonts;
+    return Current<BitmapFontCache>::get()->fonts;
 }
 
 // One line of the file: its tag and key=value pairs.

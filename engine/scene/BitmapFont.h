@@ -72,4 +72,9 @@ private:
     std::set<char32_t> reported_;
 };
 
+// The fonts fromFile() has read, by file; the engine context owns the one in use.
+struct BitmapFontCache {
+    std::map<std::string, RefPtr<BitmapFont>> fonts;
+};
+
 } // namespace sugar

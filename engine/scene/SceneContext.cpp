@@ -1,5 +1,6 @@
 #include "engine/scene/SceneContext.h"
 
+#include "engine/base/Current.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TextInputDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
@@ -9,8 +10,7 @@
 namespace sugar {
 
 SceneContext& SceneContext::current() {
-    static SceneContext* context = new SceneContext(); // lives as long as the process
-    return *context;
+    return *Current<SceneContext>::get();
 }
 
 SceneContext::SceneContext()

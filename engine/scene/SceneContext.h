@@ -3,8 +3,8 @@
 // and the running scene.
 //
 // The director drives these and its accessors forward here; it sits above the scene, so nodes
-// and widgets ask this context instead of the director. There is one current context, made on
-// first use and never destroyed (nodes released at exit still reach the scheduler through it).
+// and widgets ask this context instead of the director. The engine context owns the current one
+// (engine/platform/EngineContext.h).
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -12,6 +12,10 @@
 #include <memory>
 
 namespace sugar {
+
+template <class T>
+class Current;
+class EngineContext;
 
 class ActionManager;
 class KeypadDispatcher;
@@ -28,7 +32,7 @@ struct ViewMetrics {
 
 class SceneContext {
 public:
-    // The current context.
+    // The current engine context's (engine/platform/EngineContext.h).
     static SceneContext& current();
 
     Scheduler& scheduler() const { return *scheduler_; }
@@ -44,12 +48,14 @@ public:
     Scene* runningScene() const { return running_; }
     void setRunningScene(Scene* scene) { running_ = scene; }
 
+    ~SceneContext();
     SceneContext(const SceneContext&) = delete;
     SceneContext& operator=(const SceneContext&) = delete;
 
 private:
+    friend class Current<SceneContext>;
+    friend class EngineContext;
     SceneContext();
-    ~SceneContext();
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;

@@ -1,5 +1,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/PlistReader.h"
 #include "engine/scene/SpriteFrame.h"
@@ -78,8 +79,7 @@ std::string textureFileFor(const std::string& plist, const ValueMap& root) {
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache* cache = new SpriteFrameCache();
-    return cache;
+    return Current<SpriteFrameCache>::get();
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {

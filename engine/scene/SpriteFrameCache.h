@@ -20,6 +20,7 @@ class Texture2D;
 
 class SpriteFrameCache {
 public:
+    // The current engine context's (engine/platform/EngineContext.h).
     static SpriteFrameCache* getInstance();
 
     // Loads the frames of a sheet (again does nothing). False and a logged error naming the

@@ -1,6 +1,7 @@
 #include "engine/scene/TextureCache.h"
 
 #include "engine/backend/Renderer.h"
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
@@ -18,8 +19,7 @@ std::string resolve(const std::string& name) {
 } // namespace
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache* cache = new TextureCache();
-    return cache;
+    return Current<TextureCache>::get();
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {

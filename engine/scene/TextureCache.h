@@ -17,6 +17,7 @@ class Texture2D;
 
 class TextureCache {
 public:
+    // The current engine context's (engine/platform/EngineContext.h).
     static TextureCache* getInstance();
 
     // The texture of an image file (PNG or JPEG) named as the game names it (found through the

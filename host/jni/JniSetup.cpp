@@ -4,6 +4,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/platform/RecordingAudioBackend.h"
 #include "host/EngineSetup.h"
 #include "host/jni/JniGlue.h"
@@ -17,6 +18,7 @@ namespace {
 
 std::mutex gDirMutex; // setDataDir may come from any of the host's threads
 std::string gDataDir;
+sugar::EngineContext* gEngine = nullptr;
 
 std::string dataDirOrDefault() {
     std::lock_guard<std::mutex> lock(gDirMutex);
@@ -26,6 +28,10 @@ std::string dataDirOrDefault() {
 }
 
 } // namespace
+
+void makeEngineContext() {
+    if (!gEngine) gEngine = new sugar::EngineContext(); // never deleted: see the header
+}
 
 void setDataDir(const std::string& dir) {
     if (gameStarted()) {

@@ -1,13 +1,16 @@
-// A fixture for engine tests: a fresh director on the virtual clock, log lines collected.
+// A fixture for engine tests: a fresh engine context (director on the virtual clock, files,
+// store, audio, HTTP, caches), log lines collected.
 #pragma once
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,14 +19,14 @@ namespace sugar::test {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::getInstance()->reset();
+        engine_ = std::make_unique<EngineContext>();
         setStderrLevel(LogLevel::Error);
         setLogSink([this](LogLevel level, const std::string& line) {
             if (level >= LogLevel::Warning) logged.push_back(line);
         });
     }
     void TearDown() override {
-        Director::getInstance()->reset();
+        engine_.reset();
         setLogSink(nullptr);
         setStderrLevel(LogLevel::Info);
     }
@@ -44,6 +47,9 @@ protected:
     }
 
     std::vector<std::string> logged;
+
+private:
+    std::unique_ptr<EngineContext> engine_;
 };
 
 } // namespace sugar::test

@@ -32,10 +32,6 @@ protected:
         director()->setBackend(std::move(backend));
         director()->reset();
     }
-    void TearDown() override {
-        director()->setBackend(nullptr);
-        EngineTest::TearDown();
-    }
     // The running scene drawn into an image of the frame's size.
     Image picture() {
         Image image;

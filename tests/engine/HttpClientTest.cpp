@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainQueue.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/EngineContext.h"
 #include "tests/support/SilentPort.h"
 
 #include <arpa/inet.h>
@@ -46,18 +47,13 @@ std::string bigBody() {
     return s;
 }
 
-// The client alone, with nothing listening: what the tests that fork need, since a child
-// forked while another thread is starting up or allocating can be left with a lock no thread
-// will ever release (the sanitizer builds' allocator has no fork handling).
+// The client alone (a fresh one in each test's engine context), with nothing listening: what
+// the tests that fork need, since a child forked while another thread is starting up or
+// allocating can be left with a lock no thread will ever release (the sanitizer builds'
+// allocator has no fork handling).
 class HttpClientTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        client->setConnectTimeout(10s);
-        client->setTotalTimeout(20s);
-        client->setMaxBodyBytes(HttpClient::kDefaultMaxBodyBytes);
-        client->setCertificateAuthorities("");
-        sugar::AutoreleasePool::current().drain();
-    }
+    void TearDown() override { sugar::AutoreleasePool::current().drain(); }
 
     // Runs the main queue until every request has been answered (bounded).
     bool drainUntilIdle() {
@@ -70,6 +66,7 @@ protected:
         return true;
     }
 
+    sugar::EngineContext engine;
     HttpClient* client = HttpClient::getInstance();
 };
 
@@ -364,16 +361,21 @@ TEST_F(HttpClientTest, QuittingWithARequestUnderWayEndsCleanly) {
             ~Watched() override { (void)!::write(fd, "freed ", 6); }
             int fd;
         };
-        client->setTotalTimeout(std::chrono::hours(1));
-        auto* screen = new Watched(pipeFds[1]);
-        HttpRequest* request = HttpRequest::create();
-        request->setUrl(silent.url("/checkin.php"));
-        int fd = pipeFds[1];
-        request->setResponseCallback(
-            screen, [fd](HttpClient*, HttpResponse*) { (void)!::write(fd, "called ", 7); });
-        client->send(request);
-        screen->release();
-        sugar::AutoreleasePool::current().drain();
+        {
+            // The game's engine context, which ends as main returns.
+            sugar::EngineContext game;
+            HttpClient* http = HttpClient::getInstance();
+            http->setTotalTimeout(std::chrono::hours(1));
+            auto* screen = new Watched(pipeFds[1]);
+            HttpRequest* request = HttpRequest::create();
+            request->setUrl(silent.url("/checkin.php"));
+            int fd = pipeFds[1];
+            request->setResponseCallback(
+                screen, [fd](HttpClient*, HttpResponse*) { (void)!::write(fd, "called ", 7); });
+            http->send(request);
+            screen->release();
+            sugar::AutoreleasePool::current().drain();
+        }
         std::exit(0);
     }
     ::close(pipeFds[1]);

@@ -25,12 +25,6 @@ protected:
         EngineTest::SetUp();
         useResources(WUNDO_RESOURCES);
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        dropCaches();
-        director()->setBackend(nullptr);
-        useResources(WUNDO_RESOURCES);
-    }
 
     // Points the file look-up at a folder and forgets everything read from the last one.
     void useResources(const std::string& root) {

@@ -31,14 +31,12 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        sugar::AudioEngine::getInstance()->end();
         sugar::setWallClock(nullptr);
-        sugar::UserDefault::getInstance()->close();
         // Opening the level map loads the catalogue into the process-wide progress store: drop
         // it, so a later test in the same run starts without another test's levels.
         passmode::PassGameData::getInstance()->levels().clear();
     }
 
     std::shared_ptr<sugar::ManualClock> clock;
-    sugar::RecordingAudioBackend* audio = nullptr; // owned by the audio engine
+    sugar::RecordingAudioBackend* audio = nullptr; // owned by the test's audio engine
 };

@@ -1,0 +1,34 @@
+// The service of a kind that code reaches through its getInstance(): the one the installed
+// engine or game context owns, or, with none installed, one made on first use that lives as long
+// as the process. The tools, fuzzers and benchmarks that make no context get that one, and so
+// does an object released after its context went (at exit, say), which then finds empty
+// services rather than freed ones.
+//
+// A context installs its services and, when it goes, puts back the ones it found; a service with
+// a private constructor befriends Current<itself>.
+#pragma once
+
+namespace sugar {
+
+template <class T>
+class Current {
+public:
+    static T* get() {
+        if (installed_) return installed_;
+        static T* fallback = new T(); // never destroyed: see the file comment
+        return fallback;
+    }
+    // Makes `service` the current one (null: the fallback) and returns the one before.
+    static T* install(T* service) {
+        T* before = installed_;
+        installed_ = service;
+        return before;
+    }
+    // The installed one, or null.
+    static T* installed() { return installed_; }
+
+private:
+    inline static T* installed_ = nullptr;
+};
+
+} // namespace sugar
