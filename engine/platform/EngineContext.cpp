@@ -48,7 +48,12 @@ EngineContext::EngineContext()
     // The director binds the scene context that is current when it is made.
     install(scene_);
     director_.reset(new Director());
+    installAll();
+}
+
+void EngineContext::installAll() {
     install(random_);
+    install(scene_);
     install(files_);
     install(store_);
     install(texts_);
@@ -64,37 +69,46 @@ EngineContext::EngineContext()
     gCurrent = this;
 }
 
-// Puts back the service of the context before (the fallback when there was none) and then lets
-// this one go, so that nothing reaches it while it is being destroyed.
+// Puts back the service of `back` (the fallback when null) and then lets this one go, so that
+// nothing reaches it while it is being destroyed.
 template <class T>
-void EngineContext::drop(std::unique_ptr<T> EngineContext::*member) {
-    Current<T>::install(previous_ ? (previous_->*member).get() : nullptr);
+void EngineContext::drop(std::unique_ptr<T> EngineContext::*member, EngineContext* back) {
+    Current<T>::install(back ? (back->*member).get() : nullptr);
     (this->*member).reset();
 }
 
 EngineContext::~EngineContext() {
+    // The newest context goes first as a rule; one that goes while a newer one is current is
+    // taken out of the chain, torn down as the current one and the newer one put back.
+    EngineContext* back = gCurrent == this ? previous_ : gCurrent;
+    for (EngineContext* c = gCurrent; c && c != this; c = c->previous_)
+        if (c->previous_ == this) {
+            c->previous_ = previous_;
+            break;
+        }
+    if (gCurrent != this) installAll();
     // The scene leaves and is cleaned up, every schedule, action and input registration goes.
     director_->reset();
     // Cancelled replies let go of their requests and the screens waiting on them.
-    drop(&EngineContext::http_);
+    drop(&EngineContext::http_, back);
     AutoreleasePool::current().drain();
     // Textures free their renderer copies, so they go while the backend is still there.
-    drop(&EngineContext::animations_);
-    drop(&EngineContext::frames_);
-    drop(&EngineContext::bitmapFonts_);
-    drop(&EngineContext::textures_);
-    drop(&EngineContext::fonts_);
+    drop(&EngineContext::animations_, back);
+    drop(&EngineContext::frames_, back);
+    drop(&EngineContext::bitmapFonts_, back);
+    drop(&EngineContext::textures_, back);
+    drop(&EngineContext::fonts_, back);
     audio_->end();
-    drop(&EngineContext::audio_);
-    drop(&EngineContext::store_);
-    drop(&EngineContext::notifications_);
-    drop(&EngineContext::texts_);
+    drop(&EngineContext::audio_, back);
+    drop(&EngineContext::store_, back);
+    drop(&EngineContext::notifications_, back);
+    drop(&EngineContext::texts_, back);
     AutoreleasePool::current().drain();
-    drop(&EngineContext::director_);
-    drop(&EngineContext::scene_);
-    drop(&EngineContext::files_);
-    drop(&EngineContext::random_);
-    gCurrent = previous_;
+    drop(&EngineContext::director_, back);
+    drop(&EngineContext::scene_, back);
+    drop(&EngineContext::files_, back);
+    drop(&EngineContext::random_, back);
+    gCurrent = back;
 }
 
 } // namespace sugar

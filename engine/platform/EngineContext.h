@@ -41,8 +41,9 @@ public:
     static EngineContext* current();
 
 private:
+    void installAll();
     template <class T>
-    void drop(std::unique_ptr<T> EngineContext::*member);
+    void drop(std::unique_ptr<T> EngineContext::*member, EngineContext* back);
 
     EngineContext* previous_;
     std::unique_ptr<RandomSource> random_;

@@ -279,6 +279,7 @@ TEST_F(Lifecycle, ClosingTheWindowMidStageKeepsEveryMoveForTheNextStart) {
 
     // The next start: the classic item resumes the very board and score.
     startGame();
+    store = sugar::UserDefault::getInstance(); // the new run's, over the same file
     openClassic();
     EXPECT_EQ(gScore, score);
     EXPECT_EQ(boardText(), board);
