@@ -1,5 +1,6 @@
 #include "Classes/GameData.h"
 
+#include "engine/base/Current.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -11,8 +12,7 @@ sugar::UserDefault& store() {
 } // namespace
 
 GameData* GameData::getInstance() {
-    static GameData instance;
-    return &instance;
+    return sugar::Current<GameData>::get();
 }
 
 int GameData::getPropCount() const {

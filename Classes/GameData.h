@@ -18,7 +18,7 @@ constexpr const char* kStageFailedKey = "fail";                        // bool, 
 
 class GameData {
 public:
-    // The process-wide instance; never null.
+    // The current game context's (Classes/GameContext.h); never null.
     static GameData* getInstance();
 
     // The coin balance ("prop", 10 on a new installation). Never clamped: callers check that

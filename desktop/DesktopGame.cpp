@@ -1,5 +1,6 @@
 #include "desktop/DesktopGame.h"
 
+#include "Classes/GameContext.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/AppSettings.h"
 #include "Classes/bridge/HostBridge.h"
@@ -92,8 +93,8 @@ sugar::Scene* demoScene() {
 } // namespace
 
 DesktopGame::DesktopGame(DesktopOptions options)
-    : engine_(std::make_unique<sugar::EngineContext>()), options_(std::move(options)),
-      host_(std::make_unique<DesktopHost>()),
+    : engine_(std::make_unique<sugar::EngineContext>()), game_(std::make_unique<GameContext>()),
+      options_(std::move(options)), host_(std::make_unique<DesktopHost>()),
       analytics_(std::make_shared<RecordingAnalyticsSink>()) {}
 
 DesktopGame::~DesktopGame() {
@@ -101,6 +102,7 @@ DesktopGame::~DesktopGame() {
     HostEntry::shutdown();
     resetAnalytics();
     KTPlayC::reset();
+    game_.reset();
     engine_.reset(); // the scene, the store and the backend with it
     sugar::setLogSink(nullptr);
     if (gLogFile) std::fclose(gLogFile);

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+class GameContext;
 class RecordingAnalyticsSink;
 
 namespace sugar {
@@ -91,6 +92,7 @@ private:
 
     // Made first, so everything below may use it; the destructor ends it before the log closes.
     std::unique_ptr<sugar::EngineContext> engine_;
+    std::unique_ptr<GameContext> game_; // made after the engine's, ended before it
     DesktopOptions options_;
     std::unique_ptr<DesktopHost> host_;
     std::shared_ptr<RecordingAnalyticsSink> analytics_; // every analytics call, for the dump

@@ -6,7 +6,7 @@
 // Cells are (x, y): column x from the left, row y from the bottom; tile rows count from the top
 // (row y is tile row 8 - y).
 //
-// Its rules and data. `LevelCatalogue` reads "share/stage.xml" once per process into
+// Its rules and data. `LevelCatalogue` reads "share/stage.xml" once per game context into
 // `PassGameData::levels()` (rows of `LevelItem`, index = level number); `slotsForTarget` turns a
 // row's target text into `SlotItem` objectives. `Candy` is one board piece, a sprite of
 // "share/candy.plist" with its cell, type and state and the single-piece questions (may it fall,

@@ -1,5 +1,5 @@
-// The level catalogue: every adventure level's row of "share/stage.xml", read once per process
-// into the progress store's list (index = level number).
+// The level catalogue: every adventure level's row of "share/stage.xml", read once per game
+// context into the progress store's list (index = level number).
 //
 // The file's root and row element names are free; each child element of the root is one row,
 // and of a row only the elements "stageid", "move", "onestar", "twostar", "threestar",

@@ -3,6 +3,7 @@
 #include "Classes/GameData.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/Current.h"
 #include "engine/platform/UserDefault.h"
 
 #include <algorithm>
@@ -41,8 +42,7 @@ std::string lifeCountdownText(int lives, int elapsed) {
 }
 
 PassGameData* PassGameData::getInstance() {
-    static PassGameData* instance = new PassGameData();
-    return instance;
+    return sugar::Current<PassGameData>::get();
 }
 
 int PassGameData::getInt(const char* key) const {

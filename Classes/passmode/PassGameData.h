@@ -3,7 +3,7 @@
 // flags. Coins, music and sound are forwarded to GameData so both modes share them.
 //
 // A thin typed layer over the settings store: every call reads or writes the store, nothing is
-// kept in memory but the level catalogue, which is read once per process.
+// kept in memory but the level catalogue, which is read once per game context.
 #pragma once
 
 #include "Classes/passmode/LevelItem.h"
@@ -28,7 +28,7 @@ std::string lifeCountdownText(int lives, int elapsed);
 
 class PassGameData {
 public:
-    // The single instance, created on first use and never destroyed.
+    // The current game context's (Classes/GameContext.h).
     static PassGameData* getInstance();
 
     // Any integer of the store, 0 when absent.

@@ -31,4 +31,19 @@ private:
     inline static T* installed_ = nullptr;
 };
 
+// The contexts of one kind make a chain, the newest first, through the link (`below`) each keeps
+// to the one it covered. Ending one takes it out of the chain and returns the context whose
+// services are to be current once it has gone: the one it covered when it was the newest, else
+// the newest (null: the fallbacks).
+template <class Context>
+Context* unlinkContext(Context* newest, Context* ending, Context* Context::*below) {
+    if (newest == ending) return ending->*below;
+    for (Context* c = newest; c; c = c->*below)
+        if (c->*below == ending) {
+            c->*below = ending->*below;
+            break;
+        }
+    return newest;
+}
+
 } // namespace sugar

@@ -80,12 +80,7 @@ void EngineContext::drop(std::unique_ptr<T> EngineContext::*member, EngineContex
 EngineContext::~EngineContext() {
     // The newest context goes first as a rule; one that goes while a newer one is current is
     // taken out of the chain, torn down as the current one and the newer one put back.
-    EngineContext* back = gCurrent == this ? previous_ : gCurrent;
-    for (EngineContext* c = gCurrent; c && c != this; c = c->previous_)
-        if (c->previous_ == this) {
-            c->previous_ = previous_;
-            break;
-        }
+    EngineContext* back = unlinkContext(gCurrent, this, &EngineContext::previous_);
     if (gCurrent != this) installAll();
     // The scene leaves and is cleaned up, every schedule, action and input registration goes.
     director_->reset();

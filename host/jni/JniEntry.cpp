@@ -24,7 +24,7 @@ extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     setJavaVm(vm);
-    makeEngineContext();
+    makeContexts();
     // On the phone the host picks the share picture up from the shared storage.
     GameScene::setSharePicturePath("/sdcard/image-1.jpg");
     JNIEnv* env = nullptr;

@@ -1,5 +1,6 @@
 #include "host/jni/JniSetup.h"
 
+#include "Classes/GameContext.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
@@ -19,6 +20,7 @@ namespace {
 std::mutex gDirMutex; // setDataDir may come from any of the host's threads
 std::string gDataDir;
 sugar::EngineContext* gEngine = nullptr;
+GameContext* gGame = nullptr;
 
 std::string dataDirOrDefault() {
     std::lock_guard<std::mutex> lock(gDirMutex);
@@ -29,8 +31,10 @@ std::string dataDirOrDefault() {
 
 } // namespace
 
-void makeEngineContext() {
-    if (!gEngine) gEngine = new sugar::EngineContext(); // never deleted: see the header
+void makeContexts() {
+    if (gEngine) return;
+    gEngine = new sugar::EngineContext(); // never deleted: see the header
+    gGame = new GameContext();
 }
 
 void setDataDir(const std::string& dir) {

@@ -18,10 +18,10 @@
 
 namespace wundo_jni {
 
-// Makes the engine context the library runs in, once, when the library is loaded: whatever the
-// host calls from then on finds it. It lives as long as the library (the process): at exit the
-// JVM's threads end in no order we know, so nothing is torn down then.
-void makeEngineContext();
+// Makes the engine and game contexts the library runs in, once, when the library is loaded:
+// whatever the host calls from then on finds them. They live as long as the library (the
+// process): at exit the JVM's threads end in no order we know, so nothing is torn down then.
+void makeContexts();
 
 // The folder for the settings store and the game's other files. Taken until the first
 // nativeInit; later calls are logged and ignored (the store is open by then).

@@ -29,11 +29,6 @@ protected:
             SpriteFrameCache::getInstance()->addSpriteFrame(f, name);
         }
     }
-    void TearDown() override {
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        AnimationCache::getInstance()->removeAllAnimations();
-        EngineTest::TearDown();
-    }
     // Frames "ani/test_1.png" to "ani/test_3.png", 0.2 s each, as the game's effects use them.
     Animation* threeFrames(unsigned loops = 1) {
         Animation* a = Animation::create(0.2f, loops);

@@ -40,12 +40,6 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         dir.useAsResourceRoot();
-        FileUtils::getInstance()->purgeCache();
-        TextureCache::getInstance()->removeAllTextures();
-    }
-    void TearDown() override {
-        TextureCache::getInstance()->removeAllTextures();
-        HeadlessTest::TearDown();
     }
     testsupport::ScratchDir dir;
 };

@@ -69,11 +69,6 @@ protected:
         scene = Scene::create();
         director()->runWithScene(scene);
     }
-    void TearDown() override {
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        HeadlessTest::TearDown();
-    }
     // The colours at the centres of the quadrants of a 10-point square around (x, y).
     std::vector<Color4B> quadrantsAround(float x, float y) {
         Image image = picture();

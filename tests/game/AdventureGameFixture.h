@@ -38,7 +38,6 @@ protected:
     }
     void TearDown() override {
         setGameSceneMaker(defaultGameSceneMaker());
-        director()->setBackend(nullptr);
         AdventureScreenTest::TearDown();
     }
 

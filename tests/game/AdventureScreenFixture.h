@@ -33,9 +33,7 @@ protected:
         loadAnalyticsPlugin();
         sugar::Device::setLanguage("en");
         ASSERT_TRUE(sugar::Localization::getInstance()->load("en"));
-        // Other tests may have left their own rows: the map reads the shipped levels.
-        passmode::PassGameData::getInstance()->levels().clear();
-        passmode::LevelCatalogue::load();
+        passmode::LevelCatalogue::load(); // the shipped levels
         ASSERT_GE(data()->levels().size(), 161u);
     }
     void TearDown() override {

@@ -21,10 +21,6 @@ protected:
         ASSERT_TRUE(
             sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("share/candy.plist"));
     }
-    void TearDown() override {
-        sugar::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        EngineTest::TearDown();
-    }
 
     sugar::Sprite* ice(Candy* c) { return static_cast<sugar::Sprite*>(c->getChildByTag(100)); }
 };

@@ -44,7 +44,6 @@ protected:
     void TearDown() override {
         sugar::Director::getInstance()->reset();
         gScoreLayer = nullptr;
-        sugar::AudioEngine::getInstance()->setBackend(nullptr);
         ClassicTest::TearDown();
     }
 

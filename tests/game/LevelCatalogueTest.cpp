@@ -1,9 +1,11 @@
 #include "Classes/passmode/LevelCatalogue.h"
+#include "Classes/GameContext.h"
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/SlotItem.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
@@ -18,24 +20,18 @@ using passmode::PassGameData;
 
 namespace {
 
+// Each test has its own engine and game contexts: its own file look-up and catalogue.
 class LevelCatalogueTest : public ::testing::Test {
 protected:
+    sugar::EngineContext engine;
+    GameContext game;
+
     void SetUp() override {
         sugar::setLogSink([this](sugar::LogLevel level, const std::string& line) {
             if (level >= sugar::LogLevel::Warning) logged.push_back(line);
         });
-        PassGameData::getInstance()->levels().clear();
     }
-    void TearDown() override {
-        sugar::setLogSink(nullptr);
-        PassGameData::getInstance()->levels().clear();
-        auto* files = sugar::FileUtils::getInstance();
-        files->setResourceRoot(WUNDO_RESOURCES);
-        files->setSearchPaths({});
-        files->purgeCache();
-        // The rows were made with no frame run: the pool still holds them.
-        sugar::AutoreleasePool::current().drain();
-    }
+    void TearDown() override { sugar::setLogSink(nullptr); }
 
     // A content folder of its own holding share/stage.xml with `xml`.
     void useCatalogueFile(const std::string& xml) {

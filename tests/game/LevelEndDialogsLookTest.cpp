@@ -21,7 +21,6 @@ protected:
     void SetUp() override {
         CoinsTest::SetUp();
         PassGameData* data = PassGameData::getInstance();
-        data->levels().clear();
         for (int level = 0; level <= 20; ++level) {
             LevelItem* item = LevelItem::create();
             item->stageid = level;
@@ -33,11 +32,6 @@ protected:
         data->setCurrentLevel(12);
         data->setMaxLevel(13);
         data->setLevelMaxScore(12, 250);
-    }
-    void TearDown() override {
-        PassGameData::getInstance()->levels().clear();
-        director()->setBackend(nullptr);
-        CoinsTest::TearDown();
     }
     void screen(int heightPoints) {
         auto backend = std::make_unique<sugar::HeadlessBackend>();

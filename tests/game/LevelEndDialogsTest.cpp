@@ -40,7 +40,6 @@ protected:
     void SetUp() override {
         CoinsTest::SetUp();
         data = PassGameData::getInstance();
-        data->levels().clear();
         for (int level = 0; level <= LevelLayer::kPlayableLevels; ++level) {
             LevelItem* item = LevelItem::create();
             item->stageid = level;
@@ -70,7 +69,6 @@ protected:
     }
     void TearDown() override {
         setGameSceneMaker(nullptr);
-        data->levels().clear();
         CoinsTest::TearDown();
     }
 

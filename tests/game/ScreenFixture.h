@@ -1,9 +1,9 @@
-// A fixture for tests of screens and dialogs: the engine fixture (a fresh director on the
-// virtual clock, log lines collected) plus an in-memory settings store, a manual wall clock, the
+// A fixture for tests of screens and dialogs: the engine fixture (a fresh engine context, log
+// lines collected), a fresh game context, an in-memory settings store, a manual wall clock, the
 // game's real content and an audio recorder.
 #pragma once
 
-#include "Classes/passmode/PassGameData.h"
+#include "Classes/GameContext.h"
 
 #include "engine/base/Clock.h"
 #include "engine/platform/AudioEngine.h"
@@ -18,6 +18,7 @@ class ScreenTest : public sugar::test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        game_ = std::make_unique<GameContext>();
         ASSERT_TRUE(sugar::UserDefault::getInstance()->open(":memory:"));
         clock = std::make_shared<sugar::ManualClock>(1'800'000'000);
         sugar::setWallClock(clock);
@@ -30,13 +31,14 @@ protected:
         sugar::AudioEngine::getInstance()->setBackend(std::move(backend));
     }
     void TearDown() override {
+        game_.reset();
         EngineTest::TearDown();
         sugar::setWallClock(nullptr);
-        // Opening the level map loads the catalogue into the process-wide progress store: drop
-        // it, so a later test in the same run starts without another test's levels.
-        passmode::PassGameData::getInstance()->levels().clear();
     }
 
     std::shared_ptr<sugar::ManualClock> clock;
     sugar::RecordingAudioBackend* audio = nullptr; // owned by the test's audio engine
+
+private:
+    std::unique_ptr<GameContext> game_; // the test's own: no levels or values of another test
 };

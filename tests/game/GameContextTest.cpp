@@ -1,0 +1,30 @@
+#include "Classes/GameContext.h"
+#include "Classes/GameData.h"
+#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/PassGameData.h"
+
+#include "engine/platform/EngineContext.h"
+
+#include <gtest/gtest.h>
+
+using passmode::PassGameData;
+
+TEST(GameContext, ANewContextStartsWithoutTheCatalogueAndItsEndPutsTheOneBeforeBack) {
+    sugar::EngineContext engine;
+    GameContext outer;
+    PassGameData* outerData = PassGameData::getInstance();
+    GameData* outerValues = GameData::getInstance();
+    outerData->levels().emplace_back(passmode::LevelItem::create());
+    {
+        GameContext inner;
+        EXPECT_NE(PassGameData::getInstance(), outerData);
+        EXPECT_NE(GameData::getInstance(), outerValues);
+        EXPECT_TRUE(PassGameData::getInstance()->levels().empty());
+        // The values are the engine's store's, whichever game context reads them.
+        GameData::getInstance()->setPropCount(42);
+    }
+    EXPECT_EQ(GameContext::current(), &outer);
+    EXPECT_EQ(PassGameData::getInstance(), outerData);
+    EXPECT_EQ(outerData->levels().size(), 1u);
+    EXPECT_EQ(GameData::getInstance()->getPropCount(), 42);
+}
