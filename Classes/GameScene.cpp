@@ -665,7 +665,7 @@ void GameScene::setPauseEnabled(bool enabled) {
 void GameScene::btnPauseClicked(sugar::Ref*, unsigned) {
     playSound(kButtonClickSound);
     analyticsLogEvent("onPauseClicked");
-    if (PauseLayer* pause = PauseLayer::getLayer()) addChild(pause, kDialogZOrder);
+    openOver(this, PauseLayer::getLayer(), kDialogZOrder);
 }
 
 void GameScene::onShareClicked(sugar::Ref*, unsigned) {
@@ -782,8 +782,7 @@ void GameScene::applyBrush(int x, int y) {
 
 void GameScene::onGetPropClicked(sugar::Ref*, unsigned) {
     playSound(kButtonClickSound);
-    if (GetFreeCoinsLayout* dialog = GetFreeCoinsLayout::getLayer())
-        addChild(dialog, kDialogZOrder);
+    openOver(this, GetFreeCoinsLayout::getLayer(), kDialogZOrder);
 }
 
 void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {

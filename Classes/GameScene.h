@@ -10,10 +10,10 @@
 // runs the stage end (finish panel, bonus, the "Win"/"NewStage" or "GameOver" timelines, the
 // continue offer). Going to the background (also the desktop window closing) saves a board in
 // play as the pause dialog's save does (`GameScene::saveRunningGame`, from `AppDelegate`).
-// `PauseLayer` is the options dialog of the classic screen and, told apart by the class of the
-// screen it is on, of the adventure screens: the adventure game screen answers `className()`
-// "passmode::GameScene" (game music) and derives from `PauseLeaveHandler`, whose `onBack()` the
-// dialog's leave button calls; over any other screen leaving opens the main menu.
+// `PauseLayer` is the options dialog of the classic screen and of the adventure screens. The two
+// game screens open it as its `PauseLeaveHandler` (game music, their own `onBack()` on leaving;
+// the classic one saves first, so its button reads "save"); over the level map, which hands over
+// nothing, leaving opens the main menu.
 #pragma once
 
 #include "Classes/BoardCursor.h"
@@ -21,6 +21,7 @@
 #include "Classes/ClassicBoard.h"
 #include "Classes/CoinsDisplay.h"
 #include "Classes/IDialogDissmissListener.h"
+#include "Classes/PauseLayer.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/NodeLoadedListener.h"
 #include "engine/layout/NodeLoader.h"
@@ -51,6 +52,7 @@ class GameScene : public sugar::Layer,
                   public sugar::TimelineListener,
                   public IDialogDissmissListener,
                   public CoinsDisplay,
+                  public PauseLeaveHandler,
                   public BoardListener {
 public:
     static GameScene* create();
@@ -110,8 +112,9 @@ public:
     void updateCoins() override;
     void showToast(const std::string& text);
     void showNoCoinsDialog();
-    // Saves the game and goes back to the main menu.
-    void onBack();
+    // Saves the game and goes back to the main menu (also the pause dialog's leave).
+    void onBack() override;
+    bool savesOnLeave() const override { return true; }
 
     // Buttons and menu items of the layout.
     void btnPauseClicked(sugar::Ref* sender, unsigned event);

@@ -35,7 +35,7 @@ GetFreeCoinsLayout* GetFreeCoinsLayout::create() {
 }
 
 bool GetFreeCoinsLayout::init() {
-    return ModalDialog::init();
+    return DialogOver::init();
 }
 
 GetFreeCoinsLayout::~GetFreeCoinsLayout() {
@@ -133,7 +133,7 @@ void GetFreeCoinsLayout::onButtonClicked(sugar::Ref* sender, unsigned) {
         onRecClicked();
         break;
     case kTagClose:
-        if (auto* classic = dynamic_cast<GameScene*>(getParent())) classic->updateCoins();
+        if (GameScene* classic = screenRole()) classic->updateCoins();
         runAction(sugar::CallFunc::create([this] { removeMe(); }));
         break;
     default:

@@ -1,7 +1,8 @@
 // The classic screen's free coins dialog: 5 coins once ever for rating, sharing and following
 // the game's Weibo account, 5 coins a day for checking in, and a recommended app handed to the
 // host. The online configuration decides which ways are offered. Loaded from
-// "GetFreeCoinsLayout.ccbi".
+// "GetFreeCoinsLayout.ccbi". The classic screen opens it and hands itself over, for the close
+// button to refresh its coins; over any other screen the close refreshes nothing.
 #pragma once
 
 #include "Classes/ModalDialog.h"
@@ -20,7 +21,9 @@ class HttpResponse;
 class Label;
 } // namespace sugar
 
-class GetFreeCoinsLayout : public ModalDialog,
+class GameScene;
+
+class GetFreeCoinsLayout : public DialogOver<ModalDialog, GameScene>,
                            public sugar::MemberAssigner,
                            public sugar::SelectorResolver,
                            public sugar::NodeLoadedListener {

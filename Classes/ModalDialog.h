@@ -1,30 +1,30 @@
 // The base of the game's modal dialogs: while it is in the running scene it takes single
 // touches ahead of every menu (priority -129) and swallows all of them, so nothing below it
 // reacts. A touch start is offered to the dialog's buttons in list order until one accepts it;
-// that button alone then gets the touch's moves, end or cancel. A touch no button takes is
-// still swallowed, as is every touch of a dialog without buttons.
+// that button alone then gets the touch's moves, end or cancel; a second finger presses nothing
+// while one is held. A touch no button takes is still swallowed, as is every touch of a dialog
+// without buttons.
 //
 // With a keyboard (the newest dialog hears the keys first): Escape presses the dialog's close
-// button (the one drawn with the close picture), and passes on as Back when it has none; Tab,
-// Shift+Tab and the arrows move a visible focus (the button's highlighted look) between the
-// buttons that are shown and enabled; Enter and Space press the focused button, or the default
-// one (the first that is not the close button). The other keys stop at the dialog, so nothing
-// below it moves.
+// button (the one drawn with "images/btn_close.png"), and passes on as Back when it has none;
+// Tab, Shift+Tab and the arrows move a visible focus (the button's highlighted look) between
+// the buttons that are shown and enabled; Enter and Space press the focused button, or the
+// default one (the first that is not the close button). The other keys stop at the dialog, so
+// nothing below it moves. `EditBoxDialog` redeems on Return in its code field.
 //
-// `ModalDialog`: the dialogs' base. In the running scene it takes single touches at -129, ahead
-// of the menus, and swallows all of them; a touch start is offered to its button list in order,
-// the button that takes it gets that touch's moves, end or cancel; a second finger presses
-// nothing while one is held. Keys (the newest dialog first): Escape presses the close button
-// (drawn with "images/btn_close.png"; none: Escape goes on as Back), Tab/Shift+Tab and the
-// arrows move a focus shown as the button's highlighted look, Enter/Space press the focused
-// button or the first that is not the close button; other keys stop at the dialog.
-// `EditBoxDialog` redeems on Return in its code field.
+// A dialog that acts on the screen under it (`DialogOver<Base, Role>`) reaches it only through
+// one interface, its role, which the screen hands over when it opens the dialog
+// (`openOver(screen, dialog, zOrder)`): the screen passes itself when it has the role, nothing
+// when it has not, and the dialog never looks at its parent's class. The role answers only while
+// the dialog sits on that screen, so a dialog taken off it, or one that outlives it, reaches
+// nothing.
 #pragma once
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/ControlButton.h"
 
+#include <type_traits>
 #include <vector>
 
 // Touch priority of modal dialogs: one ahead of the engine's menus.
@@ -74,3 +74,45 @@ private:
     sugar::RefPtr<sugar::Node> activeButton_; // the button that took the current touch
     int activeTouchId_ = -1;
 };
+
+// A dialog (over `Base`, a ModalDialog) that reaches the screen it was opened over as a `Role`.
+template <class Base, class Role>
+class DialogOver : public Base {
+public:
+    using ScreenRole = Role;
+
+    // What `openOver` calls: the screen the dialog goes on, and its role (null for a screen
+    // without it).
+    void tellScreen(const sugar::Node* screen, Role* role) {
+        screen_ = screen;
+        role_ = role;
+    }
+
+protected:
+    // The role of the screen under the dialog; null when the screen has none, or when the
+    // dialog no longer sits on it (closed, or the screen went first and left it parentless).
+    Role* screenRole() const {
+        return role_ && screen_ && this->getParent() == screen_ ? role_ : nullptr;
+    }
+
+private:
+    const sugar::Node* screen_ = nullptr; // compared, never followed
+    Role* role_ = nullptr;
+};
+
+// Puts `dialog` (null: nothing, as a layout that could not be read gives) on `screen` at
+// `zOrder` and returns it. A dialog with a role learns the screen's, by the screen's type: a
+// screen that has the role is handed over as it, any other screen as none.
+template <class Dialog, class Screen>
+Dialog* openOver(Screen* screen, Dialog* dialog, int zOrder) {
+    if (!dialog || !screen) return dialog;
+    if constexpr (requires { typename Dialog::ScreenRole; }) {
+        using Role = typename Dialog::ScreenRole;
+        if constexpr (std::is_convertible_v<Screen*, Role*>)
+            dialog->tellScreen(screen, screen);
+        else
+            dialog->tellScreen(screen, nullptr);
+    }
+    screen->addChild(dialog, zOrder);
+    return dialog;
+}

@@ -1,7 +1,6 @@
 #include "Classes/PauseLayer.h"
 
 #include "Classes/GameData.h"
-#include "Classes/GameScene.h"
 #include "Classes/LayoutLoading.h"
 #include "Classes/MainScene.h"
 #include "Classes/ScreenUtils.h"
@@ -26,7 +25,7 @@ PauseLayer* PauseLayer::create() {
 }
 
 bool PauseLayer::init() {
-    return ModalDialog::init();
+    return DialogOver::init();
 }
 
 PauseLayer* PauseLayer::getLayer() {
@@ -57,23 +56,14 @@ void PauseLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     updateToggleButtons();
 }
 
-bool PauseLayer::isOnClassicScene() const {
-    return dynamic_cast<GameScene*>(getParent()) != nullptr;
-}
-
-bool PauseLayer::isOnGameScene() const {
-    sugar::Node* parent = getParent();
-    return isOnClassicScene() ||
-           (parent && std::strcmp(parent->className(), kAdventureGameSceneClass) == 0);
-}
-
 void PauseLayer::onEnter() {
-    ModalDialog::onEnter();
+    DialogOver::onEnter();
     if (!layerButtons_) return;
+    const PauseLeaveHandler* game = screenRole();
     if (auto* picture =
             dynamic_cast<sugar::Sprite*>(layerButtons_->getChildByTag(kTagLeavePicture)))
-        picture->setSpriteFrame(isOnClassicScene() ? "text/btn_save.png"
-                                                   : "text/text_option_quit.png");
+        picture->setSpriteFrame(game && game->savesOnLeave() ? "text/btn_save.png"
+                                                             : "text/text_option_quit.png");
 }
 
 void PauseLayer::updateToggleButtons() {
@@ -92,12 +82,12 @@ void PauseLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
     GameData* data = GameData::getInstance();
     switch (button->getTag()) {
     case kTagLeave: {
-        sugar::RefPtr<sugar::Node> parent = getParent();
+        // The screen is held through its leave, which closing the dialog must not end.
+        sugar::RefPtr<sugar::Node> screen = getParent();
+        PauseLeaveHandler* game = screenRole();
         removeFromParent();
-        if (auto* classic = dynamic_cast<GameScene*>(parent.get()))
-            classic->onBack();
-        else if (auto* handler = dynamic_cast<PauseLeaveHandler*>(parent.get()))
-            handler->onBack();
+        if (game)
+            game->onBack();
         else
             sugar::Director::getInstance()->replaceScene(MainScene::scene());
         break;
@@ -109,7 +99,7 @@ void PauseLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
     case kTagMusic:
         data->setMusicOn(!data->isMusicOn());
         if (data->isMusicOn())
-            playMusic(isOnGameScene() ? "sounds/bg2.mp3" : "sounds/bg1.mp3");
+            playMusic(screenRole() ? "sounds/bg2.mp3" : "sounds/bg1.mp3");
         else
             sugar::AudioEngine::getInstance()->stopBackgroundMusic();
         updateToggleButtons();

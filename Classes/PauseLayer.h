@@ -10,15 +10,20 @@
 #include "engine/layout/SelectorResolver.h"
 #include "engine/scene/Label.h"
 
-// A screen the dialog's leave button hands over to (the adventure game screen): it leaves in
-// its own way instead of going straight to the main menu.
+// The game screen under the dialog (the classic and the adventure game screen), as the screen
+// hands itself over when it opens the dialog: the leave button leaves it in its own way, and the
+// music switch restarts the game track. Over a screen without it (the level map) leaving opens
+// the main menu and the music is the menu's.
 class PauseLeaveHandler {
 public:
     virtual ~PauseLeaveHandler() = default;
+    // The leave button, once the dialog has closed.
     virtual void onBack() = 0;
+    // Whether leaving saves the game first: the button then reads "save", otherwise "quit".
+    virtual bool savesOnLeave() const { return false; }
 };
 
-class PauseLayer : public ModalDialog,
+class PauseLayer : public DialogOver<ModalDialog, PauseLeaveHandler>,
                    public sugar::MemberAssigner,
                    public sugar::SelectorResolver,
                    public sugar::NodeLoadedListener {
@@ -33,9 +38,6 @@ public:
         kTagMusicOffMark = 13,
         kTagLeavePicture = 101,
     };
-    // The class names of the screens whose music is the game track.
-    static constexpr const char* kAdventureGameSceneClass = "passmode::GameScene";
-
     static PauseLayer* create();
     bool init();
     const char* className() const override { return "PauseLayer"; }
@@ -56,9 +58,6 @@ public:
     void updateToggleButtons();
 
 private:
-    bool isOnClassicScene() const;
-    bool isOnGameScene() const;
-
     sugar::RefPtr<sugar::Node> layerButtons_;
     sugar::RefPtr<sugar::Label> lbSound_, lbMusic_;
 };

@@ -1,13 +1,11 @@
 #include "Classes/passmode/AddHeartLayer.h"
 
-#include "Classes/CoinsDisplay.h"
 #include "Classes/LayoutLoading.h"
 #include "Classes/NoCoinsLayout.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/AdventureButtons.h"
-#include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/platform/UserDefault.h"
@@ -27,7 +25,7 @@ AddHeartLayer* AddHeartLayer::create() {
 }
 
 bool AddHeartLayer::init() {
-    return ModalDialog::init();
+    return DialogOver::init();
 }
 
 AddHeartLayer* AddHeartLayer::getLayer() {
@@ -71,9 +69,11 @@ void AddHeartLayer::openNoCoins() {
 }
 
 void AddHeartLayer::refreshParentCoins() {
-    if (auto* screen = dynamic_cast<CoinsDisplay*>(getParent())) screen->updateCoins();
+    LivesDisplay* screen = screenRole();
+    if (!screen) return;
+    screen->updateCoins();
     // The map's lives would otherwise change only at its next tick.
-    if (auto* map = dynamic_cast<LevelLayer*>(getParent())) map->onTimeTick(0);
+    screen->updateLives();
 }
 
 bool AddHeartLayer::buyLives(int lives, int price) {

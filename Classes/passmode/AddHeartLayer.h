@@ -1,9 +1,11 @@
 // The lives dialog: all missing lives for 20 coins, or one life for 5. With too few coins it
 // opens the no-coins hand-over (and so the daily check-in) over the screen below, and stays.
+// The level map opens it as its `LivesDisplay`, which each purchase refreshes.
 // Loaded from "passmode/AddHeartLayer.ccbi".
 #pragma once
 
 #include "Classes/ModalDialog.h"
+#include "Classes/passmode/LivesDisplay.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/NodeLoadedListener.h"
 #include "engine/layout/NodeLoader.h"
@@ -15,7 +17,7 @@ class Label;
 
 namespace passmode {
 
-class AddHeartLayer : public ModalDialog,
+class AddHeartLayer : public DialogOver<ModalDialog, LivesDisplay>,
                       public sugar::MemberAssigner,
                       public sugar::SelectorResolver,
                       public sugar::NodeLoadedListener {
@@ -51,7 +53,7 @@ private:
     void disableOffers();
     // The no-coins hand-over on the screen below; this dialog stays under it.
     void openNoCoins();
-    // The screen below shows the new balance (and the map its lives).
+    // The screen below shows the new balance and lives.
     void refreshParentCoins();
 
     sugar::RefPtr<sugar::Node> layerButtons_;

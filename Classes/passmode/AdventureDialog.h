@@ -6,10 +6,11 @@
 //
 // `passmode::GameWinLayer`, `passmode::GameFailLayer`, `passmode::GameBackLayer`: the dialogs at
 // a level's end over the adventure screen, all `passmode::AdventureDialog`s (a `ModalDialog`
-// whose `layerButtons` get the adventure look and call one `onButtonClicked`). They reach the
-// screen under them only as a `passmode::LevelPlay` (`addStep`, `showFinishBar`, and
-// `updateCoins` as the `CoinsDisplay` it extends), which the adventure game screen implements;
-// over any other parent, buying moves gives and spends nothing and giving up only closes. The
+// whose `layerButtons` get the adventure look and call one `onButtonClicked`). The win and the
+// out-of-moves dialogs reach the screen under them only as a `passmode::LevelPlay` (`addStep`,
+// `showFinishBar`, and `updateCoins` as the `CoinsDisplay` it extends), which the adventure game
+// screen hands over when it opens them; over a screen that handed over none, buying moves gives
+// and spends nothing and giving up only closes. The
 // win dialog is a `ShareCallback` for its life: the first finished share of each level pays 3
 // coins ("lvs_%d"). Its stars are the level's best, revealed by delayed calls on the dialog, so
 // they stop with it.

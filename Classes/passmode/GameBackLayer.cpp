@@ -4,7 +4,6 @@
 #include "Classes/NoCoinsLayout.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
-#include "Classes/passmode/LevelPlay.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
 #include "engine/layout/MemberBinding.h"
@@ -28,7 +27,7 @@ GameBackLayer* GameBackLayer::create() {
 }
 
 bool GameBackLayer::init() {
-    return AdventureDialog::init();
+    return DialogOver::init();
 }
 
 GameBackLayer* GameBackLayer::getLayer(int mode, LevelState* state) {
@@ -52,14 +51,10 @@ void GameBackLayer::onDialogLoaded() {
 }
 
 void GameBackLayer::onEnter() {
-    AdventureDialog::onEnter();
+    DialogOver::onEnter();
     const bool noMoves = mode_ == kModeNoMoves;
     if (lbText_) lbText_->setSpriteFrame(noMoves ? kNoMovesHeadline : kSureQuitHeadline);
     if (nodeContinuePrice_) nodeContinuePrice_->setVisible(noMoves);
-}
-
-LevelPlay* GameBackLayer::levelPlay() const {
-    return dynamic_cast<LevelPlay*>(getParent());
 }
 
 void GameBackLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
@@ -94,7 +89,7 @@ void GameBackLayer::buyExtraMoves() {
     PassGameData* data = PassGameData::getInstance();
     bool bought = false;
     if (data->getCoinsCount() >= kExtraMovesPrice) {
-        if (LevelPlay* play = levelPlay()) {
+        if (LevelPlay* play = screenRole()) {
             play->addStep(kExtraMoves);
             bought = true;
             data->addCoinsCount(-kExtraMovesPrice);
@@ -113,7 +108,7 @@ void GameBackLayer::buyExtraMoves() {
 
 void GameBackLayer::giveUp() {
     // The banner first: it is what leads on to the fail dialog once this one is gone.
-    if (LevelPlay* play = levelPlay()) play->showFinishBar(false);
+    if (LevelPlay* play = screenRole()) play->showFinishBar(false);
     removeFromParent();
 }
 

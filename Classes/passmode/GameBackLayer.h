@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Classes/passmode/AdventureDialog.h"
+#include "Classes/passmode/LevelPlay.h"
 #include "engine/layout/NodeLoader.h"
 
 namespace sugar {
@@ -14,10 +15,9 @@ class Sprite;
 
 namespace passmode {
 
-class LevelPlay;
 class LevelState;
 
-class GameBackLayer : public AdventureDialog {
+class GameBackLayer : public DialogOver<AdventureDialog, LevelPlay> {
 public:
     // The two modes.
     static constexpr int kModeSureQuit = 1;
@@ -50,8 +50,6 @@ protected:
     void onDialogLoaded() override;
 
 private:
-    // The game scene under the dialog, or null when the parent is another screen.
-    LevelPlay* levelPlay() const;
     void buyExtraMoves();
     void giveUp();
 

@@ -375,7 +375,7 @@ void GameScene::updatePropButtonEnable(int k, bool enabled) {
 }
 
 void GameScene::openPowerupShop() {
-    if (ShopLayer* shop = ShopLayer::getLayer()) addChild(shop, kDialogZOrder);
+    openOver(this, ShopLayer::getLayer(), kDialogZOrder);
 }
 
 void GameScene::onEnter() {
@@ -597,9 +597,8 @@ void GameScene::playEvents() {
             e.on ? stageWin() : stageFail();
             break;
         case FlowEvent::OutOfMoves:
-            if (GameBackLayer* dialog =
-                    GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, getLevelState()))
-                addChild(dialog, kDialogZOrder);
+            openOver(this, GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, getLevelState()),
+                     kDialogZOrder);
             break;
         }
     }
@@ -823,13 +822,13 @@ void GameScene::playFinishBar(bool success) {
 
 void GameScene::stageWin() {
     closeDialogs();
-    if (GameWinLayer* win = GameWinLayer::getLayer(0)) addChild(win, kDialogZOrder);
+    openOver(this, GameWinLayer::getLayer(0), kDialogZOrder);
     reportStageWin(levelItem_->stageid);
 }
 
 void GameScene::stageFail() {
     closeDialogs();
-    if (GameFailLayer* fail = GameFailLayer::getLayer()) addChild(fail, kDialogZOrder);
+    openOver(this, GameFailLayer::getLayer(), kDialogZOrder);
     reportStageFail(levelItem_->stageid);
 }
 
@@ -861,7 +860,7 @@ void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
 
 void GameScene::openPause() {
     if (isPaused()) return;
-    if (PauseLayer* pause = PauseLayer::getLayer()) addChild(pause, kDialogZOrder);
+    openOver(this, PauseLayer::getLayer(), kDialogZOrder);
 }
 
 bool GameScene::keyPressed(sugar::Key key, bool) {
@@ -887,9 +886,9 @@ void GameScene::onBack() {
     }
     if (quitLevel(flow_->progress(), levelItem_->stageid) == QuitStep::LevelMap) {
         showLevelMap();
-    } else if (GameBackLayer* dialog =
-                   GameBackLayer::getLayer(GameBackLayer::kModeSureQuit, getLevelState())) {
-        addChild(dialog, kDialogZOrder);
+    } else {
+        openOver(this, GameBackLayer::getLayer(GameBackLayer::kModeSureQuit, getLevelState()),
+                 kDialogZOrder);
     }
 }
 

@@ -25,9 +25,9 @@
 // it, refilling (lollipop) or searching again (the others), and pops nothing when lifted. The
 // tutorial guide comes up (`GuideLayer::showGuideLayer` over `bottomLayer`) when the objectives
 // banner has gone, hides at each spent move and moves on at each turn end. The board cell under
-// a touch is `boardCellForTouch`'s, for taps and powerups alike. It is the `LevelPlay` of the
-// result dialogs, the `PowerupDisplay` of the shop and the `PauseLeaveHandler` of the pause
-// dialog.
+// a touch is `boardCellForTouch`'s, for taps and powerups alike. It opens the result dialogs
+// as their `LevelPlay`, the shop as its `PowerupDisplay` and the pause dialog as its
+// `PauseLeaveHandler`.
 #pragma once
 
 #include "Classes/BoardCursor.h"

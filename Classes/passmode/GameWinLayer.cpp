@@ -5,7 +5,6 @@
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/LevelLayer.h"
-#include "Classes/passmode/LevelPlay.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
 #include "engine/actions/CallFunc.h"
@@ -33,7 +32,7 @@ GameWinLayer* GameWinLayer::create() {
 }
 
 bool GameWinLayer::init() {
-    return AdventureDialog::init();
+    return DialogOver::init();
 }
 
 GameWinLayer* GameWinLayer::getLayer(int) {
@@ -55,11 +54,11 @@ void GameWinLayer::onDialogLoaded() {
 }
 
 void GameWinLayer::onEnter() {
-    AdventureDialog::onEnter();
+    DialogOver::onEnter();
     PassGameData* data = PassGameData::getInstance();
     if (lbScore_) {
         // This play's score; over a screen that keeps none, the level's best.
-        const auto* play = dynamic_cast<const LevelPlay*>(getParent());
+        const LevelPlay* play = screenRole();
         const int score = play && play->levelScore() >= 0
                               ? play->levelScore()
                               : data->getLevelMaxScore(data->getCurrentLevel());
@@ -135,7 +134,7 @@ void GameWinLayer::onUmShared(int code, const std::string&) {
     data->addCoinsCount(kShareCoins);
     data->setIsLevelShared(level, true);
     if (!batch.commit()) return;
-    if (auto* play = dynamic_cast<LevelPlay*>(getParent())) play->updateCoins();
+    if (LevelPlay* play = screenRole()) play->updateCoins();
     GameAnalytics::onReward(kShareCoins, kShareRewardReason);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Classes/bridge/ShareCallback.h"
 #include "Classes/passmode/AdventureDialog.h"
+#include "Classes/passmode/LevelPlay.h"
 #include "engine/layout/NodeLoader.h"
 
 namespace sugar {
@@ -15,7 +16,7 @@ class Label;
 
 namespace passmode {
 
-class GameWinLayer : public AdventureDialog, public ShareCallback {
+class GameWinLayer : public DialogOver<AdventureDialog, LevelPlay>, public ShareCallback {
 public:
     // Button tags of `layerButtons`.
     enum Tag { kTagMap = 0, kTagNext = 1, kTagReplay = 2 };

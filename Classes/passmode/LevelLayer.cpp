@@ -324,10 +324,6 @@ void LevelLayer::showToast(const std::string& text, float seconds) {
     Toast::showOverParent(this, text, seconds);
 }
 
-void LevelLayer::openDialog(sugar::Node* dialog, int zOrder) {
-    if (dialog) addChild(dialog, zOrder);
-}
-
 void LevelLayer::touchEventAction(sugar::Node* item, sugar::TouchItemEvent type) {
     if (container_) container_->removeChildByTag(kTagHighlight);
     if (!item) return;
@@ -351,13 +347,13 @@ void LevelLayer::openLevel(int level) {
     const int newest = data->getMaxLevel();
     const int limit = std::min(newest, kPlayableLevels);
     if (level == newest && data->getLifeCount() < 1) {
-        openDialog(AddHeartLayer::getLayer());
+        openOver(this, AddHeartLayer::getLayer(), kDialogZOrder);
     } else if (level > kPlayableLevels) {
         showToast(localizedText("level_not_open"), 1.0f);
     } else if (level <= limit) {
         analyticsLogEvent("level_click_item", {{"__ct__", numberText(level)}});
         data->setCurrentLevel(level);
-        openDialog(LevelDetailLayer::getLayer(level));
+        openOver(this, LevelDetailLayer::getLayer(level), kDialogZOrder);
     }
 }
 
@@ -368,22 +364,22 @@ void LevelLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
     PassGameData* data = PassGameData::getInstance();
     switch (button->getTag()) {
     case kTagSettings:
-        openDialog(PauseLayer::getLayer());
+        openOver(this, PauseLayer::getLayer(), kDialogZOrder);
         break;
     case kTagShop:
         analyticsLogEvent("level_click_add_coins", {{"__ct__", numberText(data->getCoinsCount())}});
-        openDialog(ShopLayer::getLayer(), ShopLayer::kZOrderOverMap);
+        openOver(this, ShopLayer::getLayer(), ShopLayer::kZOrderOverMap);
         break;
     case kTagExchangeAd:
         HostBridge::send("startExchangeAd");
         break;
     case kTagCoins:
         analyticsLogEvent("level_click_get_jars");
-        openDialog(CheckinLayer::getLayer(), CheckinLayer::kZOrder);
+        openOver(this, CheckinLayer::getLayer(), CheckinLayer::kZOrder);
         break;
     case kTagLives:
         analyticsLogEvent("level_click_add_life", {{"__ct__", numberText(data->getLifeCount())}});
-        openDialog(AddHeartLayer::getLayer());
+        openOver(this, AddHeartLayer::getLayer(), kDialogZOrder);
         break;
     case kTagCommunity:
         analyticsLogEvent("level_click_ktplay");

@@ -8,7 +8,7 @@
 // that stays put is a tap on the level under it, and the bar's buttons get the touches that
 // start on them.
 //
-// `passmode::LevelLayer`: the level map, the adventure mode's home screen and a `CoinsDisplay`.
+// `passmode::LevelLayer`: the level map, the adventure mode's home screen and a `LivesDisplay`.
 // It builds 161 level buttons on 14 pages in a `ScrollView` whose own touch handling is off: the
 // map takes every touch (priority 0, swallowing), moves the pages with a drag, turns one page on
 // a swipe of more than 50 points, and hands a touch that stayed within 13 points to its
@@ -20,7 +20,7 @@
 // own, since a new map is built before the old one leaves.
 #pragma once
 
-#include "Classes/CoinsDisplay.h"
+#include "Classes/passmode/LivesDisplay.h"
 #include "engine/base/Ref.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/NodeLoadedListener.h"
@@ -44,7 +44,7 @@ class LevelLayer : public sugar::Layer,
                    public sugar::MemberAssigner,
                    public sugar::SelectorResolver,
                    public sugar::NodeLoadedListener,
-                   public CoinsDisplay {
+                   public LivesDisplay {
 public:
     // Buttons on the map: one more than the playable levels, the last one only says it is
     // not open yet.
@@ -109,6 +109,8 @@ public:
     // The lives and the countdown to the next life; runs every second.
     void onTimeTick(float dt);
     void updateCoins() override;
+    // The lives at once, not at the next tick.
+    void updateLives() override { onTimeTick(0); }
 
     // Turns one page towards the swipe (delta < 0 the next page, delta > 0 the previous one,
     // 0 stays) and slides there, or jumps when not animated.
@@ -144,8 +146,6 @@ private:
     sugar::TouchDelegate* heldButton(sugar::Touch* touch) const;
     void collectTouchButtons();
     void countStars();
-    // Opens a dialog over the map (null: nothing).
-    void openDialog(sugar::Node* dialog, int zOrder = kDialogZOrder);
 
     sugar::RefPtr<sugar::Node> levels_, layerButtons_, iconNew_;
     sugar::RefPtr<sugar::Label> lbCoins_, lbLeftTime_, lbLeftLife_, lbStars_;

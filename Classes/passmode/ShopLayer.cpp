@@ -7,7 +7,6 @@
 #include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/AdventureButtons.h"
 #include "Classes/passmode/PassGameData.h"
-#include "Classes/passmode/PowerupDisplay.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
@@ -45,7 +44,7 @@ ShopLayer* ShopLayer::create() {
 }
 
 bool ShopLayer::init() {
-    return ModalDialog::init();
+    return DialogOver::init();
 }
 
 ShopLayer* ShopLayer::getLayer() {
@@ -83,7 +82,7 @@ void ShopLayer::updatePowerupShow() {
     PassGameData* store = PassGameData::getInstance();
     for (int k = 1; k <= kPowerupCount; ++k) setInfoNumber(k, store->getPowerUpCount(k));
     setInfoNumber(kTagCoins, GameData::getInstance()->getPropCount());
-    if (auto* game = dynamic_cast<PowerupDisplay*>(getParent())) game->updatePowerupShow();
+    if (PowerupDisplay* game = screenRole()) game->updatePowerupShow();
 }
 
 void ShopLayer::onButtonClicked(sugar::Ref* sender, unsigned) {

@@ -7,11 +7,13 @@
 // the adventure screen (200). Its item table (tag, item name, powerup, price) drives both the
 // buying rule (a balance at least the price) and the purchase report. After a purchase it
 // refreshes its own stock and balance labels, calls `updateLayerCoinsShow` for the screen below,
-// and, when its parent is a `passmode::PowerupDisplay` (the adventure screen's powerup buttons),
-// asks it to show the new stock; the level map is only a `CoinsDisplay`.
+// and asks the screen it was opened over to show the new stock when that screen handed itself
+// over as a `passmode::PowerupDisplay` (the adventure screen's powerup buttons); the level map
+// is none.
 #pragma once
 
 #include "Classes/ModalDialog.h"
+#include "Classes/passmode/PowerupDisplay.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/NodeLoadedListener.h"
 #include "engine/layout/NodeLoader.h"
@@ -21,7 +23,7 @@
 
 namespace passmode {
 
-class ShopLayer : public ModalDialog,
+class ShopLayer : public DialogOver<ModalDialog, PowerupDisplay>,
                   public sugar::MemberAssigner,
                   public sugar::SelectorResolver,
                   public sugar::NodeLoadedListener {

@@ -35,7 +35,7 @@ protected:
     }
     AddHeartLayer* openLives() {
         openMap();
-        map()->addChild(AddHeartLayer::getLayer(), LevelLayer::kDialogZOrder);
+        openOver(map(), AddHeartLayer::getLayer(), LevelLayer::kDialogZOrder);
         frames(30);
         return dialogOnMap<AddHeartLayer>();
     }

@@ -94,9 +94,8 @@ protected:
     template <class Dialog>
     Dialog* openWithoutFrame(int zOrder = 100) {
         if (!screen) openScreen();
-        Dialog* dialog = Dialog::getLayer();
+        Dialog* dialog = openOver(screen, Dialog::getLayer(), zOrder);
         EXPECT_NE(dialog, nullptr);
-        if (dialog) screen->addChild(dialog, zOrder);
         return dialog;
     }
     // The same, then a frame.

@@ -488,9 +488,8 @@ TEST_F(GameSceneTest, PauseDialogSwitchesSoundAndMusic) {
     // Away from the game screens the dialog restarts the menu music.
     sugar::RefPtr<sugar::Layer> other = sugar::Layer::create();
     sugar::Director::getInstance()->getRunningScene()->addChild(other);
-    PauseLayer* elsewhere = PauseLayer::getLayer();
+    PauseLayer* elsewhere = openOver(other.get(), PauseLayer::getLayer(), 0);
     ASSERT_TRUE(elsewhere);
-    other->addChild(elsewhere);
     auto* picture =
         dynamic_cast<sugar::Sprite*>(findTagged(elsewhere, PauseLayer::kTagLeavePicture));
     ASSERT_TRUE(picture);
@@ -500,28 +499,27 @@ TEST_F(GameSceneTest, PauseDialogSwitchesSoundAndMusic) {
     EXPECT_EQ(audio->musicTrack(), "sounds/bg1.mp3");
 }
 
-// Stands in for the adventure game screen, which the dialog knows by its class name and which
-// leaves in its own way.
+// Stands in for the adventure game screen, which hands itself over to the dialog and leaves in
+// its own way.
 class AdventureScreenStandIn : public sugar::Layer, public PauseLeaveHandler {
 public:
     bool init() { return sugar::Layer::init(); }
-    const char* className() const override { return PauseLayer::kAdventureGameSceneClass; }
     void onBack() override { ++leaves; }
     int leaves = 0;
 };
 
 // Over the adventure game screen the dialog offers to quit, restarts the game music and hands
-// its leave button to the screen; over any other screen (the level map) leaving opens the menu.
-TEST_F(GameSceneTest, PauseDialogOverTheOtherScreensGoesByTheirClass) {
+// its leave button to the screen; over a screen that hands over nothing (the level map) leaving
+// opens the menu.
+TEST_F(GameSceneTest, PauseDialogOverTheOtherScreensGoesByWhatTheyHandOver) {
     sugar::Scene* scene = sugar::Scene::create();
     sugar::Director::getInstance()->runWithScene(scene);
     frames(1);
     sugar::RefPtr<AdventureScreenStandIn> adventure =
         sugar::createAutoreleased<AdventureScreenStandIn>();
     scene->addChild(adventure);
-    PauseLayer* dialog = PauseLayer::getLayer();
+    PauseLayer* dialog = openOver(adventure.get(), PauseLayer::getLayer(), 0);
     ASSERT_TRUE(dialog);
-    adventure->addChild(dialog);
     auto* picture = dynamic_cast<sugar::Sprite*>(findTagged(dialog, PauseLayer::kTagLeavePicture));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->getFrameName(), "text/text_option_quit.png");
@@ -537,9 +535,8 @@ TEST_F(GameSceneTest, PauseDialogOverTheOtherScreensGoesByTheirClass) {
 
     sugar::RefPtr<sugar::Layer> map = sugar::Layer::create();
     scene->addChild(map);
-    dialog = PauseLayer::getLayer();
+    dialog = openOver(map.get(), PauseLayer::getLayer(), 0);
     ASSERT_TRUE(dialog);
-    map->addChild(dialog);
     dialog->onButtonClicked(sender(PauseLayer::kTagLeave).get(), 0);
     frames(1);
     sugar::Scene* running = sugar::Director::getInstance()->getRunningScene();

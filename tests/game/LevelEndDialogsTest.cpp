@@ -28,8 +28,13 @@ public:
     bool init() { return sugar::Layer::init(); }
     void addStep(int n) override { stepsAdded += n; }
     void showFinishBar(bool success) override { finishBars.push_back(success); }
-    void updateCoins() override { ++coinRefreshes; }
+    void updateCoins() override {
+        ++coinRefreshes;
+        ++refreshesOfAnyScreen;
+    }
 
+    // Kept past every screen, so a refresh of one that is gone still shows.
+    static inline int refreshesOfAnyScreen = 0;
     int stepsAdded = 0;
     int coinRefreshes = 0;
     std::vector<bool> finishBars;
@@ -93,7 +98,7 @@ protected:
     template <class Dialog>
     Dialog* show(Dialog* dialog, int zOrder = 200) {
         EXPECT_NE(dialog, nullptr);
-        if (dialog) play->addChild(dialog, zOrder);
+        openOver(play.get(), dialog, zOrder);
         frames(1);
         forgetReports();
         audio->takeEffectsPlayed();
@@ -262,6 +267,19 @@ TEST_F(LevelEndDialogsTest, ASharedWinPaysOncePerLevel) {
     EXPECT_FALSE(data->isLevelShared(10));
 }
 
+TEST_F(LevelEndDialogsTest, AWinDialogThatOutlivesItsScreenReachesNothing) {
+    progress(8, 9, 5, 10);
+    sugar::RefPtr<GameWinLayer> win = show(GameWinLayer::getLayer(0));
+    director()->replaceScene(sugar::Scene::create());
+    frames(2); // the level's scene and its screen are gone; the dialog is still held here
+    play = nullptr;
+    ASSERT_EQ(win->getParent(), nullptr);
+    const int refreshes = PlayScreen::refreshesOfAnyScreen;
+    ShareCallback::notifyAll(200, "ok");
+    EXPECT_EQ(data->getCoinsCount(), 13) << "the share is still paid";
+    EXPECT_EQ(PlayScreen::refreshesOfAnyScreen, refreshes) << "and no screen is refreshed";
+}
+
 TEST_F(LevelEndDialogsTest, FailButtons) {
     struct Case {
         const char* what;
@@ -334,8 +352,7 @@ TEST_F(LevelEndDialogsTest, MovesAreNotSoldOverAnotherScreen) {
     auto* other = CoinsScreen::create();
     play->getParent()->addChild(other, 1);
     sugar::RefPtr<GameBackLayer> back =
-        GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, nullptr);
-    other->addChild(back);
+        openOver(other, GameBackLayer::getLayer(GameBackLayer::kModeNoMoves, nullptr), 0);
     frames(1);
     forgetReports();
     press(back, GameBackLayer::kTagContinue);

@@ -70,11 +70,11 @@ protected:
         for (int k = 1; k <= 4; ++k) PassGameData::getInstance()->setPowerUpCount(k, s[k - 1]);
     }
 
-    // The shop on the parent at the depth its callers use, its pop-in played out.
-    ShopLayer* openShop(sugar::Node* parent, int zOrder = ShopLayer::kZOrderOverMap) {
-        ShopLayer* shop = ShopLayer::getLayer();
+    // The shop opened over the screen at the depth its callers use, its pop-in played out.
+    template <class Screen>
+    ShopLayer* openShop(Screen* screen, int zOrder = ShopLayer::kZOrderOverMap) {
+        ShopLayer* shop = openOver(screen, ShopLayer::getLayer(), zOrder);
         EXPECT_NE(shop, nullptr);
-        if (shop) parent->addChild(shop, zOrder);
         frames(30);
         return shop;
     }
