@@ -1,28 +1,24 @@
 // The classic board: a 10 x 10 grid of gems in five colours, filled once per stage by gems
-// dropping in, emptied by tapping groups, with falling gems and closing columns.
+// dropping in, emptied by tapping groups, with falling gems and closing columns. The rules need
+// no screen and are tested on their own; the numbers are in ClassicRules.h, the save in
+// ClassicSave.h, and `Gem` is one falling gem.
 //
-// The running state is module-level, shared by these functions and the classic screen. Cells
-// are indexed x + y * kBoardWidth, x the column from the left, y the row from the bottom.
-// Everything is counted in frames: the screen calls stepBoard() once a frame.
+// The running state (ClassicState: the board, its columns and falling lists, the stage flags)
+// is the current game context's, reached by these functions and the classic screen through its
+// g-names (`gBoard()`, `gNumGemsInColumn()`, ...). Cells are indexed x + y * kBoardWidth, x the
+// column from the left, y the row from the bottom.
 //
-// Between frames, every column x holds gNumGemsInColumn[x] cells from row 0 that are a colour
+// Between frames, every column x holds gNumGemsInColumn()[x] cells from row 0 that are a colour
 // 0..4 (with its sprite) or -2 (tapped, freed by the next removal step); every cell above is -1;
 // every other gem of the column is in its falling list.
 //
-// The rules need no screen and are tested on their own: `ClassicBoard` holds the board's
-// module-level state (`gBoard`, `gNumGemsInColumn`, `gFallingGems`, `gCurrentWidth`, the stage
-// flags) and the steps of a frame in their fixed order (removal of tapped cells, the fill, the
-// fill-complete test, closing empty columns, falling, the settled test); `stepBoard` reports to
-// a `BoardListener` (filled, first landing of the frame, no move left). `Gem` is one falling
-// gem. `ClassicRules` has the numbers (group score, stage targets, leftover bonus, praise, the
-// candy bowl, the best-score award); `ClassicSave` the board text, its strict reading (a stored
-// text that is not 100 values in -1..4 standing on their columns is dropped, logged) and the
-// flags that choose between resuming, replaying a stage and a new game. A save, a paid replay
-// and a new game are each one settings-store batch (`UserDefault::Batch`), so a killed process
-// finds all of it or none. Everything is counted in frames.
+// Everything is counted in frames: the screen calls stepBoard() once a frame, which runs the
+// steps in their fixed order (removal of tapped cells, the fill, the fill-complete test, closing
+// empty columns, falling, the settled test) and reports to a `BoardListener`.
 #pragma once
 
 #include "Classes/Gem.h"
+#include "engine/base/Current.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
@@ -40,28 +36,96 @@ constexpr int kNumGemColours = 5;
 constexpr int kCellEmpty = -1;   // no gem, or its gem is falling
 constexpr int kCellRemoved = -2; // tapped this frame, waiting for the removal step
 
-// Board state.
-extern std::vector<int> gBoard;
-extern std::vector<sugar::RefPtr<sugar::Sprite>> gBoardSprites; // null: no settled gem
-extern std::vector<int> gNumGemsInColumn;
-extern std::vector<int> gTimeSinceAddInColumn;
-extern std::vector<std::vector<sugar::RefPtr<Gem>>> gFallingGems; // in the order they fell
-extern int gCurrentWidth; // columns still in play; those at and right of it are empty
-extern bool gBoardChangedSinceEvaluation;
-extern bool gPossibleMove;
-extern bool gInitedBoardSprite;               // the initial fill is complete
-extern sugar::RefPtr<sugar::Node> gGameLayer; // parent of every gem sprite on the board
+// One classic game's board and stage state. The game context owns it (Classes/GameContext.h);
+// the g-names below reach the current one's.
+struct ClassicState {
+    // Board state.
+    std::vector<int> board = std::vector<int>(kNumTotalGems, kCellEmpty);
+    std::vector<sugar::RefPtr<sugar::Sprite>> boardSprites =
+        std::vector<sugar::RefPtr<sugar::Sprite>>(kNumTotalGems); // null: no settled gem
+    std::vector<int> numGemsInColumn = std::vector<int>(kBoardWidth, 0);
+    std::vector<int> timeSinceAddInColumn = std::vector<int>(kBoardWidth, 0);
+    std::vector<std::vector<sugar::RefPtr<Gem>>> fallingGems =
+        std::vector<std::vector<sugar::RefPtr<Gem>>>(kBoardWidth); // in the order they fell
+    int currentWidth = kBoardWidth; // columns still in play; those at and right of it are empty
+    bool boardChangedSinceEvaluation = true;
+    bool possibleMove = false;
+    bool initedBoardSprite = false;       // the initial fill is complete
+    sugar::RefPtr<sugar::Node> gameLayer; // parent of every gem sprite on the board
 
-// Game and stage state.
-extern int gScore;
-extern int gHighScore;
-extern int gCurrentStage; // 0 for the first stage
-extern bool gIsStageInited;
-extern bool gIsGameOver;    // the stage is over: no move left
-extern bool gIsAllGameOver; // the game is over: a stage failed
-extern bool gIsFinishStageShown;
-extern bool gGameOverStageAdded;   // the stage that just ended was passed
-extern std::vector<int> gLeftGems; // cells that still held gems when the stage ended
+    // Game and stage state.
+    int score = 0;
+    int highScore = 0;
+    int currentStage = 0; // 0 for the first stage
+    bool isStageInited = false;
+    bool isGameOver = false;    // the stage is over: no move left
+    bool isAllGameOver = false; // the game is over: a stage failed
+    bool isFinishStageShown = false;
+    bool gameOverStageAdded = false; // the stage that just ended was passed
+    std::vector<int> leftGems;       // cells that still held gems when the stage ended
+};
+
+inline ClassicState& classicState() {
+    return *sugar::Current<ClassicState>::get();
+}
+
+inline std::vector<int>& gBoard() {
+    return classicState().board;
+}
+inline std::vector<sugar::RefPtr<sugar::Sprite>>& gBoardSprites() {
+    return classicState().boardSprites;
+}
+inline std::vector<int>& gNumGemsInColumn() {
+    return classicState().numGemsInColumn;
+}
+inline std::vector<int>& gTimeSinceAddInColumn() {
+    return classicState().timeSinceAddInColumn;
+}
+inline std::vector<std::vector<sugar::RefPtr<Gem>>>& gFallingGems() {
+    return classicState().fallingGems;
+}
+inline int& gCurrentWidth() {
+    return classicState().currentWidth;
+}
+inline bool& gBoardChangedSinceEvaluation() {
+    return classicState().boardChangedSinceEvaluation;
+}
+inline bool& gPossibleMove() {
+    return classicState().possibleMove;
+}
+inline bool& gInitedBoardSprite() {
+    return classicState().initedBoardSprite;
+}
+inline sugar::RefPtr<sugar::Node>& gGameLayer() {
+    return classicState().gameLayer;
+}
+inline int& gScore() {
+    return classicState().score;
+}
+inline int& gHighScore() {
+    return classicState().highScore;
+}
+inline int& gCurrentStage() {
+    return classicState().currentStage;
+}
+inline bool& gIsStageInited() {
+    return classicState().isStageInited;
+}
+inline bool& gIsGameOver() {
+    return classicState().isGameOver;
+}
+inline bool& gIsAllGameOver() {
+    return classicState().isAllGameOver;
+}
+inline bool& gIsFinishStageShown() {
+    return classicState().isFinishStageShown;
+}
+inline bool& gGameOverStageAdded() {
+    return classicState().gameOverStageAdded;
+}
+inline std::vector<int>& gLeftGems() {
+    return classicState().leftGems;
+}
 
 // What the frame step hands back to the screen, in the order it happens.
 class BoardListener {

@@ -16,8 +16,8 @@ std::string boardText() {
     for (int x = 0; x < kBoardWidth; ++x) {
         int row = 0;
         for (int y = 0; y < kBoardHeight; ++y)
-            if (gBoard[boardIndex(x, y)] > kCellEmpty)
-                cells[boardIndex(x, row++)] = gBoard[boardIndex(x, y)];
+            if (gBoard()[boardIndex(x, y)] > kCellEmpty)
+                cells[boardIndex(x, row++)] = gBoard()[boardIndex(x, y)];
     }
     std::string text;
     text.reserve(kNumTotalGems * 3);
@@ -77,10 +77,10 @@ void save() {
         // One commit for the whole game: a process killed half-way finds the last save whole,
         // never the score of one stage beside the board of another.
         sugar::UserDefault::Batch batch(*store);
-        data->setScore(gScore);
-        data->setHighScore(gHighScore);
-        data->setStage(gCurrentStage);
-        data->setBoard(gInitedBoardSprite && !gIsGameOver ? boardText() : std::string());
+        data->setScore(gScore());
+        data->setHighScore(gHighScore());
+        data->setStage(gCurrentStage());
+        data->setBoard(gInitedBoardSprite() && !gIsGameOver() ? boardText() : std::string());
         data->setIsGameSaved(true);
     }
     store->flush();
@@ -96,15 +96,16 @@ ClassicStart loadClassicGame(bool isResume) {
     }
     store->setBoolForKey(kStageFailedKey, false);
 
-    gHighScore = data->getHighScore();
-    gScore = data->getScore();
-    gCurrentStage = data->getStage();
+    gHighScore() = data->getHighScore();
+    gScore() = data->getScore();
+    gCurrentStage() = data->getStage();
     const std::string text = data->getBoard();
 
     ClassicStart start;
     if (!data->isGameSaved() || !isResume || text.empty()) return start;
     if (!parseBoardText(text, start.cells)) {
-        SUGAR_LOGE("the saved classic board is dropped; stage %d starts afresh", gCurrentStage + 1);
+        SUGAR_LOGE("the saved classic board is dropped; stage %d starts afresh",
+                   gCurrentStage() + 1);
         data->setBoard(std::string());
         start.cells.clear();
         return start;

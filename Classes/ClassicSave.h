@@ -5,6 +5,9 @@
 // Board text: for each row from the bottom and each column from the left, the cell value and a
 // comma ("%d,"): always 100 values, 0..4 for a gem and -1 for an empty cell. A stage still
 // filling or over is saved as the empty text.
+//
+// A save, a paid replay and a new game are each one settings-store batch (`UserDefault::Batch`),
+// so a killed process finds all of it or none.
 #pragma once
 
 #include <string>

@@ -1,6 +1,9 @@
 #include "Classes/GameContext.h"
 
+#include "Classes/ClassicBoard.h"
 #include "Classes/GameData.h"
+#include "Classes/GameScene.h"
+#include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
 
 #include "engine/base/Current.h"
@@ -16,13 +19,19 @@ GameContext* GameContext::current() {
 }
 
 GameContext::GameContext()
-    : previous_(gCurrent), data_(new GameData()), adventure_(new passmode::PassGameData()) {
+    : previous_(gCurrent), data_(new GameData()), adventure_(new passmode::PassGameData()),
+      classic_(std::make_unique<ClassicState>()),
+      classicScreen_(std::make_unique<ClassicScreenState>()),
+      levelMap_(std::make_unique<passmode::LiveLevelMap>()) {
     installAll();
 }
 
 void GameContext::installAll() {
-    sugar::Current<GameData>::install(data_.get());
-    sugar::Current<passmode::PassGameData>::install(adventure_.get());
+    sugar::installService(data_);
+    sugar::installService(adventure_);
+    sugar::installService(classic_);
+    sugar::installService(classicScreen_);
+    sugar::installService(levelMap_);
     gCurrent = this;
 }
 
@@ -31,9 +40,11 @@ GameContext::~GameContext() {
     // the chain, torn down as the current one and the newer one put back.
     GameContext* back = sugar::unlinkContext(gCurrent, this, &GameContext::previous_);
     if (gCurrent != this) installAll();
-    sugar::Current<passmode::PassGameData>::install(back ? back->adventure_.get() : nullptr);
-    adventure_.reset();
-    sugar::Current<GameData>::install(back ? back->data_.get() : nullptr);
-    data_.reset();
+    // The classic screen's nodes and the board's sprites first, then the values.
+    sugar::dropService(&GameContext::levelMap_, this, back);
+    sugar::dropService(&GameContext::classicScreen_, this, back);
+    sugar::dropService(&GameContext::classic_, this, back);
+    sugar::dropService(&GameContext::adventure_, this, back);
+    sugar::dropService(&GameContext::data_, this, back);
     gCurrent = back;
 }

@@ -1,18 +1,23 @@
-// What the game holds beside the engine: the coin, sound and classic values (GameData) and the
-// adventure progress with its level catalogue (passmode::PassGameData).
+// What the game holds beside the engine: the coin, sound and classic values (GameData), the
+// adventure progress with its level catalogue (passmode::PassGameData) and the state of the
+// classic game in play (its board and stage, ClassicState; what its screen shares,
+// ClassicScreenState) and which level map is live (passmode::g_pLevelLayer).
 //
 // The host makes one after its engine context and ends it before: making it installs it as the
-// current one, which GameData::getInstance() and PassGameData::getInstance() forward to, and
-// ending it puts back the one that was current before. With none made, they reach fallbacks
-// that live as long as the process (the level tool, fuzzers, benchmarks).
+// current one, which GameData::getInstance(), PassGameData::getInstance() and the g-names
+// forward to, and ending it puts back the one that was current before. With none made,
+// they reach fallbacks that live as long as the process (the level tool, fuzzers, benchmarks).
 #pragma once
 
 #include <memory>
 
 class GameData;
+struct ClassicState;
+struct ClassicScreenState;
 namespace passmode {
 class PassGameData;
-}
+struct LiveLevelMap;
+} // namespace passmode
 
 class GameContext {
 public:
@@ -30,4 +35,7 @@ private:
     GameContext* previous_;
     std::unique_ptr<GameData> data_;
     std::unique_ptr<passmode::PassGameData> adventure_;
+    std::unique_ptr<ClassicState> classic_;
+    std::unique_ptr<ClassicScreenState> classicScreen_;
+    std::unique_ptr<passmode::LiveLevelMap> levelMap_;
 };

@@ -45,11 +45,6 @@
 #include <cstdio>
 #include <cstring>
 
-sugar::RefPtr<sugar::Layer> gScoreLayer;
-float gScale = 1.0f;
-sugar::RefPtr<sugar::Label> gScoreLabel;
-sugar::RefPtr<sugar::TimelinePlayer> gAnimationManager;
-
 namespace {
 
 constexpr const char* kLayoutFile = "GameScene.ccbi";
@@ -96,8 +91,8 @@ bool GameScene::init() {
 }
 
 GameScene::~GameScene() {
-    if (gScoreLabel == scoreLabel_) gScoreLabel = nullptr;
-    if (gAnimationManager == animationManager_) gAnimationManager = nullptr;
+    if (gScoreLabel() == scoreLabel_) gScoreLabel() = nullptr;
+    if (gAnimationManager() == animationManager_) gAnimationManager() = nullptr;
 }
 
 GameScene* GameScene::node() {
@@ -125,7 +120,7 @@ std::string GameScene::sharePicturePath() {
 
 void GameScene::setAnimationManager(sugar::TimelinePlayer* player) {
     animationManager_ = player;
-    gAnimationManager = player;
+    gAnimationManager() = player;
     if (player) player->setListener(this);
 }
 
@@ -202,7 +197,7 @@ void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
     leftCountLabel_ = replaceStub(lbLeftCountStub_, kLeftCountDigits, 13, 20, '0', "11");
     bonusLabel_ = replaceStub(lbBonusScoreStub_, kLeftCountDigits, 13, 20, '0', "11");
     coinsLabel_ = replaceStub(lbCandyBowlCountStub_, kBowlDigits, 11, 18, '/', "/0");
-    gScoreLabel = scoreLabel_;
+    gScoreLabel() = scoreLabel_;
 
     // The bowl fills from the bottom over the prop button.
     gauge_ = sugar::BarProgress::create(kGaugeFrame);
@@ -217,9 +212,9 @@ void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
 
     if (layerProp_) propPanelHome_ = layerProp_->getPosition();
 
-    gScore = gHighScore = gCurrentStage = 0;
-    gCurrentWidth = kBoardWidth;
-    gBoardChangedSinceEvaluation = true;
+    gScore() = gHighScore() = gCurrentStage() = 0;
+    gCurrentWidth() = kBoardWidth;
+    gBoardChangedSinceEvaluation() = true;
     showNode(lbHint_, false);
     setLocalizedText(lbContinue_, "game_continue");
     setLocalizedText(lbHighScoreLabel_, "game_label_high_score");
@@ -241,44 +236,44 @@ void GameScene::onEnter() {
     if (entered_) return;
     entered_ = true;
 
-    gIsAllGameOver = false;
+    gIsAllGameOver() = false;
     sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("syms.plist");
 
     const sugar::Size boardSize =
         gameLayer_ ? gameLayer_->getContentSize()
                    : sugar::Size(kBoardWidth * kGemSize, kBoardHeight * kGemSize);
-    gGameLayer = sugar::Layer::create();
-    gGameLayer->setContentSize(boardSize);
-    gScoreLayer = sugar::Layer::create();
-    gScoreLayer->setContentSize(boardSize);
-    cursor_.attach(gGameLayer.get(), kGemSize, kBoardWidth, kBoardHeight);
-    hover_.attach(gGameLayer.get(), kGemSize, kBowlDigits, 11, 18, '/');
+    gGameLayer() = sugar::Layer::create();
+    gGameLayer()->setContentSize(boardSize);
+    gScoreLayer() = sugar::Layer::create();
+    gScoreLayer()->setContentSize(boardSize);
+    cursor_.attach(gGameLayer().get(), kGemSize, kBoardWidth, kBoardHeight);
+    hover_.attach(gGameLayer().get(), kGemSize, kBowlDigits, 11, 18, '/');
 
-    gScale = boardScaleForScreenHeight(sugar::Director::getInstance()->getVisibleSize().height);
+    gScale() = boardScaleForScreenHeight(sugar::Director::getInstance()->getVisibleSize().height);
     if (gameLayer_) {
         // Shrinks towards the bottom middle, so the board stays centred.
         gameLayer_->setAnchorPoint(sugar::Vec2(0.5f, 0));
-        if (gScale < 1) {
-            gameLayer_->setScale(gScale);
+        if (gScale() < 1) {
+            gameLayer_->setScale(gScale());
             if (nodeTopBottom_)
                 nodeTopBottom_->setPosition(nodeTopBottom_->getPosition() -
-                                            sugar::Vec2(0, boardSize.height * (1 - gScale)));
+                                            sugar::Vec2(0, boardSize.height * (1 - gScale())));
         }
-        gameLayer_->addChild(gGameLayer);
-        gScoreLayer->setAnchorPoint(gameLayer_->getAnchorPoint());
-        gScoreLayer->setPosition(gameLayer_->getPosition());
+        gameLayer_->addChild(gGameLayer());
+        gScoreLayer()->setAnchorPoint(gameLayer_->getAnchorPoint());
+        gScoreLayer()->setPosition(gameLayer_->getPosition());
     }
-    gScoreLayer->setScale(gScale);
-    addChild(gScoreLayer, 1);
+    gScoreLayer()->setScale(gScale());
+    addChild(gScoreLayer(), 1);
 
     const ClassicStart start = loadClassicGame(isResume_);
     if (start.resume)
         resumeGame(start.cells);
     else
-        initStage(gCurrentStage);
+        initStage(gCurrentStage());
 
-    setNumber(highScoreLabel_, gHighScore);
-    setNumber(scoreLabel_, gScore);
+    setNumber(highScoreLabel_, gHighScore());
+    setNumber(scoreLabel_, gScore());
     scheduleBoardStep(0);
 }
 
@@ -299,15 +294,15 @@ void GameScene::keyBackClicked() {
 }
 
 bool GameScene::keyPressed(sugar::Key key, bool) {
-    cursor_.setColumns(gCurrentWidth);
+    cursor_.setColumns(gCurrentWidth());
     return cursor_.keyPressed(key);
 }
 
 void GameScene::pointerHovered(const sugar::Vec2& at) {
     int x = 0, y = 0;
     std::vector<int> group;
-    if (BoardHover::enabled() && !gIsGameOver && !isPropMode_ && gameLayer_ &&
-        cellForTouch(at, gameLayer_->getPosition(), gameLayer_->getContentSize().width, gScale, x,
+    if (BoardHover::enabled() && !gIsGameOver() && !isPropMode_ && gameLayer_ &&
+        cellForTouch(at, gameLayer_->getPosition(), gameLayer_->getContentSize().width, gScale(), x,
                      y))
         findConnectedGems(group, x, y);
     if (group.size() < 2) {
@@ -342,10 +337,10 @@ void GameScene::onNoMoveLeft() {
 
 void GameScene::processClick(const sugar::Vec2& point) {
     hover_.hide(); // the board is about to change under it
-    if (gIsGameOver || !gameLayer_) return;
+    if (gIsGameOver() || !gameLayer_) return;
     int x = 0, y = 0;
-    if (!cellForTouch(point, gameLayer_->getPosition(), gameLayer_->getContentSize().width, gScale,
-                      x, y))
+    if (!cellForTouch(point, gameLayer_->getPosition(), gameLayer_->getContentSize().width,
+                      gScale(), x, y))
         return;
     if (isPropMode_) {
         applyBrush(x, y);
@@ -362,8 +357,8 @@ bool GameScene::removeConnectedGems(int x, int y) {
     if (group.empty()) return false;
     const int n = static_cast<int>(group.size());
     const sugar::Size win = sugar::Director::getInstance()->getVisibleSize();
-    const float layerScale = gScoreLayer ? gScoreLayer->getScale() : 1.0f;
-    const float layerWidth = gScoreLayer ? gScoreLayer->getContentSize().width : 320.0f;
+    const float layerScale = gScoreLayer() ? gScoreLayer()->getScale() : 1.0f;
+    const float layerWidth = gScoreLayer() ? gScoreLayer()->getContentSize().width : 320.0f;
 
     auto cellCentre = [](int index) {
         return sugar::Vec2((index % kBoardWidth + 0.5f) * kGemSize,
@@ -377,7 +372,7 @@ bool GameScene::removeConnectedGems(int x, int y) {
         points->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
         points->setPosition(cellCentre(group[i].index));
         points->setScale(0.8f);
-        if (gScoreLayer) gScoreLayer->addChild(points, 2);
+        if (gScoreLayer()) gScoreLayer()->addChild(points, 2);
         points->runAction(sugar::Sequence::create({
             sugar::DelayTime::create(i * 0.1f),
             sugar::Spawn::create({
@@ -414,7 +409,7 @@ bool GameScene::removeConnectedGems(int x, int y) {
             sprite->removeFromParent();
             sprite->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
             sprite->setPosition(cellCentre(gem.index));
-            if (gScoreLayer) gScoreLayer->addChild(sprite, 1);
+            if (gScoreLayer()) gScoreLayer()->addChild(sprite, 1);
             sprite->runAction(sugar::Sequence::create({
                 sugar::MoveTo::create(0.5f, sugar::Vec2(160, 355)),
                 sugar::RemoveSelf::create(),
@@ -427,19 +422,19 @@ bool GameScene::removeConnectedGems(int x, int y) {
 }
 
 void GameScene::addScore(int n) {
-    gScore += n;
-    setNumber(scoreLabel_, gScore);
+    gScore() += n;
+    setNumber(scoreLabel_, gScore());
 
-    if (gScore >= getStageTarget(gCurrentStage) && !gIsFinishStageShown) {
+    if (gScore() >= getStageTarget(gCurrentStage()) && !gIsFinishStageShown()) {
         if (animationManager_) animationManager_->play("FinisStage");
         playSound("sounds/finish-stage.wav");
-        gIsFinishStageShown = true;
+        gIsFinishStageShown() = true;
     }
 
-    if (gScore > gHighScore) {
-        gHighScore = gScore;
-        const bool awarded = storeHighScore(gHighScore);
-        setNumber(highScoreLabel_, gHighScore);
+    if (gScore() > gHighScore()) {
+        gHighScore() = gScore();
+        const bool awarded = storeHighScore(gHighScore());
+        setNumber(highScoreLabel_, gHighScore());
         if (awarded) {
             updateCoins();
             GameAnalytics::onReward(kHighScoreAward, "破纪录");
@@ -459,50 +454,50 @@ void GameScene::showStageLabels(int stage) {
 }
 
 void GameScene::initStage(int stage) {
-    gGameOverStageAdded = gIsStageInited = gIsGameOver = false;
-    gInitedBoardSprite = gIsFinishStageShown = false;
+    gGameOverStageAdded() = gIsStageInited() = gIsGameOver() = false;
+    gInitedBoardSprite() = gIsFinishStageShown() = false;
     setPauseEnabled(false);
-    gCurrentWidth = kBoardWidth;
-    stageStartScore_ = gScore;
+    gCurrentWidth() = kBoardWidth;
+    stageStartScore_ = gScore();
 
     analyticsLogEvent("initStage", {{"level", std::to_string(stage)}});
     showStageLabels(stage);
 
     // The last stage's hidden gems go with it.
-    if (gGameLayer) gGameLayer->removeAllChildren();
+    if (gGameLayer()) gGameLayer()->removeAllChildren();
     setupBoard();
-    gIsStageInited = true;
+    gIsStageInited() = true;
     GameAnalytics::onMissionBegin(missionName(stage));
 }
 
 void GameScene::resumeGame(const std::vector<int>& cells) {
-    gIsStageInited = gIsGameOver = false;
+    gIsStageInited() = gIsGameOver() = false;
     // A resumed stage counts from the score it was saved with, and one saved past its target
     // has had its target effect.
-    stageStartScore_ = gScore;
-    gIsFinishStageShown = gScore >= getStageTarget(gCurrentStage);
-    showStageLabels(gCurrentStage);
-    if (gGameLayer) gGameLayer->removeAllChildren();
+    stageStartScore_ = gScore();
+    gIsFinishStageShown() = gScore() >= getStageTarget(gCurrentStage());
+    showStageLabels(gCurrentStage());
+    if (gGameLayer()) gGameLayer()->removeAllChildren();
     restoreBoard(cells);
-    gIsStageInited = true;
-    gInitedBoardSprite = true;
+    gIsStageInited() = true;
+    gInitedBoardSprite() = true;
     setPauseEnabled(true);
 }
 
 void GameScene::createGameOver() {
-    gIsGameOver = true;
+    gIsGameOver() = true;
     setPauseEnabled(false);
 
-    gLeftGems = collectLeftGems();
-    const int left = static_cast<int>(gLeftGems.size());
+    gLeftGems() = collectLeftGems();
+    const int left = static_cast<int>(gLeftGems().size());
     stageBonus_ = leftGemBonus(left);
-    const int stage = gCurrentStage;
-    if (isStagePassed(stage, gScore, stageBonus_)) {
+    const int stage = gCurrentStage();
+    if (isStagePassed(stage, gScore(), stageBonus_)) {
         GameAnalytics::onMissionCompleted(missionName(stage));
-        ++gCurrentStage;
-        gGameOverStageAdded = true;
+        ++gCurrentStage();
+        gGameOverStageAdded() = true;
         GameData* data = GameData::getInstance();
-        if (data->getMaxLevel() < gCurrentStage) data->setMaxLevel(gCurrentStage);
+        if (data->getMaxLevel() < gCurrentStage()) data->setMaxLevel(gCurrentStage());
     } else {
         GameAnalytics::onMissionFailed(missionName(stage), "fail");
         storeStageFailed();
@@ -517,8 +512,8 @@ void GameScene::createGameOver() {
     }));
     setNumber(leftCountLabel_, left);
     setNumber(bonusLabel_, stageBonus_);
-    for (int index : gLeftGems)
-        if (sugar::Sprite* sprite = gBoardSprites[index].get())
+    for (int index : gLeftGems())
+        if (sugar::Sprite* sprite = gBoardSprites()[index].get())
             sprite->runAction(sugar::Blink::create(1, 3));
     playSound("sounds/light.wav");
 }
@@ -532,10 +527,10 @@ void GameScene::playHideSound() {
 }
 
 void GameScene::updateGameOver() {
-    const int left = static_cast<int>(gLeftGems.size());
+    const int left = static_cast<int>(gLeftGems().size());
     float lastDelay = 0;
     for (int i = 0; i < left; ++i) {
-        sugar::Sprite* sprite = gBoardSprites[gLeftGems[i]].get();
+        sugar::Sprite* sprite = gBoardSprites()[gLeftGems()[i]].get();
         // The first eight go one by one with a pop each; the rest all together, with one pop.
         const bool oneByOne = i < 8;
         const float delay = oneByOne ? i * 0.1f : 0.8f;
@@ -552,7 +547,7 @@ void GameScene::updateGameOver() {
 
 void GameScene::onClearResultEnd() {
     const sugar::Size win = sugar::Director::getInstance()->getVisibleSize();
-    const float layerScale = gScoreLayer ? gScoreLayer->getScale() : 1.0f;
+    const float layerScale = gScoreLayer() ? gScoreLayer()->getScale() : 1.0f;
     if (bonusLabel_) {
         bonusHome_ = bonusLabel_->getPosition();
         bonusLabel_->runAction(sugar::Sequence::create({
@@ -564,8 +559,8 @@ void GameScene::onClearResultEnd() {
     } else {
         onFinalScoreAniFinished(nullptr);
     }
-    gLeftGems.clear();
-    gBoardSprites.assign(kNumTotalGems, nullptr);
+    gLeftGems().clear();
+    gBoardSprites().assign(kNumTotalGems, nullptr);
 }
 
 void GameScene::onFinalScoreAniFinished(sugar::Node*) {
@@ -575,12 +570,12 @@ void GameScene::onFinalScoreAniFinished(sugar::Node*) {
         bonusLabel_->setVisible(true);
     }
     addScore(stageBonus_);
-    if (gGameOverStageAdded) {
-        gIsStageInited = false;
+    if (gGameOverStageAdded()) {
+        gIsStageInited() = false;
         if (animationManager_) animationManager_->play("Win");
         playSound("sounds/Cartoon_Win.wav");
     } else {
-        gIsAllGameOver = true;
+        gIsAllGameOver() = true;
         if (animationManager_) animationManager_->play("GameOver");
         playSound("sounds/disappointment.wav");
         storeGameOver();
@@ -593,7 +588,7 @@ void GameScene::onTimelineFinished(const std::string& name) {
         if (animationManager_) animationManager_->play("NewStage");
         playSound("sounds/info_swoop_in1.wav");
     } else if (name == "NewStage") {
-        initStage(gCurrentStage);
+        initStage(gCurrentStage());
         if (targetLabel_) targetLabel_->runAction(sugar::Blink::create(2, 6));
     }
 }
@@ -671,7 +666,7 @@ void GameScene::btnPauseClicked(sugar::Ref*, unsigned) {
 void GameScene::onShareClicked(sugar::Ref*, unsigned) {
     playSound(kButtonClickSound);
     analyticsLogEvent("onGameShareClicked");
-    const std::string content = localizedTextWithNumber("share_level_content", gScore);
+    const std::string content = localizedTextWithNumber("share_level_content", gScore());
     const std::string path = sharePicturePath();
 
     sugar::RefPtr<sugar::Sprite> banner;
@@ -761,16 +756,16 @@ void GameScene::onPropCancelClicked(sugar::Ref*) {
 
 void GameScene::applyBrush(int x, int y) {
     const int index = boardIndex(x, y);
-    const int cell = gBoard[index];
-    sugar::Sprite* sprite = gBoardSprites[index].get();
+    const int cell = gBoard()[index];
+    sugar::Sprite* sprite = gBoardSprites()[index].get();
     if (selectedColour_ < 0 || cell < 0 || !sprite) {
         showToast(localizedText("game_prop_brush_hint"));
         return;
     }
     sprite->stopAllActions();
     sprite->setOpacity(255);
-    gBoard[index] = selectedColour_;
-    gBoardChangedSinceEvaluation = true;
+    gBoard()[index] = selectedColour_;
+    gBoardChangedSinceEvaluation() = true;
     sprite->setSpriteFrame(gemFrameName(selectedColour_));
     closePropPanel();
     GameData::getInstance()->addPropCount(-1);

@@ -22,6 +22,7 @@
 #include "Classes/CoinsDisplay.h"
 #include "Classes/IDialogDissmissListener.h"
 #include "Classes/PauseLayer.h"
+#include "engine/base/Current.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/NodeLoadedListener.h"
 #include "engine/layout/NodeLoader.h"
@@ -38,12 +39,32 @@
 
 #include <string>
 
-// The score layer over the board: flying numbers and popped gems live there.
-extern sugar::RefPtr<sugar::Layer> gScoreLayer;
-// The board's scale: below 1 on screens too short for the whole board.
-extern float gScale;
-extern sugar::RefPtr<sugar::Label> gScoreLabel;
-extern sugar::RefPtr<sugar::TimelinePlayer> gAnimationManager;
+// What the classic screen shares beside the board, one per game context
+// (Classes/GameContext.h); the g-names below reach the current one's.
+struct ClassicScreenState {
+    // The score layer over the board: flying numbers and popped gems live there.
+    sugar::RefPtr<sugar::Layer> scoreLayer;
+    // The board's scale: below 1 on screens too short for the whole board.
+    float scale = 1.0f;
+    sugar::RefPtr<sugar::Label> scoreLabel;
+    sugar::RefPtr<sugar::TimelinePlayer> animationManager;
+};
+
+inline ClassicScreenState& classicScreenState() {
+    return *sugar::Current<ClassicScreenState>::get();
+}
+inline sugar::RefPtr<sugar::Layer>& gScoreLayer() {
+    return classicScreenState().scoreLayer;
+}
+inline float& gScale() {
+    return classicScreenState().scale;
+}
+inline sugar::RefPtr<sugar::Label>& gScoreLabel() {
+    return classicScreenState().scoreLabel;
+}
+inline sugar::RefPtr<sugar::TimelinePlayer>& gAnimationManager() {
+    return classicScreenState().animationManager;
+}
 
 class GameScene : public sugar::Layer,
                   public sugar::MemberAssigner,

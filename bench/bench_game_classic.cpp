@@ -32,53 +32,53 @@ void useGemSheet() {
 }
 
 void startStage() {
-    gGameLayer = sugar::Layer::create();
+    gGameLayer() = sugar::Layer::create();
     setupBoard();
-    gCurrentWidth = kBoardWidth;
-    gInitedBoardSprite = false;
-    gIsStageInited = true;
-    gIsGameOver = gIsAllGameOver = false;
+    gCurrentWidth() = kBoardWidth;
+    gInitedBoardSprite() = false;
+    gIsStageInited() = true;
+    gIsGameOver() = gIsAllGameOver() = false;
 }
 
 // Every column holds three settled gems and seven gems falling from above the board.
 void BM_ClassicFrameEveryColumnFalling(benchmark::State& state) {
     useGemSheet();
     startStage();
-    gInitedBoardSprite = true;
+    gInitedBoardSprite() = true;
     std::vector<sugar::RefPtr<Gem>> gems;
     for (int x = 0; x < kBoardWidth; ++x) {
         for (int y = 0; y < 3; ++y) {
             const int colour = (x + y) % kNumGemColours;
             sugar::Sprite* sprite = createGemSprite(colour);
-            gGameLayer->addChild(sprite);
-            gBoard[boardIndex(x, y)] = colour;
-            gBoardSprites[boardIndex(x, y)] = sprite;
+            gGameLayer()->addChild(sprite);
+            gBoard()[boardIndex(x, y)] = colour;
+            gBoardSprites()[boardIndex(x, y)] = sprite;
         }
-        gNumGemsInColumn[x] = 3;
+        gNumGemsInColumn()[x] = 3;
         for (int k = 0; k < 7; ++k) {
             sugar::Sprite* sprite = createGemSprite(k % kNumGemColours);
-            gGameLayer->addChild(sprite);
+            gGameLayer()->addChild(sprite);
             gems.push_back(Gem::make(k % kNumGemColours, sprite, 11.0f + k, 0.0f, x));
         }
     }
-    const std::vector<int> board = gBoard;
-    const auto sprites = gBoardSprites;
+    const std::vector<int> board = gBoard();
+    const auto sprites = gBoardSprites();
     QuietListener listener;
     for (auto _ : state) {
         // Back to the first frame of the fall: nothing lands, every gem moves.
         for (int x = 0; x < kBoardWidth; ++x) {
-            auto& falling = gFallingGems[x];
+            auto& falling = gFallingGems()[x];
             falling.assign(gems.begin() + x * 7, gems.begin() + x * 7 + 7);
             for (int k = 0; k < 7; ++k) falling[k]->yPos = 11.0f + k, falling[k]->ySpeed = 0;
-            gNumGemsInColumn[x] = 3;
+            gNumGemsInColumn()[x] = 3;
         }
         stepBoard(listener);
-        benchmark::DoNotOptimize(gFallingGems.data());
+        benchmark::DoNotOptimize(gFallingGems().data());
     }
-    gBoard = board;
-    gBoardSprites = sprites;
+    gBoard() = board;
+    gBoardSprites() = sprites;
     setupBoard();
-    gGameLayer = nullptr;
+    gGameLayer() = nullptr;
     sugar::AutoreleasePool::current().drain();
 }
 BENCHMARK(BM_ClassicFrameEveryColumnFalling);
@@ -107,7 +107,7 @@ void BM_ClassicBotGame(benchmark::State& state) {
             while (!listener.over) {
                 stepBoard(listener);
                 ++frames;
-                if (!gInitedBoardSprite || !isBoardSettled() || listener.over) continue;
+                if (!gInitedBoardSprite() || !isBoardSettled() || listener.over) continue;
                 const int cell = largestGroup();
                 auto removed = takeConnectedGems(cell % kBoardWidth, cell / kBoardWidth);
                 score += groupScore(static_cast<int>(removed.size()));
@@ -117,7 +117,7 @@ void BM_ClassicBotGame(benchmark::State& state) {
             const int bonus = leftGemBonus(static_cast<int>(collectLeftGems().size()));
             passed = isStagePassed(stages, score, bonus);
             score += bonus;
-            gGameLayer = nullptr;
+            gGameLayer() = nullptr;
             sugar::AutoreleasePool::current().drain();
         }
         setupBoard();
@@ -148,21 +148,21 @@ void BM_ClassicSceneBotGame(benchmark::State& state) {
         director->runWithScene(scene);
         auto* game = static_cast<GameScene*>(scene->getChildren()[0]);
         frames = taps = 0;
-        while (!gIsAllGameOver && frames < 200000) {
+        while (!gIsAllGameOver() && frames < 200000) {
             director->stepFrame();
             ++frames;
-            if (!gIsStageInited || gIsGameOver || !gInitedBoardSprite || !isBoardSettled())
+            if (!gIsStageInited() || gIsGameOver() || !gInitedBoardSprite() || !isBoardSettled())
                 continue;
             const int cell = largestGroup();
             if (cell < 0) continue;
             game->removeConnectedGems(cell % kBoardWidth, cell / kBoardWidth);
             ++taps;
         }
-        stages = gCurrentStage + 1;
+        stages = gCurrentStage() + 1;
     }
     director->reset();
-    gGameLayer = nullptr;
-    gScoreLayer = nullptr;
+    gGameLayer() = nullptr;
+    gScoreLayer() = nullptr;
     state.counters["frames"] = frames;
     state.counters["taps"] = taps;
     state.counters["stages"] = stages;

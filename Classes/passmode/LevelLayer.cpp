@@ -35,8 +35,6 @@
 
 namespace passmode {
 
-LevelLayer* g_pLevelLayer = nullptr;
-
 namespace {
 
 constexpr const char* kLayoutFile = "passmode/LevelLayer.ccbi";
@@ -65,7 +63,7 @@ LevelLayer* LevelLayer::create() {
 
 bool LevelLayer::init() {
     if (!sugar::Layer::init()) return false;
-    g_pLevelLayer = this;
+    g_pLevelLayer() = this;
     items_.setListener([this](sugar::Node* item, int, sugar::TouchItemEvent type) {
         touchEventAction(item, type);
     });
@@ -74,7 +72,7 @@ bool LevelLayer::init() {
 
 LevelLayer::~LevelLayer() {
     // A newer map may already have taken the pointer.
-    if (g_pLevelLayer == this) g_pLevelLayer = nullptr;
+    if (g_pLevelLayer() == this) g_pLevelLayer() = nullptr;
 }
 
 void LevelLayer::describe(sugar::ValueMap& out) const {
@@ -476,7 +474,8 @@ bool LevelLayer::keyPressed(sugar::Key key, bool) {
 }
 
 void updateKTTip(bool show) {
-    if (g_pLevelLayer && g_pLevelLayer->getIconNew()) g_pLevelLayer->getIconNew()->setVisible(show);
+    LevelLayer* map = g_pLevelLayer();
+    if (map && map->getIconNew()) map->getIconNew()->setVisible(show);
 }
 
 } // namespace passmode

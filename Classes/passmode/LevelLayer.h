@@ -21,6 +21,7 @@
 #pragma once
 
 #include "Classes/passmode/LivesDisplay.h"
+#include "engine/base/Current.h"
 #include "engine/base/Ref.h"
 #include "engine/layout/MemberAssigner.h"
 #include "engine/layout/NodeLoadedListener.h"
@@ -167,8 +168,13 @@ public:
     static LevelLayerLoader* loader() { return sugar::createAutoreleased<LevelLayerLoader>(); }
 };
 
-// The live map, or null while none exists.
-extern LevelLayer* g_pLevelLayer;
+// The live map of the current game context (Classes/GameContext.h), or null while none exists.
+struct LiveLevelMap {
+    LevelLayer* layer = nullptr;
+};
+inline LevelLayer*& g_pLevelLayer() {
+    return sugar::Current<LiveLevelMap>::get()->layer;
+}
 
 // Shows or hides the community button's "new" badge of the live map, if there is one.
 void updateKTTip(bool show);

@@ -8,6 +8,8 @@
 // a private constructor befriends Current<itself>.
 #pragma once
 
+#include <memory>
+
 namespace sugar {
 
 template <class T>
@@ -44,6 +46,20 @@ Context* unlinkContext(Context* newest, Context* ending, Context* Context::*belo
             break;
         }
     return newest;
+}
+
+// Makes a context's own service current.
+template <class T>
+void installService(const std::unique_ptr<T>& service) {
+    Current<T>::install(service.get());
+}
+
+// Puts back the service of `back` (the fallback when null) and only then lets the one of
+// `ending` go, so that nothing reaches it while it is being destroyed.
+template <class Context, class T>
+void dropService(std::unique_ptr<T> Context::*member, Context* ending, Context* back) {
+    Current<T>::install(back ? (back->*member).get() : nullptr);
+    (ending->*member).reset();
 }
 
 } // namespace sugar

@@ -25,12 +25,6 @@ namespace {
 
 EngineContext* gCurrent = nullptr;
 
-// Makes the service current, keeping the owner's pointer.
-template <class T>
-void install(const std::unique_ptr<T>& service) {
-    Current<T>::install(service.get());
-}
-
 } // namespace
 
 EngineContext* EngineContext::current() {
@@ -46,35 +40,27 @@ EngineContext::EngineContext()
       frames_(std::make_unique<SpriteFrameCache>()),
       animations_(std::make_unique<AnimationCache>()) {
     // The director binds the scene context that is current when it is made.
-    install(scene_);
+    installService(scene_);
     director_.reset(new Director());
     installAll();
 }
 
 void EngineContext::installAll() {
-    install(random_);
-    install(scene_);
-    install(files_);
-    install(store_);
-    install(texts_);
-    install(notifications_);
-    install(audio_);
-    install(http_);
-    install(fonts_);
-    install(textures_);
-    install(bitmapFonts_);
-    install(frames_);
-    install(animations_);
-    install(director_);
+    installService(random_);
+    installService(scene_);
+    installService(files_);
+    installService(store_);
+    installService(texts_);
+    installService(notifications_);
+    installService(audio_);
+    installService(http_);
+    installService(fonts_);
+    installService(textures_);
+    installService(bitmapFonts_);
+    installService(frames_);
+    installService(animations_);
+    installService(director_);
     gCurrent = this;
-}
-
-// Puts back the service of `back` (the fallback when null) and then lets this one go, so that
-// nothing reaches it while it is being destroyed.
-template <class T>
-void EngineContext::drop(std::unique_ptr<T> EngineContext::*member, EngineContext* back) {
-    Current<T>::install(back ? (back->*member).get() : nullptr);
-    (this->*member).reset();
 }
 
 EngineContext::~EngineContext() {
@@ -85,24 +71,24 @@ EngineContext::~EngineContext() {
     // The scene leaves and is cleaned up, every schedule, action and input registration goes.
     director_->reset();
     // Cancelled replies let go of their requests and the screens waiting on them.
-    drop(&EngineContext::http_, back);
+    dropService(&EngineContext::http_, this, back);
     AutoreleasePool::current().drain();
     // Textures free their renderer copies, so they go while the backend is still there.
-    drop(&EngineContext::animations_, back);
-    drop(&EngineContext::frames_, back);
-    drop(&EngineContext::bitmapFonts_, back);
-    drop(&EngineContext::textures_, back);
-    drop(&EngineContext::fonts_, back);
+    dropService(&EngineContext::animations_, this, back);
+    dropService(&EngineContext::frames_, this, back);
+    dropService(&EngineContext::bitmapFonts_, this, back);
+    dropService(&EngineContext::textures_, this, back);
+    dropService(&EngineContext::fonts_, this, back);
     audio_->end();
-    drop(&EngineContext::audio_, back);
-    drop(&EngineContext::store_, back);
-    drop(&EngineContext::notifications_, back);
-    drop(&EngineContext::texts_, back);
+    dropService(&EngineContext::audio_, this, back);
+    dropService(&EngineContext::store_, this, back);
+    dropService(&EngineContext::notifications_, this, back);
+    dropService(&EngineContext::texts_, this, back);
     AutoreleasePool::current().drain();
-    drop(&EngineContext::director_, back);
-    drop(&EngineContext::scene_, back);
-    drop(&EngineContext::files_, back);
-    drop(&EngineContext::random_, back);
+    dropService(&EngineContext::director_, this, back);
+    dropService(&EngineContext::scene_, this, back);
+    dropService(&EngineContext::files_, this, back);
+    dropService(&EngineContext::random_, this, back);
     gCurrent = back;
 }
 

@@ -42,8 +42,6 @@ public:
 
 private:
     void installAll();
-    template <class T>
-    void drop(std::unique_ptr<T> EngineContext::*member, EngineContext* back);
 
     EngineContext* previous_;
     std::unique_ptr<RandomSource> random_;

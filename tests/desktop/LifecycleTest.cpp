@@ -230,7 +230,7 @@ TEST_F(Lifecycle, TheBackgroundStopsTheFrameLoopAndTheSound) {
 
 // A tap on the gem of a cell, where the screen shows it.
 void tapCell(desktop::DesktopGame& game, int cell) {
-    sugar::Sprite* gem = gBoardSprites[cell].get();
+    sugar::Sprite* gem = gBoardSprites()[cell].get();
     const sugar::Vec2 at = gem->convertToWorldSpace(
         sugar::Vec2(gem->getContentSize().width / 2, gem->getContentSize().height / 2));
     game.touchDown(at);
@@ -241,7 +241,7 @@ void tapCell(desktop::DesktopGame& game, int cell) {
 int cellOfAGroup() {
     for (int cell = 0; cell < kNumTotalGems; ++cell) {
         std::vector<int> group;
-        if (gBoard[cell] >= 0 && gBoardSprites[cell] &&
+        if (gBoard()[cell] >= 0 && gBoardSprites()[cell] &&
             findConnectedGems(group, cell % kBoardWidth, cell / kBoardWidth).size() >= 2)
             return cell;
     }
@@ -257,7 +257,7 @@ TEST_F(Lifecycle, ClosingTheWindowMidStageKeepsEveryMoveForTheNextStart) {
         game_->stepFrames(240); // the board fills and settles
     };
     openClassic();
-    ASSERT_TRUE(gInitedBoardSprite);
+    ASSERT_TRUE(gInitedBoardSprite());
     const std::string filled = store->getStringForKey("board");
     for (int move = 0; move < 3; ++move) {
         const int cell = cellOfAGroup();
@@ -265,7 +265,7 @@ TEST_F(Lifecycle, ClosingTheWindowMidStageKeepsEveryMoveForTheNextStart) {
         tapCell(*game_, cell);
         game_->stepFrames(120);
     }
-    const int score = gScore;
+    const int score = gScore();
     const std::string board = boardText();
     ASSERT_GT(score, 0);
     ASSERT_NE(board, filled);
@@ -281,7 +281,7 @@ TEST_F(Lifecycle, ClosingTheWindowMidStageKeepsEveryMoveForTheNextStart) {
     startGame();
     store = sugar::UserDefault::getInstance(); // the new run's, over the same file
     openClassic();
-    EXPECT_EQ(gScore, score);
+    EXPECT_EQ(gScore(), score);
     EXPECT_EQ(boardText(), board);
 
     // Going to the background mid-stage saves too, once the next move was made.
@@ -289,7 +289,7 @@ TEST_F(Lifecycle, ClosingTheWindowMidStageKeepsEveryMoveForTheNextStart) {
     game_->stepFrames(120);
     game_->enterBackground();
     EXPECT_EQ(store->getStringForKey("board"), boardText());
-    EXPECT_EQ(store->getIntegerForKey("score"), gScore);
+    EXPECT_EQ(store->getIntegerForKey("score"), gScore());
 }
 
 TEST_F(Lifecycle, MusicComesBackOnlyWhenSwitchedOn) {

@@ -53,7 +53,7 @@ TEST_F(ClassicTest, TapOnALoneGemChangesNothing) {
     const Rows before = boardRows();
     EXPECT_TRUE(takeConnectedGems(0, 0).empty());
     EXPECT_EQ(boardRows(), before);
-    EXPECT_EQ(gNumGemsInColumn[0], 2);
+    EXPECT_EQ(gNumGemsInColumn()[0], 2);
 }
 
 TEST_F(ClassicTest, GemsAboveARemovedGemFallWithWeightAndKeepTheirOrder) {
@@ -64,11 +64,11 @@ TEST_F(ClassicTest, GemsAboveARemovedGemFallWithWeightAndKeepTheirOrder) {
     RecordingListener listener;
     ASSERT_EQ(tap(0, 0), 2);
     EXPECT_EQ(boardRows(), (Rows{"4.........", "3.........", "2.........", "xx........"}));
-    EXPECT_EQ(gNumGemsInColumn[0], 4) << "a tapped gem counts until the removal step";
+    EXPECT_EQ(gNumGemsInColumn()[0], 4) << "a tapped gem counts until the removal step";
 
     stepBoard(listener); // frees the tapped cells: everything above lets go at once
     EXPECT_EQ(getFallingColumnCount(0), 3);
-    EXPECT_EQ(gNumGemsInColumn[0], 0);
+    EXPECT_EQ(gNumGemsInColumn()[0], 0);
     EXPECT_EQ(markConnectedGems(0, 1), 0) << "a falling gem has no group";
     expectColumnsConsistent();
 
@@ -80,7 +80,7 @@ TEST_F(ClassicTest, GemsAboveARemovedGemFallWithWeightAndKeepTheirOrder) {
     EXPECT_EQ(getFallingColumnCount(0), 0);
     EXPECT_EQ(boardRows(), (Rows{"4.........", "3.........", "2........."}));
     for (int y = 0; y < 3; ++y)
-        EXPECT_EQ(gBoardSprites[boardIndex(0, y)]->getPosition().y, y * kGemSize);
+        EXPECT_EQ(gBoardSprites()[boardIndex(0, y)]->getPosition().y, y * kGemSize);
     expectColumnsConsistent();
 }
 
@@ -103,15 +103,15 @@ TEST_F(ClassicTest, EmptiedColumnsCloseInTheFrameAfterTheTap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         setBoard(c.board);
-        gIsGameOver = false;
+        gIsGameOver() = false;
         RecordingListener listener;
         ASSERT_GE(tap(c.tapX, 0), 2);
         stepBoard(listener);
         EXPECT_EQ(boardRows(), c.after);
-        EXPECT_EQ(gCurrentWidth, c.width);
+        EXPECT_EQ(gCurrentWidth(), c.width);
         for (int x = 0; x < c.width; ++x)
             for (int y = 0; y < 2; ++y)
-                EXPECT_EQ(gBoardSprites[boardIndex(x, y)]->getPosition(),
+                EXPECT_EQ(gBoardSprites()[boardIndex(x, y)]->getPosition(),
                           sugar::Vec2(x * kGemSize, y * kGemSize));
         expectColumnsConsistent();
     }
@@ -125,7 +125,7 @@ TEST_F(ClassicTest, FallingGemsMoveWithTheirColumnWhenItCloses) {
     RecordingListener listener;
     ASSERT_EQ(tap(1, 0), 3); // (1,0), (1,1), (2,1)
     stepBoard(listener);
-    EXPECT_EQ(gCurrentWidth, 3);
+    EXPECT_EQ(gCurrentWidth(), 3);
     EXPECT_EQ(getFallingColumnCount(1), 1) << "column 2's falling gem moved to column 1";
     stepUntilSettled(listener);
     EXPECT_EQ(boardRows(), (Rows{".3........", "020......."}));
@@ -166,17 +166,17 @@ TEST_F(ClassicTest, TwoLandingsInOneFrameReportOnce) {
 
 TEST_F(ClassicTest, FillDropsAGemIntoEveryColumnEveryEightFrames) {
     sugar::seedRandom(7);
-    gInitedBoardSprite = false;
+    gInitedBoardSprite() = false;
     RecordingListener listener;
     for (int frame = 1; frame <= 8; ++frame) stepBoard(listener);
     for (int x = 0; x < kBoardWidth; ++x) EXPECT_EQ(getFallingColumnCount(x), 0);
     stepBoard(listener);
     for (int x = 0; x < kBoardWidth; ++x) {
         ASSERT_EQ(getFallingColumnCount(x), 1);
-        const Gem& gem = *gFallingGems[x][0];
+        const Gem& gem = *gFallingGems()[x][0];
         EXPECT_EQ(gem.xPos, x);
         EXPECT_TRUE(gem.gemType >= 0 && gem.gemType < kNumGemColours);
-        EXPECT_EQ(gem.sprite->getParent(), gGameLayer.get());
+        EXPECT_EQ(gem.sprite->getParent(), gGameLayer().get());
         EXPECT_EQ(gem.sprite->getFrameName(), gemFrameName(gem.gemType));
     }
     for (int frame = 10; frame <= 16; ++frame) stepBoard(listener);
@@ -186,15 +186,15 @@ TEST_F(ClassicTest, FillDropsAGemIntoEveryColumnEveryEightFrames) {
 
     stepUntilSettled(listener);
     EXPECT_EQ(listener.filled, 1);
-    EXPECT_TRUE(gInitedBoardSprite);
-    for (int x = 0; x < kBoardWidth; ++x) EXPECT_EQ(gNumGemsInColumn[x], kBoardHeight);
-    EXPECT_EQ(gGameLayer->getChildrenCount(), static_cast<size_t>(kNumTotalGems));
+    EXPECT_TRUE(gInitedBoardSprite());
+    for (int x = 0; x < kBoardWidth; ++x) EXPECT_EQ(gNumGemsInColumn()[x], kBoardHeight);
+    EXPECT_EQ(gGameLayer()->getChildrenCount(), static_cast<size_t>(kNumTotalGems));
     expectColumnsConsistent();
 }
 
 TEST_F(ClassicTest, FillTopsUpColumnsThinnedByATap) {
     sugar::seedRandom(3);
-    gInitedBoardSprite = false;
+    gInitedBoardSprite() = false;
     RecordingListener listener;
     for (int frame = 0; frame < 60; ++frame) stepBoard(listener);
     // The first group among the gems that have landed.
@@ -211,13 +211,13 @@ TEST_F(ClassicTest, FillTopsUpColumnsThinnedByATap) {
     stepBoard(listener);
     std::vector<int> afterTap(kBoardWidth);
     for (int x = 0; x < kBoardWidth; ++x)
-        afterTap[x] = gNumGemsInColumn[x] + getFallingColumnCount(x);
+        afterTap[x] = gNumGemsInColumn()[x] + getFallingColumnCount(x);
 
     stepUntilSettled(listener);
     EXPECT_EQ(listener.filled, 1);
-    EXPECT_EQ(gNumGemsInColumn[0], kBoardHeight);
-    for (int x : columns) EXPECT_GT(gNumGemsInColumn[x], afterTap[x]) << "column " << x;
-    for (int x = 0; x < kBoardWidth; ++x) EXPECT_LE(gNumGemsInColumn[x], kBoardHeight);
+    EXPECT_EQ(gNumGemsInColumn()[0], kBoardHeight);
+    for (int x : columns) EXPECT_GT(gNumGemsInColumn()[x], afterTap[x]) << "column " << x;
+    for (int x = 0; x < kBoardWidth; ++x) EXPECT_LE(gNumGemsInColumn()[x], kBoardHeight);
     expectColumnsConsistent();
 }
 
@@ -246,9 +246,9 @@ TEST_F(ClassicTest, MoveSearch) {
 TEST_F(ClassicTest, MoveSearchIsSkippedWhileTheBoardIsUnchanged) {
     setBoard({"01"});
     EXPECT_FALSE(findMove());
-    gBoard[boardIndex(1, 0)] = 0; // a change nobody reported
+    gBoard()[boardIndex(1, 0)] = 0; // a change nobody reported
     EXPECT_FALSE(findMove());
-    gBoardChangedSinceEvaluation = true;
+    gBoardChangedSinceEvaluation() = true;
     EXPECT_TRUE(findMove());
 }
 

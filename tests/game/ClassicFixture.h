@@ -23,17 +23,17 @@ protected:
         files->setSearchPaths({});
         files->setFilenameLookup({});
         sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("syms.plist");
-        gGameLayer = sugar::Layer::create();
+        gGameLayer() = sugar::Layer::create();
         setupBoard();
-        gCurrentWidth = kBoardWidth;
-        gInitedBoardSprite = false;
-        gIsStageInited = true;
-        gIsGameOver = gIsAllGameOver = false;
-        gScore = gHighScore = gCurrentStage = 0;
+        gCurrentWidth() = kBoardWidth;
+        gInitedBoardSprite() = false;
+        gIsStageInited() = true;
+        gIsGameOver() = gIsAllGameOver() = false;
+        gScore() = gHighScore() = gCurrentStage() = 0;
     }
     void TearDown() override {
         setupBoard();
-        gGameLayer = nullptr;
+        gGameLayer() = nullptr;
         sugar::AutoreleasePool::current().drain();
         sugar::Director::getInstance()->reset();
         StoreTest::TearDown();
@@ -54,7 +54,7 @@ protected:
             }
         }
         restoreBoard(cells);
-        gCurrentWidth = kBoardWidth;
+        gCurrentWidth() = kBoardWidth;
     }
 
     // The board as rows of text (top first, empty top rows left out); a cell waiting for
@@ -64,7 +64,7 @@ protected:
         for (int y = kBoardHeight - 1; y >= 0; --y) {
             std::string row;
             for (int x = 0; x < kBoardWidth; ++x) {
-                const int v = gBoard[boardIndex(x, y)];
+                const int v = gBoard()[boardIndex(x, y)];
                 row += v == kCellEmpty ? '.' : v == kCellRemoved ? 'x' : static_cast<char>('0' + v);
             }
             if (!rows.empty() || row != std::string(kBoardWidth, '.')) rows.push_back(row);
@@ -78,21 +78,21 @@ protected:
         do {
             stepBoard(listener);
             ++frames;
-        } while ((!isBoardSettled() || !gInitedBoardSprite) && frames < budget && !gIsGameOver);
+        } while ((!isBoardSettled() || !gInitedBoardSprite()) && frames < budget && !gIsGameOver());
         return frames;
     }
 
     // Checks the between-frames invariant of every column.
     static void expectColumnsConsistent() {
         for (int x = 0; x < kBoardWidth; ++x) {
-            const int n = gNumGemsInColumn[x];
+            const int n = gNumGemsInColumn()[x];
             for (int y = 0; y < kBoardHeight; ++y) {
-                const int v = gBoard[boardIndex(x, y)];
+                const int v = gBoard()[boardIndex(x, y)];
                 if (y < n) {
                     EXPECT_TRUE(v == kCellRemoved || (v >= 0 && v < kNumGemColours))
                         << "column " << x << " row " << y;
                     if (v >= 0) {
-                        EXPECT_TRUE(gBoardSprites[boardIndex(x, y)]) << x << "," << y;
+                        EXPECT_TRUE(gBoardSprites()[boardIndex(x, y)]) << x << "," << y;
                     }
                 } else {
                     EXPECT_EQ(v, kCellEmpty) << "column " << x << " row " << y;
@@ -109,6 +109,6 @@ struct RecordingListener : BoardListener {
     void onFirstLandingInFrame() override { ++landingFrames; }
     void onNoMoveLeft() override {
         ++noMove;
-        gIsGameOver = true; // as the screen does when it ends the stage
+        gIsGameOver() = true; // as the screen does when it ends the stage
     }
 };

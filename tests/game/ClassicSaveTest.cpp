@@ -42,18 +42,18 @@ TEST_F(ClassicSaveTest, FullBoardRoundTrip) {
     for (auto& row : rows)
         for (auto& c : row) c = static_cast<char>('0' + sugar::random32() % kNumGemColours);
     setBoard(rows);
-    const std::vector<int> before = gBoard;
+    const std::vector<int> before = gBoard();
     const std::string text = boardText();
     EXPECT_EQ(std::count(text.begin(), text.end(), ','), kNumTotalGems);
     EXPECT_EQ(text.back(), ',');
 
     std::vector<int> cells;
     ASSERT_TRUE(parseBoardText(text, cells));
-    gGameLayer->removeAllChildren();
+    gGameLayer()->removeAllChildren();
     restoreBoard(cells);
-    EXPECT_EQ(gBoard, before);
-    for (int x = 0; x < kBoardWidth; ++x) EXPECT_EQ(gNumGemsInColumn[x], kBoardHeight);
-    EXPECT_EQ(gGameLayer->getChildrenCount(), static_cast<size_t>(kNumTotalGems));
+    EXPECT_EQ(gBoard(), before);
+    for (int x = 0; x < kBoardWidth; ++x) EXPECT_EQ(gNumGemsInColumn()[x], kBoardHeight);
+    EXPECT_EQ(gGameLayer()->getChildrenCount(), static_cast<size_t>(kNumTotalGems));
     expectColumnsConsistent();
     EXPECT_TRUE(errors.empty());
 }
@@ -103,7 +103,7 @@ TEST_F(ClassicSaveTest, BadBoardTextsAreRejected) {
 TEST_F(ClassicSaveTest, SaveWritesTheBoardOnlyWhilePlaying) {
     GameData* data = GameData::getInstance();
     setBoard({"01"});
-    gScore = 450, gHighScore = 900, gCurrentStage = 2;
+    gScore() = 450, gHighScore() = 900, gCurrentStage() = 2;
     save();
     EXPECT_EQ(data->getScore(), 450);
     EXPECT_EQ(data->getHighScore(), 900);
@@ -111,11 +111,11 @@ TEST_F(ClassicSaveTest, SaveWritesTheBoardOnlyWhilePlaying) {
     EXPECT_EQ(data->getBoard(), boardText());
     EXPECT_TRUE(data->isGameSaved());
 
-    gIsGameOver = true;
+    gIsGameOver() = true;
     save();
     EXPECT_EQ(data->getBoard(), "");
-    gIsGameOver = false;
-    gInitedBoardSprite = false;
+    gIsGameOver() = false;
+    gInitedBoardSprite() = false;
     save();
     EXPECT_EQ(data->getBoard(), "") << "a filling board is not saved";
 }
@@ -154,8 +154,8 @@ TEST_F(ClassicSaveTest, DamagedSavedBoardIsDroppedAndTheStageStartsAfresh) {
     data->setBoard("0,1,2,");
     const ClassicStart start = loadClassicGame(true);
     EXPECT_FALSE(start.resume);
-    EXPECT_EQ(gCurrentStage, 3);
-    EXPECT_EQ(gScore, 7000);
+    EXPECT_EQ(gCurrentStage(), 3);
+    EXPECT_EQ(gScore(), 7000);
     EXPECT_EQ(data->getBoard(), "");
     EXPECT_FALSE(errors.empty());
 }
@@ -165,13 +165,13 @@ TEST_F(ClassicSaveTest, DamagedSavedBoardIsDroppedAndTheStageStartsAfresh) {
 TEST_F(ClassicSaveTest, FlagsOverAGame) {
     GameData* data = GameData::getInstance();
     data->setPropCount(5);
-    gCurrentStage = 1, gScore = 3200, gHighScore = 3200;
+    gCurrentStage() = 1, gScore() = 3200, gHighScore() = 3200;
     setBoard({"0011223344"});
     save(); // the fill completes
     EXPECT_TRUE(data->isGameSaved());
 
     // The stage fails; the next screen would find "fail" and start over...
-    gIsGameOver = true;
+    gIsGameOver() = true;
     storeStageFailed();
     storeGameOver();
     EXPECT_FALSE(data->isGameSaved());
@@ -181,8 +181,8 @@ TEST_F(ClassicSaveTest, FlagsOverAGame) {
     EXPECT_EQ(data->getPropCount(), 0);
     ClassicStart start = loadClassicGame(true);
     EXPECT_FALSE(start.resume);
-    EXPECT_EQ(gCurrentStage, 1) << "the failed stage is replayed";
-    EXPECT_EQ(gScore, 1500) << "from its starting score";
+    EXPECT_EQ(gCurrentStage(), 1) << "the failed stage is replayed";
+    EXPECT_EQ(gScore(), 1500) << "from its starting score";
 
     // Failed again, no coins left, and no continue: the next screen starts a new game.
     storeStageFailed();
@@ -191,9 +191,9 @@ TEST_F(ClassicSaveTest, FlagsOverAGame) {
     EXPECT_EQ(data->getPropCount(), 0);
     start = loadClassicGame(true);
     EXPECT_FALSE(start.resume);
-    EXPECT_EQ(gCurrentStage, 0);
-    EXPECT_EQ(gScore, 0);
-    EXPECT_EQ(gHighScore, 3200) << "the best score stays";
+    EXPECT_EQ(gCurrentStage(), 0);
+    EXPECT_EQ(gScore(), 0);
+    EXPECT_EQ(gHighScore(), 3200) << "the best score stays";
     EXPECT_FALSE(store().getBoolForKey(kStageFailedKey, true));
 
     // The new-game button clears the award flag and the saved game.

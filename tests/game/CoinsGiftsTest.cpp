@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override {
         director()->reset();
-        gScoreLayer = nullptr;
+        gScoreLayer() = nullptr;
         CoinsTest::TearDown();
     }
     static bool shown(sugar::Node* dialog, int tag) {

@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         sugar::Director::getInstance()->reset();
-        gScoreLayer = nullptr;
+        gScoreLayer() = nullptr;
         ClassicTest::TearDown();
     }
 
@@ -58,12 +58,12 @@ protected:
     }
     void frames(int n) { sugar::Director::getInstance()->stepFrames(n); }
     void untilFilled() {
-        for (int i = 0; i < 1000 && !gInitedBoardSprite; ++i) frames(1);
+        for (int i = 0; i < 1000 && !gInitedBoardSprite(); ++i) frames(1);
         frames(60); // the last gems of the other columns land
     }
     // Puts a known board in place of the filled one (the fill must be complete).
     void replaceBoard(const std::vector<std::string>& rows) {
-        gGameLayer->removeAllChildren();
+        gGameLayer()->removeAllChildren();
         setBoard(rows);
     }
     // A tap on the centre of a cell, on an unscaled board.
@@ -142,46 +142,46 @@ TEST_F(GameSceneTest, TapScoresTheGroupAndItsGemsFlyOff) {
     untilFilled();
     GameData::getInstance()->setPropCount(10);
     replaceBoard({"0000012341", "1234123412"});
-    const int before = gScore;
-    const size_t layerChildren = gScoreLayer->getChildrenCount();
+    const int before = gScore();
+    const size_t layerChildren = gScoreLayer()->getChildrenCount();
     scene->processClick(cellPoint(0, 1));
-    EXPECT_EQ(gScore, before + groupScore(5));
+    EXPECT_EQ(gScore(), before + groupScore(5));
     EXPECT_TRUE(played("sounds/syms.wav"));
     EXPECT_TRUE(played("sounds/Good.wav")) << "five gems earn praise";
     EXPECT_EQ(GameData::getInstance()->getCollectCandyCount(), 5);
     // Five numbers and five gems fly on the score layer, then go.
-    EXPECT_EQ(gScoreLayer->getChildrenCount(), layerChildren + 10);
+    EXPECT_EQ(gScoreLayer()->getChildrenCount(), layerChildren + 10);
     frames(120);
-    EXPECT_EQ(gScoreLayer->getChildrenCount(), layerChildren);
+    EXPECT_EQ(gScoreLayer()->getChildrenCount(), layerChildren);
     EXPECT_EQ(boardRows(), (std::vector<std::string>{".....12341", "1234123412"}));
 
     scene->processClick(cellPoint(9, 0));
-    EXPECT_EQ(gScore, before + groupScore(5)) << "a lone gem scores nothing";
+    EXPECT_EQ(gScore(), before + groupScore(5)) << "a lone gem scores nothing";
 }
 
 TEST_F(GameSceneTest, PassedStageAddsTheBonusAndStartsTheNext) {
     GameScene* scene = start(false);
     ASSERT_TRUE(scene);
     untilFilled();
-    gScore = 900;
+    gScore() = 900;
     replaceBoard({"0012......"});
     scene->processClick(cellPoint(0, 0));
     frames(3);
-    ASSERT_TRUE(gIsGameOver);
+    ASSERT_TRUE(gIsGameOver());
     EXPECT_EQ(scene->stageBonus(), leftGemBonus(2));
-    EXPECT_EQ(gCurrentStage, 1);
+    EXPECT_EQ(gCurrentStage(), 1);
     EXPECT_TRUE(scene->finishLayer()->isVisible());
     EXPECT_TRUE(played("sounds/light.wav"));
 
     frames(60 * 5); // finish panel, gems hidden, bonus flies to the score
     EXPECT_FALSE(scene->finishLayer()->isVisible());
-    EXPECT_EQ(gScore, 900 + groupScore(2) + leftGemBonus(2));
+    EXPECT_EQ(gScore(), 900 + groupScore(2) + leftGemBonus(2));
     EXPECT_TRUE(played("sounds/Cartoon_Win.wav"));
     int waited = 0; // "Win", then "NewStage" starts the next stage
-    for (; waited < 600 && (!gIsStageInited || gIsGameOver); ++waited) frames(1);
-    EXPECT_TRUE(gIsStageInited);
-    EXPECT_FALSE(gInitedBoardSprite) << "the next stage fills";
-    EXPECT_EQ(scene->stageStartScore(), gScore);
+    for (; waited < 600 && (!gIsStageInited() || gIsGameOver()); ++waited) frames(1);
+    EXPECT_TRUE(gIsStageInited());
+    EXPECT_FALSE(gInitedBoardSprite()) << "the next stage fills";
+    EXPECT_EQ(scene->stageStartScore(), gScore());
     EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 1);
     untilFilled();
     EXPECT_EQ(GameData::getInstance()->getStage(), 1);
@@ -194,12 +194,12 @@ TEST_F(GameSceneTest, FailedStageOffersTheContinue) {
     replaceBoard({"0012341234", "1234123412", "2341234123"});
     scene->processClick(cellPoint(0, 2));
     frames(60 * 6);
-    EXPECT_TRUE(gIsAllGameOver);
+    EXPECT_TRUE(gIsAllGameOver());
     EXPECT_TRUE(played("sounds/disappointment.wav"));
     EXPECT_TRUE(scene->continueLayer()->isVisible());
     EXPECT_TRUE(store().getBoolForKey(kStageFailedKey, false));
     EXPECT_FALSE(GameData::getInstance()->isGameSaved());
-    EXPECT_EQ(gCurrentStage, 0);
+    EXPECT_EQ(gCurrentStage(), 0);
 }
 
 TEST_F(GameSceneTest, ContinueWithFiveCoinsReplaysTheStage) {
@@ -207,11 +207,11 @@ TEST_F(GameSceneTest, ContinueWithFiveCoinsReplaysTheStage) {
     ASSERT_TRUE(scene);
     untilFilled();
     GameData* data = GameData::getInstance();
-    gScore = 700;
+    gScore() = 700;
     replaceBoard({"0012341234", "1234123412", "2341234123"});
     scene->processClick(cellPoint(0, 2));
     frames(60 * 6);
-    ASSERT_TRUE(gIsAllGameOver);
+    ASSERT_TRUE(gIsAllGameOver());
 
     data->setPropCount(4);
     scene->onContinueGameButtonClicked(sender(0).get(), 0);
@@ -224,28 +224,28 @@ TEST_F(GameSceneTest, ContinueWithFiveCoinsReplaysTheStage) {
     EXPECT_FALSE(store().getBoolForKey(kStageFailedKey, true));
     EXPECT_EQ(data->getScore(), 0) << "the stage started at 0";
     frames(2);
-    EXPECT_FALSE(gIsAllGameOver) << "a new classic screen runs";
-    EXPECT_EQ(gCurrentStage, 0);
+    EXPECT_FALSE(gIsAllGameOver()) << "a new classic screen runs";
+    EXPECT_EQ(gCurrentStage(), 0);
 }
 
 TEST_F(GameSceneTest, ResumesTheSavedBoard) {
     start(false);
     untilFilled();
     replaceBoard({"0023401234", "1234012340"});
-    gScore = 120;
+    gScore() = 120;
     save();
-    const std::vector<int> saved = gBoard;
+    const std::vector<int> saved = gBoard();
     sugar::Director::getInstance()->reset();
-    gScoreLayer = nullptr;
+    gScoreLayer() = nullptr;
     setupBoard();
 
     GameScene* scene = start(true);
     ASSERT_TRUE(scene);
-    EXPECT_TRUE(gInitedBoardSprite);
+    EXPECT_TRUE(gInitedBoardSprite());
     EXPECT_TRUE(scene->isPauseEnabled());
-    EXPECT_EQ(gBoard, saved);
-    EXPECT_EQ(gScore, 120);
-    EXPECT_EQ(gGameLayer->getChildrenCount(), 20u);
+    EXPECT_EQ(gBoard(), saved);
+    EXPECT_EQ(gScore(), 120);
+    EXPECT_EQ(gGameLayer()->getChildrenCount(), 20u);
 }
 
 // A stage resumed after a restart has its target effect behind it when its saved score already
@@ -256,22 +256,22 @@ TEST_F(GameSceneTest, ResumedStagePlaysTheTargetEffectOnlyIfNotReachedYet) {
         start(false);
         untilFilled();
         replaceBoard({"0011223344", "1122334400"});
-        gScore = savedScore;
+        gScore() = savedScore;
         save();
         sugar::Director::getInstance()->reset();
-        gScoreLayer = nullptr;
+        gScoreLayer() = nullptr;
         setupBoard();
-        gIsFinishStageShown = false; // a fresh process
+        gIsFinishStageShown() = false; // a fresh process
 
         GameScene* scene = start(true);
         ASSERT_TRUE(scene);
         audio->takeEffectsPlayed();
         effects.clear();
         scene->processClick(cellPoint(0, 0));
-        EXPECT_EQ(gScore, savedScore + 20);
+        EXPECT_EQ(gScore(), savedScore + 20);
         EXPECT_EQ(played("sounds/finish-stage.wav"), savedScore < 1000);
         sugar::Director::getInstance()->reset();
-        gScoreLayer = nullptr;
+        gScoreLayer() = nullptr;
         setupBoard();
     }
 }
@@ -283,18 +283,18 @@ TEST_F(GameSceneTest, ShortScreensShrinkTheBoardAndTapsFollow) {
     for (const auto& c : cases) {
         GameScene* scene = start(false, c.height);
         ASSERT_TRUE(scene);
-        EXPECT_FLOAT_EQ(gScale, c.scale) << c.height;
+        EXPECT_FLOAT_EQ(gScale(), c.scale) << c.height;
         EXPECT_FLOAT_EQ(scene->gameLayer()->getScale(), c.scale);
-        EXPECT_FLOAT_EQ(gScoreLayer->getScale(), c.scale);
+        EXPECT_FLOAT_EQ(gScoreLayer()->getScale(), c.scale);
         untilFilled();
         replaceBoard({"0012341234"});
         // The right gem of the pair, tapped at its drawn place.
         const float cell = kGemSize * c.scale;
         const float margin = 320 * (1 - c.scale) / 2;
         scene->processClick(sugar::Vec2(margin + 1.5f * cell, 55 + 0.5f * cell));
-        EXPECT_EQ(gBoard[1], kCellRemoved) << c.height;
+        EXPECT_EQ(gBoard()[1], kCellRemoved) << c.height;
         sugar::Director::getInstance()->reset();
-        gScoreLayer = nullptr;
+        gScoreLayer() = nullptr;
         setupBoard();
     }
 }
@@ -310,7 +310,7 @@ TEST_F(GameSceneTest, TheTopBarSharesTheRoomAboveTheBoardOnEveryHeight) {
         sugar::Node* row = scene->getChildByName("nodeTopBottom");
         sugar::Node* bar = scene->getChildByName("nodeTopTop");
         ASSERT_TRUE(row && bar);
-        const float boardTop = 55 + 320 * gScale;
+        const float boardTop = 55 + 320 * gScale();
         EXPECT_NEAR(row->getPosition().y, boardTop, 0.01f);
         const float rowTop = row->getPosition().y + row->getContentSize().height;
         const float below = bar->getPosition().y - rowTop;
@@ -319,7 +319,7 @@ TEST_F(GameSceneTest, TheTopBarSharesTheRoomAboveTheBoardOnEveryHeight) {
         EXPECT_GE(above, 0);
         EXPECT_NEAR(below, above, 6) << "the bar is off the middle of its room";
         sugar::Director::getInstance()->reset();
-        gScoreLayer = nullptr;
+        gScoreLayer() = nullptr;
     }
 }
 
@@ -338,7 +338,7 @@ TEST_F(GameSceneTest, BrushRecoloursOneGemForACoin) {
     scene->onPropClicked(nullptr, 0);
     ASSERT_TRUE(scene->isPropMode());
     scene->processClick(cellPoint(1, 0));
-    EXPECT_EQ(gBoard[1], 1) << "no colour chosen yet: only the hint";
+    EXPECT_EQ(gBoard()[1], 1) << "no colour chosen yet: only the hint";
 
     auto first = sender(3), second = sender(0);
     scene->onPropItemClicked(first.get());
@@ -349,8 +349,8 @@ TEST_F(GameSceneTest, BrushRecoloursOneGemForACoin) {
     EXPECT_EQ(second->numberOfRunningActions(), 1u) << "only the last choice blinks";
 
     scene->processClick(cellPoint(1, 0));
-    EXPECT_EQ(gBoard[1], 0);
-    EXPECT_EQ(gBoardSprites[1]->getFrameName(), "syms/0.png");
+    EXPECT_EQ(gBoard()[1], 0);
+    EXPECT_EQ(gBoardSprites()[1]->getFrameName(), "syms/0.png");
     EXPECT_EQ(data->getPropCount(), 0);
     EXPECT_FALSE(scene->isPropMode());
     EXPECT_EQ(scene->selectedColour(), -1);
@@ -377,8 +377,8 @@ TEST_F(GameSceneTest, ScoreAndBestChangeTogetherAndTheTargetEffectPlaysOncePerSt
     ASSERT_TRUE(scene);
     untilFilled();
     ASSERT_TRUE(scene->scoreLabel() && scene->highScoreLabel());
-    gScore = 990;
-    gHighScore = 1000;
+    gScore() = 990;
+    gHighScore() = 1000;
     GameData::getInstance()->setHighScore(1000);
     replaceBoard({"0011223344", "1122334400", "0011223344"});
     scene->processClick(cellPoint(0, 0)); // +20: past the target, not past the best
@@ -405,7 +405,7 @@ TEST_F(GameSceneTest, ShareWritesThePictureAndAsksTheHost) {
     GameScene* scene = start(false);
     ASSERT_TRUE(scene);
     untilFilled();
-    gScore = 345;
+    gScore() = 345;
     scene->onShareClicked(nullptr, 0);
     GameScene::setSharePicturePath("");
     HostBridge::setOutlet(nullptr);
@@ -436,8 +436,8 @@ TEST_F(GameSceneTest, PauseDialogSavesAndLeavesOrCloses) {
     // A touch beside the buttons stays with the dialog: the board below keeps its gems.
     replaceBoard({"0012341234"});
     tap(cellPoint(0, 0));
-    EXPECT_EQ(gBoard[0], 0);
-    EXPECT_EQ(gScore, 0);
+    EXPECT_EQ(gBoard()[0], 0);
+    EXPECT_EQ(gScore(), 0);
 
     dialog->onButtonClicked(sender(PauseLayer::kTagClose).get(), 0);
     EXPECT_FALSE(pauseDialog(scene));
@@ -569,7 +569,7 @@ TEST_F(GameSceneTest, ShareAndCommunityButtonsOnlyWhereOffered) {
             << (c.showRate ? c.showRate : "none");
         EXPECT_EQ(scene->communityButton()->isVisible(), c.communityShown) << c.language;
         sugar::Director::getInstance()->reset();
-        gScoreLayer = nullptr;
+        gScoreLayer() = nullptr;
     }
     resetAnalytics();
     KTPlayC::reset();
@@ -610,7 +610,7 @@ TEST_F(GameSceneTest, RecordAwardOnlyAfterANewGame) {
     scene->onContinueGameButtonClicked(sender(1).get(), 0); // new game, back to the menu
     frames(1);
     sugar::Director::getInstance()->reset();
-    gScoreLayer = nullptr;
+    gScoreLayer() = nullptr;
     setupBoard();
 
     scene = start(true);
@@ -621,8 +621,8 @@ TEST_F(GameSceneTest, RecordAwardOnlyAfterANewGame) {
     scene->processClick(cellPoint(2, 0)); // 40 beats 20
     EXPECT_EQ(data->getPropCount(), kHighScoreAward);
     EXPECT_TRUE(played("sounds/record-breaking.wav"));
-    ASSERT_TRUE(gAnimationManager);
-    EXPECT_EQ(gAnimationManager->runningTimeline(), "NewHighScore");
+    ASSERT_TRUE(gAnimationManager());
+    EXPECT_EQ(gAnimationManager()->runningTimeline(), "NewHighScore");
     scene->processClick(cellPoint(4, 0));
     EXPECT_EQ(data->getPropCount(), kHighScoreAward) << "once per new game";
 }
@@ -638,7 +638,7 @@ TEST_F(GameSceneTest, ResumedBoardWithEmptyColumnsClosesThemAtOnce) {
     GameScene* scene = start(true);
     ASSERT_TRUE(scene);
     frames(1);
-    EXPECT_EQ(gCurrentWidth, 3);
+    EXPECT_EQ(gCurrentWidth(), 3);
     EXPECT_EQ(boardRows(), (std::vector<std::string>{"331......."}));
 }
 

@@ -67,7 +67,7 @@ protected:
         return dynamic_cast<::GameScene*>(director()->getRunningScene()->getChildren().front());
     }
     static sugar::Vec2 classicCellCentre(int index) {
-        sugar::Sprite* gem = gBoardSprites[index].get();
+        sugar::Sprite* gem = gBoardSprites()[index].get();
         const sugar::Rect box = gem->getBoundingBox();
         return gem->getParent()->convertToWorldSpace(
             sugar::Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2));
@@ -99,7 +99,7 @@ protected:
 TEST_F(HoverPreviewTest, TheClassicBoardLightsTheGroupUnderTheMouseWithItsPoints) {
     ::GameScene* classic = startClassic();
     ASSERT_NE(classic, nullptr);
-    ASSERT_TRUE(gInitedBoardSprite);
+    ASSERT_TRUE(gInitedBoardSprite());
     const BoardHover& hover = classic->boardHover();
     EXPECT_FALSE(hover.isShown());
 
@@ -125,11 +125,11 @@ TEST_F(HoverPreviewTest, TheClassicBoardLightsTheGroupUnderTheMouseWithItsPoints
     // Back over the group, a click pops it as any tap does: its points, the gems gone.
     mouseMove(classicCellCentre(cell));
     ASSERT_TRUE(hover.isShown());
-    const int before = gScore;
+    const int before = gScore();
     click(classicCellCentre(cell));
     EXPECT_FALSE(hover.isShown()) << "the preview leaves with the group";
     frames(120);
-    EXPECT_EQ(gScore, before + groupScore(n));
+    EXPECT_EQ(gScore(), before + groupScore(n));
 }
 
 TEST_F(HoverPreviewTest, TheSettingOffShowsNothingAndTheClickStillPops) {
@@ -141,10 +141,10 @@ TEST_F(HoverPreviewTest, TheSettingOffShowsNothingAndTheClickStillPops) {
     const int n = static_cast<int>(classicGroup(cell).size());
     mouseMove(classicCellCentre(cell));
     EXPECT_FALSE(classic->boardHover().isShown());
-    const int before = gScore;
+    const int before = gScore();
     click(classicCellCentre(cell));
     frames(120);
-    EXPECT_EQ(gScore, before + groupScore(n));
+    EXPECT_EQ(gScore(), before + groupScore(n));
 }
 
 TEST_F(HoverPreviewTest, AFingerNeverPreviewsAndStillPopsWhereItTouches) {

@@ -162,7 +162,7 @@ TEST_F(KeyboardTest, TheArrowsMoveACursorOverTheClassicBoardAndEnterPopsItsGroup
     frames(300); // the board fills and settles
     auto* classic = dynamic_cast<GameScene*>(director()->getRunningScene()->getChildren().front());
     ASSERT_NE(classic, nullptr);
-    ASSERT_TRUE(gInitedBoardSprite);
+    ASSERT_TRUE(gInitedBoardSprite());
     const BoardCursor& cursor = classic->boardCursor();
     EXPECT_FALSE(cursor.isShown());
     key(SDLK_UP); // the first arrow shows where the cursor is
@@ -186,15 +186,15 @@ TEST_F(KeyboardTest, TheArrowsMoveACursorOverTheClassicBoardAndEnterPopsItsGroup
     ASSERT_EQ(cursor.column(), column);
     ASSERT_EQ(cursor.row(), row);
     // The cursor's frame stands on that gem.
-    sugar::Sprite* gem = gBoardSprites[target].get();
+    sugar::Sprite* gem = gBoardSprites()[target].get();
     ASSERT_NE(gem, nullptr);
     EXPECT_TRUE(gem->getBoundingBox().containsPoint(
         gem->getParent()->convertToNodeSpace(cursor.cellCentre())));
 
-    const int before = gScore;
+    const int before = gScore();
     key(SDLK_RETURN);
     frames(120);
-    EXPECT_EQ(gScore, before + groupScore(static_cast<int>(group.size())));
+    EXPECT_EQ(gScore(), before + groupScore(static_cast<int>(group.size())));
     // Hemmed in at the edges: the cursor never leaves the board.
     for (int i = 0; i < 12; ++i) key(SDLK_LEFT);
     for (int i = 0; i < 12; ++i) key(SDLK_DOWN);
@@ -214,11 +214,11 @@ TEST_F(KeyboardTest, AWholeClassicStageIsPlayedFromTheMainMenuWithKeysAlone) {
     const BoardCursor& cursor = classic->boardCursor();
     key(SDLK_UP); // shows the cursor
     int pops = 0;
-    while (!gIsGameOver && pops < 200) {
+    while (!gIsGameOver() && pops < 200) {
         int target = -1;
         for (int cell = 0; cell < kNumTotalGems && target < 0; ++cell) {
             std::vector<int> group;
-            if (cell % kBoardWidth < gCurrentWidth &&
+            if (cell % kBoardWidth < gCurrentWidth() &&
                 findConnectedGems(group, cell % kBoardWidth, cell / kBoardWidth).size() >= 2)
                 target = cell;
         }
@@ -228,13 +228,13 @@ TEST_F(KeyboardTest, AWholeClassicStageIsPlayedFromTheMainMenuWithKeysAlone) {
         while (cursor.column() > column) key(SDLK_LEFT);
         while (cursor.row() < row) key(SDLK_UP);
         while (cursor.row() > row) key(SDLK_DOWN);
-        const int before = gScore;
+        const int before = gScore();
         key(SDLK_RETURN);
         frames(120); // the gems fall and the columns close up
-        EXPECT_GT(gScore, before);
+        EXPECT_GT(gScore(), before);
         ++pops;
     }
-    EXPECT_TRUE(gIsGameOver) << pops << " pops";
+    EXPECT_TRUE(gIsGameOver()) << pops << " pops";
     frames(180);
     EXPECT_TRUE(classic->finishLayer()->isVisible()) << "the stage's end shows";
 }

@@ -400,17 +400,17 @@ TEST_F(LevelLayerTest, TheCommunityButtonShowsOnlyInChineseWithTheServiceEnabled
 }
 
 TEST_F(LevelLayerTest, TheLiveMapPointerFollowsTheNewestMap) {
-    EXPECT_EQ(passmode::g_pLevelLayer, nullptr);
+    EXPECT_EQ(passmode::g_pLevelLayer(), nullptr);
     openMap();
     LevelLayer* first = map();
-    EXPECT_EQ(passmode::g_pLevelLayer, first);
+    EXPECT_EQ(passmode::g_pLevelLayer(), first);
     director()->replaceScene(LevelLayer::scene()); // built before the old map goes
     frames(2);
-    EXPECT_EQ(passmode::g_pLevelLayer, map());
+    EXPECT_EQ(passmode::g_pLevelLayer(), map());
     EXPECT_NE(map(), first);
     director()->replaceScene(MainScene::scene());
     frames(2);
-    EXPECT_EQ(passmode::g_pLevelLayer, nullptr);
+    EXPECT_EQ(passmode::g_pLevelLayer(), nullptr);
     passmode::updateKTTip(true); // no map: nothing to do
 }
 
