@@ -3,6 +3,7 @@
 #include "Classes/ClassicBoard.h"
 #include "Classes/GameData.h"
 #include "Classes/GameScene.h"
+#include "Classes/bridge/HostServices.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
 
@@ -22,7 +23,8 @@ GameContext::GameContext()
     : previous_(gCurrent), data_(new GameData()), adventure_(new passmode::PassGameData()),
       classic_(std::make_unique<ClassicState>()),
       classicScreen_(std::make_unique<ClassicScreenState>()),
-      levelMap_(std::make_unique<passmode::LiveLevelMap>()) {
+      levelMap_(std::make_unique<passmode::LiveLevelMap>()),
+      host_(std::make_unique<HostServices>()) {
     installAll();
 }
 
@@ -32,6 +34,7 @@ void GameContext::installAll() {
     sugar::installService(classic_);
     sugar::installService(classicScreen_);
     sugar::installService(levelMap_);
+    sugar::installService(host_);
     gCurrent = this;
 }
 
@@ -40,11 +43,12 @@ GameContext::~GameContext() {
     // the chain, torn down as the current one and the newer one put back.
     GameContext* back = sugar::unlinkContext(gCurrent, this, &GameContext::previous_);
     if (gCurrent != this) installAll();
-    // The classic screen's nodes and the board's sprites first, then the values.
+    // The screens' state (nodes, sprites) first, then the values, then the host's services.
     sugar::dropService(&GameContext::levelMap_, this, back);
     sugar::dropService(&GameContext::classicScreen_, this, back);
     sugar::dropService(&GameContext::classic_, this, back);
     sugar::dropService(&GameContext::adventure_, this, back);
     sugar::dropService(&GameContext::data_, this, back);
+    sugar::dropService(&GameContext::host_, this, back);
     gCurrent = back;
 }

@@ -1,7 +1,8 @@
 // What the game holds beside the engine: the coin, sound and classic values (GameData), the
 // adventure progress with its level catalogue (passmode::PassGameData) and the state of the
 // classic game in play (its board and stage, ClassicState; what its screen shares,
-// ClassicScreenState) and which level map is live (passmode::g_pLevelLayer).
+// ClassicScreenState), which level map is live (passmode::g_pLevelLayer) and the game's ties to
+// its host (HostServices: the message bridge, analytics, build settings, community service).
 //
 // The host makes one after its engine context and ends it before: making it installs it as the
 // current one, which GameData::getInstance(), PassGameData::getInstance() and the g-names
@@ -14,6 +15,7 @@
 class GameData;
 struct ClassicState;
 struct ClassicScreenState;
+struct HostServices;
 namespace passmode {
 class PassGameData;
 struct LiveLevelMap;
@@ -38,4 +40,5 @@ private:
     std::unique_ptr<ClassicState> classic_;
     std::unique_ptr<ClassicScreenState> classicScreen_;
     std::unique_ptr<passmode::LiveLevelMap> levelMap_;
+    std::unique_ptr<HostServices> host_;
 };

@@ -13,6 +13,7 @@
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/HostServices.h"
 #include "Classes/bridge/KTPlayC.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/CallFunc.h"
@@ -55,8 +56,6 @@ constexpr const char* kBowlDigits = "share/digit_bowl_count.png";
 constexpr const char* kGaugeFrame = "images/btn_candy_bowl.png";
 constexpr int kDialogZOrder = 100;
 constexpr int kPraiseZOrder = 50;
-
-std::string sharePath;
 
 // Puts a digit label where a placeholder label stands (same parent, position, anchor) and
 // hides the placeholder. Null when the layout has no such placeholder.
@@ -110,11 +109,12 @@ sugar::Scene* GameScene::scene(bool isResume) {
 }
 
 void GameScene::setSharePicturePath(const std::string& path) {
-    sharePath = path;
+    hostServices().sharePicturePath = path;
 }
 
 std::string GameScene::sharePicturePath() {
-    if (!sharePath.empty()) return sharePath;
+    const std::string& path = hostServices().sharePicturePath;
+    if (!path.empty()) return path;
     return sugar::FileUtils::getInstance()->writablePath() + "image-1.jpg";
 }
 

@@ -98,11 +98,9 @@ DesktopGame::DesktopGame(DesktopOptions options)
       analytics_(std::make_shared<RecordingAnalyticsSink>()) {}
 
 DesktopGame::~DesktopGame() {
-    HostBridge::setOutlet(nullptr);
+    HostBridge::setOutlet(nullptr); // what the shutdown sends is only logged
     HostEntry::shutdown();
-    resetAnalytics();
-    KTPlayC::reset();
-    game_.reset();
+    game_.reset();   // the bridge, analytics and community service with it
     engine_.reset(); // the scene, the store and the backend with it
     sugar::setLogSink(nullptr);
     if (gLogFile) std::fclose(gLogFile);

@@ -52,7 +52,7 @@ void startAnalytics() {
     loadAnalyticsPlugin();
     // Every call on a missing plug-in is a no-op inside the wrapper.
     analyticsSetDebugMode(false);
-    analyticsStartSession(s_strAppKey);
+    analyticsStartSession(s_strAppKey());
     analyticsSetCaptureExceptions(true);
     analyticsSetSessionContinueMillis(kSessionContinueMillis);
     analyticsCall("updateOnlineConfig");
@@ -115,7 +115,7 @@ void AppDelegate::didEnterBackground() {
 }
 
 void AppDelegate::willEnterForeground() {
-    if (g_pAnalytics) analyticsStartSession(s_strAppKey);
+    if (g_pAnalytics()) analyticsStartSession(s_strAppKey());
     sugar::Director::getInstance()->startAnimation();
     sugar::AudioEngine* audio = sugar::AudioEngine::getInstance();
     if (GameData::getInstance()->isMusicOn()) audio->resumeBackgroundMusic();

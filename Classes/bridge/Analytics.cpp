@@ -1,6 +1,7 @@
 #include "Classes/bridge/Analytics.h"
 
 #include "Classes/bridge/AppSettings.h"
+#include "Classes/bridge/HostServices.h"
 #include "Classes/bridge/LocalAnalyticsPlugin.h"
 
 #include "engine/base/Log.h"
@@ -9,81 +10,78 @@
 #include <climits>
 #include <cstdlib>
 
-AnalyticsPlugin* g_pAnalytics = nullptr;
-std::string s_strAppKey;
-
 namespace {
 
-struct AnalyticsState {
-    AnalyticsPluginFactory factory;
-    std::unique_ptr<AnalyticsPlugin> plugin; // what g_pAnalytics points to
-    std::vector<std::shared_ptr<AnalyticsSink>> sinks;
-};
-
-AnalyticsState& state() {
-    static AnalyticsState* s = new AnalyticsState();
-    return *s;
+HostServices::Analytics& state() {
+    return hostServices().analytics;
 }
 
 } // namespace
+
+AnalyticsPlugin* g_pAnalytics() {
+    return state().plugin.get();
+}
+
+const std::string& s_strAppKey() {
+    return state().appKey;
+}
 
 void setAnalyticsPluginFactory(AnalyticsPluginFactory factory) {
     state().factory = std::move(factory);
 }
 
 bool loadAnalyticsPlugin() {
-    s_strAppKey = AppSettings::analyticsAppKey();
-    AnalyticsState& s = state();
+    HostServices::Analytics& s = state();
+    s.appKey = AppSettings::analyticsAppKey();
     s.plugin = s.factory ? s.factory(kAnalyticsPluginName) : nullptr;
-    g_pAnalytics = s.plugin.get();
-    if (!g_pAnalytics)
+    if (!s.plugin)
         SUGAR_LOGI("analytics: no plug-in '%s'; analytics calls do nothing", kAnalyticsPluginName);
-    return g_pAnalytics != nullptr;
+    return s.plugin != nullptr;
 }
 
 void unloadAnalyticsPlugin() {
-    g_pAnalytics = nullptr;
     state().plugin.reset();
 }
 
 void analyticsSetDebugMode(bool on) {
-    if (g_pAnalytics) g_pAnalytics->setDebugMode(on);
+    if (AnalyticsPlugin* plugin = g_pAnalytics()) plugin->setDebugMode(on);
 }
 
 void analyticsStartSession(const std::string& appKey) {
-    if (g_pAnalytics) g_pAnalytics->startSession(appKey);
+    if (AnalyticsPlugin* plugin = g_pAnalytics()) plugin->startSession(appKey);
 }
 
 void analyticsStopSession() {
-    if (g_pAnalytics) g_pAnalytics->stopSession();
+    if (AnalyticsPlugin* plugin = g_pAnalytics()) plugin->stopSession();
 }
 
 void analyticsSetCaptureExceptions(bool on) {
-    if (g_pAnalytics) g_pAnalytics->setCaptureUncaughtException(on);
+    if (AnalyticsPlugin* plugin = g_pAnalytics()) plugin->setCaptureUncaughtException(on);
 }
 
 void analyticsSetSessionContinueMillis(int millis) {
-    if (g_pAnalytics) g_pAnalytics->setSessionContinueMillis(millis);
+    if (AnalyticsPlugin* plugin = g_pAnalytics()) plugin->setSessionContinueMillis(millis);
 }
 
 void analyticsCall(const std::string& name) {
-    if (g_pAnalytics) g_pAnalytics->callFuncWithParam(name, std::nullopt);
+    if (AnalyticsPlugin* plugin = g_pAnalytics()) plugin->callFuncWithParam(name, std::nullopt);
 }
 
 void analyticsCall(const std::string& name, bool param) {
-    if (g_pAnalytics) g_pAnalytics->callFuncWithParam(name, param);
+    if (AnalyticsPlugin* plugin = g_pAnalytics()) plugin->callFuncWithParam(name, param);
 }
 
 void analyticsLogEvent(const std::string& eventId) {
-    if (g_pAnalytics) g_pAnalytics->logEvent(eventId, nullptr);
+    if (AnalyticsPlugin* plugin = g_pAnalytics()) plugin->logEvent(eventId, nullptr);
 }
 
 void analyticsLogEvent(const std::string& eventId, const TextPairs& params) {
-    if (g_pAnalytics) g_pAnalytics->logEvent(eventId, &params);
+    if (AnalyticsPlugin* plugin = g_pAnalytics()) plugin->logEvent(eventId, &params);
 }
 
 std::string analyticsConfig(const std::string& key) {
-    return g_pAnalytics ? g_pAnalytics->callStringFuncWithParam("getConfigParams", key) : "";
+    AnalyticsPlugin* plugin = g_pAnalytics();
+    return plugin ? plugin->callStringFuncWithParam("getConfigParams", key) : "";
 }
 
 bool analyticsConfigIsOn(const std::string& key) {
@@ -121,12 +119,4 @@ void installLocalAnalytics(std::vector<std::shared_ptr<AnalyticsSink>> sinks, On
             if (name != kAnalyticsPluginName) return nullptr;
             return std::make_unique<LocalAnalyticsPlugin>(config);
         });
-}
-
-void resetAnalytics() {
-    unloadAnalyticsPlugin();
-    AnalyticsState& s = state();
-    s.factory = nullptr;
-    s.sinks.clear();
-    s_strAppKey.clear();
 }

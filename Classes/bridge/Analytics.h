@@ -1,4 +1,4 @@
-// The analytics plug-in as the game calls it: the handle g_pAnalytics and wrappers that are
+// The analytics plug-in as the game calls it: the handle g_pAnalytics() and wrappers that are
 // no-ops while it is null, so no caller needs to check. What a loaded plug-in is, is the host's
 // choice: on this machine the local plug-in, which hands every call to the analytics sinks
 // (a recording one for tests and dumps, a JSON-lines file on the desktop).
@@ -16,10 +16,10 @@
 #include <vector>
 
 // The loaded analytics plug-in, or null when none could be loaded.
-extern AnalyticsPlugin* g_pAnalytics;
+AnalyticsPlugin* g_pAnalytics();
 // The application key the plug-in's sessions start with (set by loadAnalyticsPlugin from
 // AppSettings::analyticsAppKey; empty by default).
-extern std::string s_strAppKey;
+const std::string& s_strAppKey();
 
 // The plug-in the game loads.
 constexpr const char* kAnalyticsPluginName = "AnalyticsUmeng";
@@ -30,13 +30,13 @@ using AnalyticsPluginFactory =
 // Installs what loadAnalyticsPlugin asks for plug-ins; null: none (the default).
 void setAnalyticsPluginFactory(AnalyticsPluginFactory factory);
 
-// Sets s_strAppKey from the settings and loads the plug-in kAnalyticsPluginName into
-// g_pAnalytics (null when the host has none; logged). Returns whether one was loaded.
+// Sets s_strAppKey() from the settings and loads the plug-in kAnalyticsPluginName into
+// g_pAnalytics() (null when the host has none; logged). Returns whether one was loaded.
 bool loadAnalyticsPlugin();
-// Drops the plug-in: g_pAnalytics becomes null.
+// Drops the plug-in: g_pAnalytics() becomes null.
 void unloadAnalyticsPlugin();
 
-// --- the plug-in's operations; each does nothing while g_pAnalytics is null -------------------
+// --- the plug-in's operations; each does nothing while g_pAnalytics() is null -------------------
 void analyticsSetDebugMode(bool on);
 void analyticsStartSession(const std::string& appKey);
 void analyticsStopSession();
@@ -50,7 +50,7 @@ void analyticsCall(const std::string& name, bool param);
 void analyticsLogEvent(const std::string& eventId);
 void analyticsLogEvent(const std::string& eventId, const TextPairs& params);
 
-// --- online configuration ("getConfigParams"); empty text while g_pAnalytics is null ---------
+// --- online configuration ("getConfigParams"); empty text while g_pAnalytics() is null ---------
 std::string analyticsConfig(const std::string& key);
 // Whether the value is "1" (a feature switched on).
 bool analyticsConfigIsOn(const std::string& key);
@@ -65,5 +65,3 @@ void reportAnalytics(const AnalyticsCall& call);
 // The local set-up in one step: these sinks, and the local plug-in answering from `config`
 // whenever loadAnalyticsPlugin asks for kAnalyticsPluginName.
 void installLocalAnalytics(std::vector<std::shared_ptr<AnalyticsSink>> sinks, OnlineConfig config);
-// Back to the start: no plug-in loaded, no factory, no sinks, s_strAppKey empty (tests).
-void resetAnalytics();

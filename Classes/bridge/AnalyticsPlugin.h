@@ -1,6 +1,6 @@
 // The analytics plug-in the game reports to and reads its online configuration from. The game
-// reaches it through g_pAnalytics and the wrappers of Classes/bridge/Analytics.h, which turn every
-// call into a no-op while no plug-in is loaded.
+// reaches it through g_pAnalytics() and the wrappers of Classes/bridge/Analytics.h, which turn
+// every call into a no-op while no plug-in is loaded.
 #pragma once
 
 #include "Classes/bridge/TextPairs.h"

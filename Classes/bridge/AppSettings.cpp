@@ -1,5 +1,7 @@
 #include "Classes/bridge/AppSettings.h"
 
+#include "Classes/bridge/HostServices.h"
+
 #ifndef WUNDO_ANALYTICS_APP_KEY
 #define WUNDO_ANALYTICS_APP_KEY ""
 #endif
@@ -23,20 +25,17 @@ std::string withSlash(std::string url) {
     return url;
 }
 
-struct Settings {
-    std::string analyticsAppKey = WUNDO_ANALYTICS_APP_KEY;
-    std::string gameAnalyticsKey = WUNDO_GAME_ANALYTICS_KEY;
-    std::string gameAnalyticsChannel = WUNDO_GAME_ANALYTICS_CHANNEL;
-    std::string serviceBaseUrl = withSlash(WUNDO_SERVICE_URL);
-    int couponCoinsCeiling = WUNDO_COUPON_COINS_CEILING;
-};
-
-Settings& settings() {
-    static Settings* s = new Settings();
-    return *s;
+HostServices::Settings& settings() {
+    return hostServices().settings;
 }
 
 } // namespace
+
+HostServices::Settings::Settings()
+    : analyticsAppKey(WUNDO_ANALYTICS_APP_KEY), gameAnalyticsKey(WUNDO_GAME_ANALYTICS_KEY),
+      gameAnalyticsChannel(WUNDO_GAME_ANALYTICS_CHANNEL),
+      serviceBaseUrl(withSlash(WUNDO_SERVICE_URL)), couponCoinsCeiling(WUNDO_COUPON_COINS_CEILING) {
+}
 
 std::string AppSettings::analyticsAppKey() {
     return settings().analyticsAppKey;
@@ -80,8 +79,4 @@ int AppSettings::couponCoinsCeiling() {
 
 void AppSettings::setCouponCoinsCeiling(int coins) {
     settings().couponCoinsCeiling = coins;
-}
-
-void AppSettings::reset() {
-    settings() = Settings();
 }

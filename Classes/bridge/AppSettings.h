@@ -35,7 +35,4 @@ public:
     // refused like an invalid code.
     static int couponCoinsCeiling();
     static void setCouponCoinsCeiling(int coins);
-
-    // Every setting back to its build-time value (tests).
-    static void reset();
 };

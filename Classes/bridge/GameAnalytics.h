@@ -3,7 +3,7 @@
 // (Classes/bridge/Analytics.h) as a "game-analytics" record; with no sink it vanishes. Main thread
 // only.
 //
-// Analytics: `g_pAnalytics` (the plug-in, or null) behind wrappers that are no-ops while it is
+// Analytics: `g_pAnalytics()` (the plug-in, or null) behind wrappers that are no-ops while it is
 // null; `GameAnalytics` for accounts, missions, items and coin rewards. Both report
 // `AnalyticsCall`s to the installed `AnalyticsSink`s (`RecordingAnalyticsSink`,
 // `JsonLinesAnalyticsSink`); `LocalAnalyticsPlugin` answers the online configuration from an

@@ -1,5 +1,6 @@
 #include "Classes/bridge/HostBridge.h"
 
+#include "Classes/bridge/HostServices.h"
 #include "Classes/bridge/JsonText.h"
 
 #include "engine/base/Log.h"
@@ -21,29 +22,14 @@ void logMessage(const std::string& json) {
     SUGAR_LOGI("host message: %s", json.c_str());
 }
 
-struct Entry {
-    uint64_t id;
-    std::string group;
-    std::string name;
-    HostBridge::Callback callback;
-    sugar::Node* target;
-};
+using Entry = HostServices::Bridge::Entry;
 
-// The bridge's state: main thread only.
-struct Bridge {
-    HostBridge::Outlet outlet = logMessage;
-    std::vector<Entry> entries;
-    uint64_t nextId = 1;
-    int sending = 0; // send() calls in progress
-};
-
-Bridge& bridge() {
-    static Bridge* state = new Bridge();
-    return *state;
+HostServices::Bridge& bridge() {
+    return hostServices().bridge;
 }
 
 void deliver(const std::string& name, const std::optional<sugar::ValueMap>& params) {
-    Bridge& b = bridge();
+    HostServices::Bridge& b = bridge();
     // Callbacks may register and unregister others (a layer that closes unregisters its group):
     // walk the entries present now, skipping those gone by their turn.
     std::vector<uint64_t> ids;
@@ -93,16 +79,16 @@ void HostBridge::send(const std::string& name, const TextPairs& params) {
         SUGAR_LOGE("host message '%s' not sent", name.c_str());
         return;
     }
-    Bridge& b = bridge();
+    HostServices::Bridge& b = bridge();
     // An outlet that answers at once must not run callbacks inside the sender's call.
     ++b.sending;
-    Outlet outlet = b.outlet; // the outlet may replace itself
+    Outlet outlet = b.outlet ? b.outlet : Outlet(logMessage); // the outlet may replace itself
     outlet(json);
     --b.sending;
 }
 
 void HostBridge::setOutlet(Outlet outlet) {
-    bridge().outlet = outlet ? std::move(outlet) : Outlet(logMessage);
+    bridge().outlet = std::move(outlet);
 }
 
 void HostBridge::registerCallback(const std::string& group, const std::string& name,
@@ -112,7 +98,7 @@ void HostBridge::registerCallback(const std::string& group, const std::string& n
                    group.c_str(), callback ? "target" : "function");
         return;
     }
-    Bridge& b = bridge();
+    HostServices::Bridge& b = bridge();
     b.entries.push_back(Entry{b.nextId++, group, name, std::move(callback), target});
 }
 
@@ -160,10 +146,4 @@ bool HostBridge::receive(const std::string& text) {
         sugar::MainQueue::post([method, data] { deliver(method, data); });
     }
     return true;
-}
-
-void HostBridge::reset() {
-    Bridge& b = bridge();
-    b.entries.clear();
-    b.outlet = logMessage;
 }

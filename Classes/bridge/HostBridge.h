@@ -7,17 +7,14 @@
 // outlet the host installed. Nothing comes back; a message that expects an answer names the
 // callback in its "to_be_called" parameter.
 // Host to game: receive() takes a JSON object of the same shape and calls every callback
-// registered under that name, in registration order, on the main thread, with the parameters
-// as a map (null when the message has none). Only callbacks whose target node is part of the
-// running scene run. Format and rules: docs/host.md.
+// registered under that name (callbacks are registered by group), in registration order, on the
+// main thread (posted when the message comes from another thread or inside send()), with the
+// parameters as a map (null when the message has none). Only callbacks whose target node is part
+// of the running scene run. Format and rules: docs/host.md. The outlet and the registrations are
+// the current game context's (Classes/bridge/HostServices.h).
 //
-// Everything but receive() is for the main thread.
-//
-// `HostBridge`: messages out as one JSON object (`"calling_method_name"`,
-// `"calling_method_params"`) to the outlet the host installs; callbacks in by name, run in
-// registration order on the main thread (posted when they arrive on another thread or inside
-// `send`) and only on targets that are part of the running scene; registration by group.
-// `ShareCallback` / `g_ShareCallbacks`: the listeners of finished shares.
+// Everything but receive() is for the main thread. The listeners of finished shares are in
+// ShareCallback.h.
 #pragma once
 
 #include "Classes/bridge/TextPairs.h"
@@ -75,7 +72,4 @@ public:
     // that is not a JSON object, has no text "calling_method_name", or has
     // "calling_method_params" that is neither an object nor null; such a message is dropped.
     static bool receive(const std::string& json);
-
-    // Drops every registration and restores the logging outlet (tests, end of a run).
-    static void reset();
 };

@@ -1,46 +1,48 @@
 #include "Classes/bridge/KTPlayC.h"
 
+#include "Classes/bridge/HostServices.h"
+
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 
-#include <atomic>
-
 namespace {
 
-std::atomic<bool> gEnabled{false};
-int gTimesShown = 0;
-KTPlayC::DispatchRewardsCallback gRewardsCallback = nullptr;
+HostServices::Community& community() {
+    return hostServices().community;
+}
 
 void deliver(const std::vector<KTRewardItem>& items) {
     if (items.empty()) return;
-    if (!gRewardsCallback) {
+    const KTPlayC::DispatchRewardsCallback callback = community().rewardsCallback;
+    if (!callback) {
         SUGAR_LOGW("community: %zu reward item(s) dropped: no rewards callback", items.size());
         return;
     }
-    gRewardsCallback(items.data(), static_cast<int>(items.size()));
+    callback(items.data(), static_cast<int>(items.size()));
 }
 
 } // namespace
 
 bool KTPlayC::isEnabled() {
-    return gEnabled;
+    return community().enabled;
 }
 
 void KTPlayC::setEnabled(bool enabled) {
-    gEnabled = enabled;
+    community().enabled = enabled;
 }
 
 void KTPlayC::show() {
-    ++gTimesShown;
-    SUGAR_LOGI("community: window shown%s", gEnabled ? "" : " while the service is disabled");
+    HostServices::Community& c = community();
+    ++c.timesShown;
+    SUGAR_LOGI("community: window shown%s", c.enabled ? "" : " while the service is disabled");
 }
 
 int KTPlayC::timesShown() {
-    return gTimesShown;
+    return community().timesShown;
 }
 
 void KTPlayC::setDidDispatchRewardsCallback(DispatchRewardsCallback callback) {
-    gRewardsCallback = callback;
+    community().rewardsCallback = callback;
 }
 
 void KTPlayC::dispatchRewards(const std::vector<KTRewardItem>& items) {
@@ -48,10 +50,4 @@ void KTPlayC::dispatchRewards(const std::vector<KTRewardItem>& items) {
         deliver(items);
     else
         sugar::MainQueue::post([items] { deliver(items); });
-}
-
-void KTPlayC::reset() {
-    gEnabled = false;
-    gTimesShown = 0;
-    gRewardsCallback = nullptr;
 }

@@ -36,7 +36,4 @@ public:
     // thread (from another thread the call is posted to the main queue). Enabled or not, so
     // that a script can exercise the callback; no items, no call.
     static void dispatchRewards(const std::vector<KTRewardItem>& items);
-
-    // Disabled, no callback, never shown (tests).
-    static void reset();
 };

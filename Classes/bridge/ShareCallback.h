@@ -7,11 +7,11 @@
 
 class ShareCallback {
 public:
-    // Joins g_ShareCallbacks.
+    // Joins g_ShareCallbacks().
     ShareCallback();
     ShareCallback(const ShareCallback& other);
     ShareCallback& operator=(const ShareCallback&) { return *this; }
-    // Leaves g_ShareCallbacks.
+    // Leaves g_ShareCallbacks().
     virtual ~ShareCallback();
 
     // A share has finished: `code` is the host's result (200 when the share went out).
@@ -27,5 +27,5 @@ private:
     unsigned long long serial_;
 };
 
-// The listeners alive now, oldest first.
-extern std::vector<ShareCallback*> g_ShareCallbacks;
+// The listeners alive now, oldest first (the current game context's).
+std::vector<ShareCallback*>& g_ShareCallbacks();

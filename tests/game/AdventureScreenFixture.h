@@ -24,9 +24,6 @@ class AdventureScreenTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        resetAnalytics();
-        HostBridge::reset();
-        KTPlayC::reset();
         HostBridge::setOutlet([this](const std::string& json) { sent.push_back(json); });
         recorder = std::make_shared<RecordingAnalyticsSink>();
         installLocalAnalytics({recorder}, OnlineConfig());
@@ -39,9 +36,6 @@ protected:
     void TearDown() override {
         ScreenTest::TearDown();
         sugar::Device::setLanguage("");
-        KTPlayC::reset();
-        HostBridge::reset();
-        resetAnalytics();
     }
 
     static passmode::PassGameData* data() { return passmode::PassGameData::getInstance(); }

@@ -1,4 +1,5 @@
 #include "Classes/bridge/Analytics.h"
+#include "Classes/GameContext.h"
 #include "Classes/bridge/AppSettings.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "Classes/bridge/JsonLinesAnalyticsSink.h"
@@ -22,8 +23,7 @@ using Strings = std::vector<std::string>;
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetAnalytics();
-        AppSettings::reset();
+        game_ = std::make_unique<GameContext>();
         recorder = std::make_shared<RecordingAnalyticsSink>();
         dir = fs::temp_directory_path() /
               ("wundo-analytics-" +
@@ -38,8 +38,7 @@ protected:
     }
     void TearDown() override {
         sugar::setLogSink(nullptr);
-        resetAnalytics();
-        AppSettings::reset();
+        game_.reset();
         fs::remove_all(dir);
     }
 
@@ -51,7 +50,7 @@ protected:
     // The launch sequence's calls on the plug-in, and a few a screen makes.
     void callEverything() {
         analyticsSetDebugMode(false);
-        analyticsStartSession(s_strAppKey);
+        analyticsStartSession(s_strAppKey());
         analyticsSetCaptureExceptions(true);
         analyticsSetSessionContinueMillis(10000);
         analyticsCall("updateOnlineConfig");
@@ -68,6 +67,7 @@ protected:
         return false;
     }
 
+    std::unique_ptr<GameContext> game_; // the test's own plug-in, sinks and settings
     std::shared_ptr<RecordingAnalyticsSink> recorder;
     fs::path dir;
     Strings logged, all;
@@ -76,7 +76,7 @@ protected:
 TEST_F(AnalyticsTest, WithoutAPluginEveryCallIsANoOpAndEveryConfigValueEmpty) {
     setAnalyticsSinks({recorder});
     EXPECT_FALSE(loadAnalyticsPlugin());
-    EXPECT_EQ(g_pAnalytics, nullptr);
+    EXPECT_EQ(g_pAnalytics(), nullptr);
     callEverything();
     EXPECT_TRUE(recorder->calls().empty());
     EXPECT_EQ(analyticsConfig("showRate"), "");
@@ -95,7 +95,7 @@ TEST_F(AnalyticsTest, TheLocalPluginRecordsEveryCallInOrderAndNeverTheKey) {
     AppSettings::setAnalyticsAppKey(key);
     installLocalAnalytics({recorder}, OnlineConfig());
     ASSERT_TRUE(loadAnalyticsPlugin());
-    EXPECT_EQ(s_strAppKey, key);
+    EXPECT_EQ(s_strAppKey(), key);
     callEverything();
     const char* a = R"({"service":"analytics","call":)";
     EXPECT_EQ(lines(),
@@ -206,13 +206,13 @@ TEST_F(AnalyticsTest, AMissingOrBrokenConfigFileLeavesEveryValueEmpty) {
 TEST_F(AnalyticsTest, TheJsonLinesSinkAppendsOneParsableObjectALine) {
     std::string path = (dir / "analytics.jsonl").string();
     {
+        GameContext run; // its end lets go of the file
         auto file = std::make_shared<JsonLinesAnalyticsSink>(path);
         ASSERT_TRUE(file->isOpen());
         installLocalAnalytics({recorder, file}, OnlineConfig());
         loadAnalyticsPlugin();
         analyticsLogEvent("level_click", {{"level", "3"}, {"text", "line\nbreak \"quoted\""}});
         GameAnalytics::onReward(3, "关卡分享");
-        resetAnalytics();
     }
     {
         // A later run adds to the same file.
@@ -255,7 +255,7 @@ TEST_F(AnalyticsTest, AnEventTextThatIsNotUtf8IsRecordedWithoutIt) {
 }
 
 TEST(AppSettingsTest, BuildDefaultsAndTheServiceAddress) {
-    AppSettings::reset();
+    GameContext game;
     EXPECT_EQ(AppSettings::analyticsAppKey(), "");
     EXPECT_EQ(AppSettings::gameAnalyticsKey(), "5C9D4B1E3A70F6D2E8C4B9051A3D7E6F");
     EXPECT_EQ(AppSettings::gameAnalyticsChannel(), "App Store");
@@ -272,7 +272,7 @@ TEST(AppSettingsTest, BuildDefaultsAndTheServiceAddress) {
         EXPECT_EQ(AppSettings::serviceUrl("checkin.php"), checkin) << base;
     }
     AppSettings::setGameAnalyticsKey("other");
-    AppSettings::reset();
+    GameContext next; // starts from the build's values again
     EXPECT_EQ(AppSettings::gameAnalyticsKey(), "5C9D4B1E3A70F6D2E8C4B9051A3D7E6F");
 }
 

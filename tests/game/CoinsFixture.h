@@ -44,8 +44,6 @@ protected:
 
     void SetUp() override {
         ScreenTest::SetUp();
-        resetAnalytics();
-        HostBridge::reset();
         HostBridge::setOutlet([this](const std::string& json) { sent.push_back(json); });
         recorder = std::make_shared<RecordingAnalyticsSink>();
         language("en");
@@ -57,11 +55,8 @@ protected:
         sugar::HttpClient::getInstance()->shutdown();
         sugar::HttpClient::getInstance()->setConnectTimeout(std::chrono::seconds(10));
         sugar::HttpClient::getInstance()->setTotalTimeout(std::chrono::seconds(20));
-        AppSettings::reset();
         sugar::Device::setLanguage("");
         ScreenTest::TearDown();
-        HostBridge::reset();
-        resetAnalytics();
     }
 
     void language(const std::string& code) {

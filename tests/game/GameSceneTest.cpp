@@ -571,8 +571,6 @@ TEST_F(GameSceneTest, ShareAndCommunityButtonsOnlyWhereOffered) {
         sugar::Director::getInstance()->reset();
         gScoreLayer() = nullptr;
     }
-    resetAnalytics();
-    KTPlayC::reset();
     sugar::Device::setLanguage("");
 }
 

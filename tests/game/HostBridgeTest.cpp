@@ -1,4 +1,5 @@
 #include "Classes/bridge/HostBridge.h"
+#include "Classes/GameContext.h"
 #include "Classes/bridge/ShareCallback.h"
 
 #include "engine/base/MainQueue.h"
@@ -22,11 +23,11 @@ class HostBridgeTest : public sugar::test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        HostBridge::reset();
+        game_ = std::make_unique<GameContext>();
         HostBridge::setOutlet([this](const std::string& json) { sent.push_back(json); });
     }
     void TearDown() override {
-        HostBridge::reset();
+        game_.reset(); // with the outlet and every registration
         sugar::MainQueue::drain();
         EngineTest::TearDown();
     }
@@ -50,6 +51,7 @@ protected:
         return out;
     }
 
+    std::unique_ptr<GameContext> game_; // the test's own bridge
     std::vector<std::string> sent;
     std::vector<Heard> heard;
 };
@@ -267,7 +269,7 @@ TEST(ShareCallbackTest, EveryLiveListenerHearsAFinishedShareInTheOrderTheyWereMa
     auto b = std::make_unique<Listener>(log, "b");
     auto c = std::make_unique<Listener>(log, "c");
     std::unique_ptr<Listener> late;
-    EXPECT_EQ(g_ShareCallbacks.size(), 3u);
+    EXPECT_EQ(g_ShareCallbacks().size(), 3u);
 
     // a closes b and opens another listener while hearing the news.
     a->onHeard = [&] {
@@ -285,7 +287,7 @@ TEST(ShareCallbackTest, EveryLiveListenerHearsAFinishedShareInTheOrderTheyWereMa
     a.reset();
     c.reset();
     late.reset();
-    EXPECT_TRUE(g_ShareCallbacks.empty());
+    EXPECT_TRUE(g_ShareCallbacks().empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Classes/bridge/KTPlayC.h"
+#include "Classes/GameContext.h"
 
 #include "engine/base/MainQueue.h"
 
@@ -19,14 +20,16 @@ void collect(const KTRewardItem* items, int count) {
 class KTPlayCTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KTPlayC::reset();
+        game_ = std::make_unique<GameContext>();
         gReceived.clear();
         gCalls = 0;
     }
     void TearDown() override {
         sugar::MainQueue::drain();
-        KTPlayC::reset();
+        game_.reset();
     }
+
+    std::unique_ptr<GameContext> game_; // the test's own community service
 };
 
 TEST_F(KTPlayCTest, DisabledUnlessTheHostEnablesIt) {
@@ -35,7 +38,7 @@ TEST_F(KTPlayCTest, DisabledUnlessTheHostEnablesIt) {
     EXPECT_TRUE(KTPlayC::isEnabled());
     KTPlayC::show();
     EXPECT_EQ(KTPlayC::timesShown(), 1);
-    KTPlayC::reset();
+    GameContext next;
     EXPECT_FALSE(KTPlayC::isEnabled());
 }
 

@@ -39,7 +39,6 @@ class LevelEndTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        resetAnalytics();
         recorder = std::make_shared<RecordingAnalyticsSink>();
         installLocalAnalytics({recorder}, OnlineConfig());
         loadAnalyticsPlugin();
@@ -47,10 +46,7 @@ protected:
         level = level7();
         slots = slotsForTarget(level->target);
     }
-    void TearDown() override {
-        resetAnalytics();
-        StoreTest::TearDown();
-    }
+    void TearDown() override { StoreTest::TearDown(); }
 
     // Every call reported, one line each: the operation, its arguments, then any parameters.
     std::vector<std::string> reports() const {

@@ -41,8 +41,6 @@ class MainSceneTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        resetAnalytics();
-        HostBridge::reset();
         HostBridge::setOutlet([this](const std::string& json) { sent.push_back(json); });
         recorder = std::make_shared<RecordingAnalyticsSink>();
         ASSERT_TRUE(sugar::Localization::getInstance()->load("en"));
@@ -50,8 +48,6 @@ protected:
     void TearDown() override {
         MainScene::setCheckinDialogFactory(nullptr);
         ScreenTest::TearDown();
-        HostBridge::reset();
-        resetAnalytics();
     }
 
     // The menu as the game opens it, with this online configuration.
