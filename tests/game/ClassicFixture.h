@@ -1,11 +1,10 @@
-// A classic board to play on in tests: a fresh store, a fresh director, the gem sheet loaded
-// and a board layer; boards are drawn as rows of text, top row first.
+// A classic board to play on in tests: fresh engine and game contexts (a fresh store, director
+// and board), the gem sheet loaded and a board layer; boards are drawn as rows of text, top row
+// first.
 #pragma once
 
 #include "Classes/ClassicBoard.h"
 #include "StoreFixture.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -17,26 +16,10 @@ class ClassicTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        sugar::Director::getInstance()->reset();
-        auto* files = sugar::FileUtils::getInstance();
-        files->setResourceRoot(WUNDO_RESOURCES);
-        files->setSearchPaths({});
-        files->setFilenameLookup({});
+        sugar::FileUtils::getInstance()->setResourceRoot(WUNDO_RESOURCES);
         sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("syms.plist");
         gGameLayer() = sugar::Layer::create();
-        setupBoard();
-        gCurrentWidth() = kBoardWidth;
-        gInitedBoardSprite() = false;
         gIsStageInited() = true;
-        gIsGameOver() = gIsAllGameOver() = false;
-        gScore() = gHighScore() = gCurrentStage() = 0;
-    }
-    void TearDown() override {
-        setupBoard();
-        gGameLayer() = nullptr;
-        sugar::AutoreleasePool::current().drain();
-        sugar::Director::getInstance()->reset();
-        StoreTest::TearDown();
     }
 
     // Settles the board given as rows of text, top row first, bottom row last: a digit is a

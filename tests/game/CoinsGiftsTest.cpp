@@ -22,11 +22,6 @@ protected:
         CoinsTest::SetUp();
         GameData::getInstance()->setPropCount(0);
     }
-    void TearDown() override {
-        director()->reset();
-        gScoreLayer() = nullptr;
-        CoinsTest::TearDown();
-    }
     static bool shown(sugar::Node* dialog, int tag) {
         sugar::Node* node = button(dialog, tag);
         return node && node->isVisible();

@@ -17,6 +17,7 @@
 #include "engine/input/InputRouter.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/RecordingAudioBackend.h"
 
@@ -41,12 +42,13 @@ protected:
         sugar::seedRandom(5);
         sugar::setStderrLevel(sugar::LogLevel::Error);
     }
-    void TearDown() override {
-        sugar::Director::getInstance()->reset();
-        gScoreLayer() = nullptr;
-        ClassicTest::TearDown();
-    }
 
+    // Ends the screen and starts the game afresh over the same store, as a new run of the
+    // program does.
+    void restart() {
+        sugar::Director::getInstance()->reset();
+        freshGameContext();
+    }
     GameScene* start(bool resume, float height = 568) {
         sugar::Director::getInstance()->setFrameSize(640, height * 2);
         sugar::Scene* scene = GameScene::scene(resume);
@@ -235,9 +237,7 @@ TEST_F(GameSceneTest, ResumesTheSavedBoard) {
     gScore() = 120;
     save();
     const std::vector<int> saved = gBoard();
-    sugar::Director::getInstance()->reset();
-    gScoreLayer() = nullptr;
-    setupBoard();
+    restart();
 
     GameScene* scene = start(true);
     ASSERT_TRUE(scene);
@@ -258,10 +258,7 @@ TEST_F(GameSceneTest, ResumedStagePlaysTheTargetEffectOnlyIfNotReachedYet) {
         replaceBoard({"0011223344", "1122334400"});
         gScore() = savedScore;
         save();
-        sugar::Director::getInstance()->reset();
-        gScoreLayer() = nullptr;
-        setupBoard();
-        gIsFinishStageShown() = false; // a fresh process
+        restart();
 
         GameScene* scene = start(true);
         ASSERT_TRUE(scene);
@@ -270,9 +267,7 @@ TEST_F(GameSceneTest, ResumedStagePlaysTheTargetEffectOnlyIfNotReachedYet) {
         scene->processClick(cellPoint(0, 0));
         EXPECT_EQ(gScore(), savedScore + 20);
         EXPECT_EQ(played("sounds/finish-stage.wav"), savedScore < 1000);
-        sugar::Director::getInstance()->reset();
-        gScoreLayer() = nullptr;
-        setupBoard();
+        restart();
     }
 }
 
@@ -293,9 +288,7 @@ TEST_F(GameSceneTest, ShortScreensShrinkTheBoardAndTapsFollow) {
         const float margin = 320 * (1 - c.scale) / 2;
         scene->processClick(sugar::Vec2(margin + 1.5f * cell, 55 + 0.5f * cell));
         EXPECT_EQ(gBoard()[1], kCellRemoved) << c.height;
-        sugar::Director::getInstance()->reset();
-        gScoreLayer() = nullptr;
-        setupBoard();
+        restart();
     }
 }
 
@@ -318,8 +311,7 @@ TEST_F(GameSceneTest, TheTopBarSharesTheRoomAboveTheBoardOnEveryHeight) {
         EXPECT_GE(below, 0);
         EXPECT_GE(above, 0);
         EXPECT_NEAR(below, above, 6) << "the bar is off the middle of its room";
-        sugar::Director::getInstance()->reset();
-        gScoreLayer() = nullptr;
+        restart();
     }
 }
 
@@ -568,8 +560,7 @@ TEST_F(GameSceneTest, ShareAndCommunityButtonsOnlyWhereOffered) {
         EXPECT_EQ(scene->shareButton()->isVisible(), c.shareShown)
             << (c.showRate ? c.showRate : "none");
         EXPECT_EQ(scene->communityButton()->isVisible(), c.communityShown) << c.language;
-        sugar::Director::getInstance()->reset();
-        gScoreLayer() = nullptr;
+        restart();
     }
     sugar::Device::setLanguage("");
 }
@@ -607,9 +598,7 @@ TEST_F(GameSceneTest, RecordAwardOnlyAfterANewGame) {
 
     scene->onContinueGameButtonClicked(sender(1).get(), 0); // new game, back to the menu
     frames(1);
-    sugar::Director::getInstance()->reset();
-    gScoreLayer() = nullptr;
-    setupBoard();
+    restart();
 
     scene = start(true);
     ASSERT_TRUE(scene);

@@ -36,11 +36,6 @@ protected:
         frames(60);
         menu = director()->getRunningScene()->getChildren().front();
     }
-    void TearDown() override {
-        director()->reset();
-        director()->setBackend(nullptr);
-        ScreenTest::TearDown();
-    }
     void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;

@@ -28,6 +28,11 @@ protected:
     }
 
     sugar::UserDefault& store() { return *sugar::UserDefault::getInstance(); }
+    // The game as a new run finds it: a fresh game context over the same engine and store.
+    void freshGameContext() {
+        game_.reset();
+        game_ = std::make_unique<GameContext>();
+    }
     int now() const { return static_cast<int>(clock_->nowSeconds()); }
 
     std::shared_ptr<sugar::ManualClock> clock_;
