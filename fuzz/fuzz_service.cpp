@@ -5,18 +5,13 @@
 // coupon store in a file of its own. No request makes the service fail; a check-in answers its
 // clock, a redemption digits, a create nothing or an 8-letter code.
 // fuzz-links: wundo_service_core sugar
-#include "FuzzSupport.h"
+#include "ServiceFuzzSupport.h"
 
-#include "server/CouponStore.h"
 #include "server/ServiceApp.h"
 #include "server/ServiceOptions.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,25 +58,7 @@ bool allDigits(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::muteLog();
-    static std::unique_ptr<CouponStore> store;
-    static std::unique_ptr<ServiceApp> app;
-    static int runs = 0;
-    // A fresh store now and then, so that created codes do not pile up for the whole run.
-    if (runs++ % 1000 == 0) {
-        app.reset();
-        store.reset();
-        static const std::string file = "/tmp/fuzz-service-" + std::to_string(::getpid()) + ".db";
-        for (const char* end : {"", "-wal", "-shm"}) std::remove((file + end).c_str());
-        std::string error;
-        store = CouponStore::open(file, {}, error);
-        fuzzsupport::require(store != nullptr, "a coupon store opens");
-        store->add({"FRIEND22", "org.quenzolt.kip.wundo", 10, 1000000, 0});
-        ServiceConfig config;
-        config.clock = [] { return std::int64_t{1800000000}; };
-        config.steadyClock = [] { return static_cast<double>(runs); };
-        config.log = [](const std::string&) {};
-        app = std::make_unique<ServiceApp>(*store, config);
-    }
+    ServiceApp& app = fuzzsupport::service("service", [](const std::string&) {});
 
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const size_t cut = bytes.find(std::string("\0\0", 2));
@@ -97,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  "parsed options are within their bounds");
     }
     const HttpRequest req = requestFrom(cut == std::string::npos ? bytes : bytes.substr(cut + 2));
-    const HttpResponse res = app->handle(req);
+    const HttpResponse res = app.handle(req);
     fuzzsupport::require(res.status != 500, "no request makes the service fail");
     fuzzsupport::require(res.status >= 200 && res.status < 600, "the status is an HTTP status");
     if (res.status != 200) return 0;

@@ -1,5 +1,7 @@
 #include "server/HttpServer.h"
 
+#include "server/HttpRead.h"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -31,14 +33,6 @@ constexpr std::size_t kLingerBytes = 64 * 1024;
 // write timeout plus a millisecond for each this many bytes, so a phone on a slow link still
 // gets the whole file, and a client reading slower than 32 KB/s is still cut off.
 constexpr std::size_t kBytesPerWriteMs = 32;
-
-// Refusals written without a request, as text ready for the wire.
-std::string cannedAnswer(int status, std::string_view reason) {
-    std::string body = std::string(reason) + "\n";
-    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
-           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
-}
 
 } // namespace
 
@@ -142,7 +136,7 @@ private:
     void readHeader() {
         if (server_.stopping) return;
         parser_.emplace();
-        parser_->header_limit(static_cast<std::uint32_t>(server_.limits.maxHeaderBytes));
+        prepareRequestParser(*parser_, server_.limits.maxHeaderBytes);
         stream_.expires_after(server_.limits.headerTimeout);
         http::async_read_header(
             stream_, buffer_, *parser_,
@@ -150,27 +144,14 @@ private:
     }
 
     void onHeader(error_code ec) {
-        if (ec == http::error::header_limit) return refuse(431, "Request Header Fields Too Large");
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-            ec == net::error::operation_aborted || ec == net::error::eof ||
-            ec == net::error::connection_reset) {
-            return; // nothing complete to answer
+        if (ec) {
+            if (auto refusal = refusalFor(ec)) refuse(refusal->status, refusal->reason);
+            return;
         }
-        if (ec) return refuse(400, "Bad Request");
-        const auto& req = parser_->get();
-        HttpRequest request;
-        request.method = std::string(req.method_string());
-        request.target = std::string(req.target());
-        request.peer = peer_;
-        for (const auto& field : req) {
-            request.headers.emplace_back(std::string(field.name_string()),
-                                         std::string(field.value()));
-        }
-        // The service takes no bodies; an unread one must never be read as a next request.
-        const bool body =
-            parser_->chunked() || (parser_->content_length() && *parser_->content_length() > 0);
-        const bool keepAlive = req.keep_alive() && !body;
-        const unsigned version = req.version();
+        RequestHead head = requestFromParser(*parser_, peer_);
+        HttpRequest& request = head.request;
+        const unsigned version = head.version;
+        const bool keepAlive = head.keepAlive;
         if (!server_.workers || !server_.blocking || !server_.blocking(request)) {
             return respond(server_.handler(request), version, keepAlive);
         }
@@ -252,7 +233,7 @@ private:
     HttpServer::State& server_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::empty_body>> parser_;
+    std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> response_;
     std::string canned_;
     std::string peer_;
