@@ -131,7 +131,7 @@ bool buyContinueReplay(int stageStartScore) {
     data->setScore(stageStartScore);
     sugar::UserDefault::getInstance()->setBoolForKey(kStageFailedKey, false);
     data->addPropCount(-kContinuePrice);
-    return true;
+    return batch.commit();
 }
 
 void storeNewGame() {

@@ -41,8 +41,8 @@ void storeStageFailed();
 // The end of a failed stage's bonus animation: no game to resume.
 void storeGameOver();
 // The continue offer's replay: pays kContinuePrice coins, and the stored stage starts again at
-// `stageStartScore` with the next classic screen. False, with nothing changed, when the balance
-// is short.
+// `stageStartScore` with the next classic screen, in one commit. False, with nothing changed,
+// when the balance is short or the store could not keep it (logged).
 bool buyContinueReplay(int stageStartScore);
 // The continue offer's new game: stage 0, score 0, and the best-score award may be paid again.
 void storeNewGame();

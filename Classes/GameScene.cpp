@@ -602,7 +602,7 @@ void GameScene::onContinueGameButtonClicked(sugar::Ref* sender, unsigned) {
             showNoCoinsDialog();
             return;
         }
-        buyContinueReplay(stageStartScore_);
+        if (!buyContinueReplay(stageStartScore_)) return; // the offer stays (the store logged why)
         GameAnalytics::onItemPurchase("continue", 1, kContinuePrice);
         GameAnalytics::onItemUse("continue", 1);
         sugar::Director::getInstance()->replaceScene(GameScene::scene(true));

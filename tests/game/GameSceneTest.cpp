@@ -20,11 +20,14 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/RecordingAudioBackend.h"
+#include "tests/support/StoreFault.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +231,55 @@ TEST_F(GameSceneTest, ContinueWithFiveCoinsReplaysTheStage) {
     frames(2);
     EXPECT_FALSE(gIsAllGameOver()) << "a new classic screen runs";
     EXPECT_EQ(gCurrentStage(), 0);
+}
+
+// The continue's coins and its replay are one commit: a store that fails to keep the coins
+// (injected after the replay was set) keeps neither, and the offer stays for another try.
+TEST_F(GameSceneTest, AContinueTheStoreCannotKeepIsNotGiven) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("wundo-continue-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(file);
+    ASSERT_TRUE(store().open(file.string()));
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    untilFilled();
+    GameData* data = GameData::getInstance();
+    data->setPropCount(7);
+    replaceBoard({"0012341234", "1234123412", "2341234123"});
+    scene->processClick(cellPoint(0, 2));
+    frames(60 * 6);
+    ASSERT_TRUE(scene->continueLayer()->isVisible());
+    sugar::Director* director = sugar::Director::getInstance();
+    const sugar::RefPtr<sugar::Scene> screen(director->getRunningScene());
+    auto replaced = [&] {
+        return director->getNextScene() || director->getRunningScene() != screen;
+    };
+    // The button's middle as drawn now, before the tap that may replace the screen.
+    sugar::Node* button = findTagged(scene->continueLayer(), 0);
+    ASSERT_TRUE(button);
+    const sugar::Vec2 middle = button->convertToWorldSpace(
+        sugar::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+    {
+        StoreFault fault(file.string(), "prop");
+        ASSERT_TRUE(fault.ok());
+        tap(middle);
+        EXPECT_FALSE(replaced());
+        EXPECT_TRUE(scene->continueLayer()->isVisible());
+        EXPECT_EQ(data->getPropCount(), 7);
+        EXPECT_TRUE(store().getBoolForKey(kStageFailedKey, false)) << "no replay without the coins";
+    }
+    // The store reopened (a restart) holds neither half either.
+    store().close();
+    ASSERT_TRUE(store().open(file.string()));
+    EXPECT_EQ(data->getPropCount(), 7);
+    EXPECT_TRUE(store().getBoolForKey(kStageFailedKey, false));
+
+    tap(middle);
+    EXPECT_EQ(data->getPropCount(), 2);
+    EXPECT_FALSE(store().getBoolForKey(kStageFailedKey, true));
+    EXPECT_TRUE(replaced()) << "the stage is replayed";
+    store().close();
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
 }
 
 TEST_F(GameSceneTest, ResumesTheSavedBoard) {
