@@ -7,8 +7,6 @@
 #include "engine/input/KeypadDelegate.h"
 
 #include <optional>
-
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
