@@ -42,8 +42,9 @@ void logWrongLayoutRoot(const std::string& className, const std::string& file);
 
 // readScreenLayout for a screen whose root must be a T: null (logged) when it is something else.
 template <class T>
-T* readLayoutOf(const std::string& className, sugar::NodeLoader* loader, const std::string& file) {
-    sugar::Node* root = readScreenLayout(className, loader, file);
+T* readLayoutOf(const std::string& className, sugar::NodeLoader* loader, const std::string& file,
+                sugar::RefPtr<sugar::TimelinePlayer>* player = nullptr) {
+    sugar::Node* root = readScreenLayout(className, loader, file, player);
     auto* typed = dynamic_cast<T*>(root);
     if (root && !typed) logWrongLayoutRoot(className, file);
     return typed;

@@ -1,55 +1,14 @@
 #include "Classes/PauseLayer.h"
 
 #include "Classes/GameData.h"
-#include "Classes/LayoutLoading.h"
 #include "Classes/MainScene.h"
 #include "Classes/ScreenUtils.h"
-#include "engine/base/Log.h"
-#include "engine/layout/MemberBinding.h"
-#include "engine/layout/NodeLoader.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ControlButton.h"
 
-#include <cstring>
-
-namespace {
-
-constexpr const char* kLayoutFile = "PauseLayer.ccbi";
-
-} // namespace
-
-PauseLayer* PauseLayer::create() {
-    return sugar::createAutoreleased<PauseLayer>();
-}
-
-bool PauseLayer::init() {
-    return DialogOver::init();
-}
-
-PauseLayer* PauseLayer::getLayer() {
-    return dynamic_cast<PauseLayer*>(
-        readScreenLayout("PauseLayer", PauseLayerLoader::loader(), kLayoutFile));
-}
-
-bool PauseLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    return sugar::bindMember(name, "layerButtons", node, layerButtons_) ||
-           sugar::bindMember(name, "lbSound", node, lbSound_) ||
-           sugar::bindMember(name, "lbMusic", node, lbMusic_);
-}
-
-sugar::MenuHandler PauseLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
-    return {};
-}
-
-sugar::ControlHandler PauseLayer::onResolveControlSelector(sugar::Ref* target, const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
-}
-
-void PauseLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void PauseLayer::onLoaded() {
     collectButtons(layerButtons_);
     setLocalizedText(lbSound_, "puase_sound");
     setLocalizedText(lbMusic_, "puase_music");
@@ -57,7 +16,7 @@ void PauseLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
 }
 
 void PauseLayer::onEnter() {
-    DialogOver::onEnter();
+    Screen::onEnter();
     if (!layerButtons_) return;
     const PauseLeaveHandler* game = screenRole();
     if (auto* picture =

@@ -4,10 +4,7 @@
 #pragma once
 
 #include "Classes/ModalDialog.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
+#include "Classes/Screen.h"
 #include "engine/scene/Label.h"
 
 // The game screen under the dialog (the classic and the adventure game screen), as the screen
@@ -23,10 +20,7 @@ public:
     virtual bool savesOnLeave() const { return false; }
 };
 
-class PauseLayer : public DialogOver<ModalDialog, PauseLeaveHandler>,
-                   public sugar::MemberAssigner,
-                   public sugar::SelectorResolver,
-                   public sugar::NodeLoadedListener {
+class PauseLayer : public Screen<PauseLayer, DialogOver<ModalDialog, PauseLeaveHandler>> {
 public:
     // Button tags of the layout.
     enum Tag {
@@ -38,19 +32,6 @@ public:
         kTagMusicOffMark = 13,
         kTagLeavePicture = 101,
     };
-    static PauseLayer* create();
-    bool init();
-    const char* className() const override { return "PauseLayer"; }
-
-    // Loads the dialog from its layout; null when it cannot be read.
-    static PauseLayer* getLayer();
-
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
     void onEnter() override;
 
     void onButtonClicked(sugar::Ref* sender, unsigned event);
@@ -58,11 +39,19 @@ public:
     void updateToggleButtons();
 
 private:
+    friend Screen;
+    void onLoaded();
+
     sugar::RefPtr<sugar::Node> layerButtons_;
     sugar::RefPtr<sugar::Label> lbSound_, lbMusic_;
+
+    static constexpr ScreenLayout kLayout{"PauseLayer", "PauseLayer", "PauseLayer.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&PauseLayer::layerButtons_>("layerButtons"),
+        member<&PauseLayer::lbSound_>("lbSound"),
+        member<&PauseLayer::lbMusic_>("lbMusic"),
+    };
+    static constexpr Control kControls[] = {{"onButtonClicked", &PauseLayer::onButtonClicked}};
 };
 
-class PauseLayerLoader : public sugar::NodeLoaderFor<PauseLayer> {
-public:
-    static PauseLayerLoader* loader() { return sugar::createAutoreleased<PauseLayerLoader>(); }
-};
+using PauseLayerLoader = sugar::NodeLoaderFor<PauseLayer>;
