@@ -2,56 +2,22 @@
 
 #include "Classes/CoinGifts.h"
 #include "Classes/GameData.h"
-#include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "engine/base/Log.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/HttpResponse.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
-#include <cstring>
-
 namespace {
 
-constexpr const char* kLayoutFile = "CheckinLayer.ccbi";
 constexpr float kToastSeconds = 1;
 
 } // namespace
 
-CheckinLayer* CheckinLayer::create() {
-    return sugar::createAutoreleased<CheckinLayer>();
-}
-
-bool CheckinLayer::init() {
-    return ModalDialog::init();
-}
-
-CheckinLayer* CheckinLayer::getLayer() {
-    return readLayoutOf<CheckinLayer>("CheckinLayer", CheckinLayerLoader::loader(), kLayoutFile);
-}
-
-bool CheckinLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    using sugar::bindMember;
-    return bindMember(name, "nodes", node, nodes_) || bindMember(name, "lbShare", node, lbShare_) ||
-           bindMember(name, "lbRate", node, lbRate_) ||
-           bindMember(name, "lbRateInfo", node, lbRateInfo_);
-}
-
-sugar::MenuHandler CheckinLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
-    return {};
-}
-
-sugar::ControlHandler CheckinLayer::onResolveControlSelector(sugar::Ref* target, const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
-}
-
-void CheckinLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void CheckinLayer::onLoaded() {
     collectButtons(nodes_);
     setLocalizedText(lbShare_, "checkin_share");
     setLocalizedText(lbRate_, "checkin_rate");

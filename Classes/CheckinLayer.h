@@ -5,10 +5,7 @@
 #pragma once
 
 #include "Classes/ModalDialog.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
+#include "Classes/Screen.h"
 
 #include <string>
 
@@ -18,10 +15,7 @@ class HttpResponse;
 class Label;
 } // namespace sugar
 
-class CheckinLayer : public ModalDialog,
-                     public sugar::MemberAssigner,
-                     public sugar::SelectorResolver,
-                     public sugar::NodeLoadedListener {
+class CheckinLayer : public Screen<CheckinLayer, ModalDialog> {
 public:
     // Button tags inside `nodes`.
     enum Tag { kTagClose = 0, kTagCheckin = 1, kTagShare = 2, kTagRate = 3 };
@@ -33,20 +27,6 @@ public:
     static constexpr int kZOrder = 200;
     // The local tag of the check-in request.
     static constexpr const char* kRequestTag = "no";
-
-    static CheckinLayer* create();
-    bool init();
-    const char* className() const override { return "CheckinLayer"; }
-
-    // Loads the dialog from its layout, unattached; null when it cannot be read.
-    static CheckinLayer* getLayer();
-
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
 
     void onButtonClicked(sugar::Ref* sender, unsigned event);
     // Asks the service for today; the reply decides the daily gift.
@@ -68,9 +48,20 @@ private:
     sugar::RefPtr<sugar::Node> nodes_;
     sugar::RefPtr<sugar::Label> lbShare_, lbRate_, lbRateInfo_;
     bool rateInfo_ = false;
+
+    friend Screen;
+    void onLoaded();
+
+    static constexpr ScreenLayout kLayout{"CheckinLayer", "CheckinLayer", "CheckinLayer.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&CheckinLayer::nodes_>("nodes"),
+        member<&CheckinLayer::lbShare_>("lbShare"),
+        member<&CheckinLayer::lbRate_>("lbRate"),
+        member<&CheckinLayer::lbRateInfo_>("lbRateInfo"),
+    };
+    static constexpr Control kControls[] = {
+        {"onButtonClicked", &CheckinLayer::onButtonClicked},
+    };
 };
 
-class CheckinLayerLoader : public sugar::NodeLoaderFor<CheckinLayer> {
-public:
-    static CheckinLayerLoader* loader() { return sugar::createAutoreleased<CheckinLayerLoader>(); }
-};
+using CheckinLayerLoader = sugar::NodeLoaderFor<CheckinLayer>;
