@@ -1,14 +1,12 @@
 #include "Classes/EditBoxDialog.h"
 
 #include "Classes/GameData.h"
-#include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/ServiceReplies.h"
 #include "Classes/Toast.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/AppSettings.h"
 #include "engine/base/Log.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpResponse.h"
 #include "engine/platform/UserDefault.h"
@@ -21,11 +19,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
-constexpr const char* kLayoutFile = "EditBoxDialog.ccbi";
 constexpr const char* kFieldBackground = "images/white.png";
 // The part of the 40-point box that stretches: its rounded corners stay as drawn.
 const sugar::Rect kFieldBackgroundCentre(12, 12, 16, 16);
@@ -43,41 +39,16 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
-EditBoxDialog* EditBoxDialog::create() {
-    return sugar::createAutoreleased<EditBoxDialog>();
-}
-
-bool EditBoxDialog::init() {
-    return ModalDialog::init();
-}
+EditBoxDialog::EditBoxDialog() = default;
 
 EditBoxDialog::~EditBoxDialog() {
     if (field_) field_->setListener(nullptr);
 }
 
-EditBoxDialog* EditBoxDialog::getLayer() {
-    return readLayoutOf<EditBoxDialog>("EditBoxDialog", EditBoxDialogLoader::loader(), kLayoutFile);
-}
-
-bool EditBoxDialog::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    return sugar::bindMember(name, "rootSprite", node, rootSprite_);
-}
-
-sugar::MenuHandler EditBoxDialog::onResolveMenuItemSelector(sugar::Ref*, const char*) {
-    return {};
-}
-
-sugar::ControlHandler EditBoxDialog::onResolveControlSelector(sugar::Ref* target,
-                                                              const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
-}
-
-void EditBoxDialog::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void EditBoxDialog::onLoaded() {
     if (!rootSprite_) {
         SUGAR_LOGE("EditBoxDialog: %s has no rootSprite; the dialog only swallows touches",
-                   kLayoutFile);
+                   kLayout.file);
         return;
     }
     collectButtons(rootSprite_);
@@ -98,7 +69,7 @@ void EditBoxDialog::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
         rootSprite_->addChild(field_, place->getZOrder());
         addButton(field_);
     } else {
-        SUGAR_LOGE("EditBoxDialog: %s has no place (tag %d) for the code field", kLayoutFile,
+        SUGAR_LOGE("EditBoxDialog: %s has no place (tag %d) for the code field", kLayout.file,
                    kTagFieldPlace);
     }
 

@@ -5,10 +5,7 @@
 #pragma once
 
 #include "Classes/ModalDialog.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
+#include "Classes/Screen.h"
 #include "engine/ui/TextFieldListener.h"
 
 #include <string>
@@ -24,11 +21,7 @@ class TextField;
 // The player's own code, exactly as the service made it (string, "" until it has).
 constexpr const char* kMyCodeKey = "mycode";
 
-class EditBoxDialog : public ModalDialog,
-                      public sugar::MemberAssigner,
-                      public sugar::SelectorResolver,
-                      public sugar::NodeLoadedListener,
-                      public sugar::TextFieldListener {
+class EditBoxDialog : public Screen<EditBoxDialog, ModalDialog>, public sugar::TextFieldListener {
 public:
     // Tags of `rootSprite`'s children.
     enum Tag { kTagClose = 0, kTagRedeem = 1, kTagFieldPlace = 2, kTagOwnCode = 3 };
@@ -40,20 +33,9 @@ public:
     static constexpr const char* kRedeemTag = "use_coupon";
     static constexpr const char* kCreateTag = "create_coupon";
 
-    static EditBoxDialog* create();
-    bool init();
+    // Out of line: the text field is only declared here.
+    EditBoxDialog();
     ~EditBoxDialog() override;
-    const char* className() const override { return "EditBoxDialog"; }
-
-    // Loads the dialog from its layout, unattached; null when it cannot be read.
-    static EditBoxDialog* getLayer();
-
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
 
     void onButtonClicked(sugar::Ref* sender, unsigned event);
     // Return in the code field redeems the code, as the redeem button does.
@@ -80,11 +62,17 @@ private:
     sugar::RefPtr<sugar::Layer> rootSprite_;
     sugar::RefPtr<sugar::TextField> field_;
     sugar::RefPtr<sugar::Label> ownCode_;
+
+    friend Screen;
+    void onLoaded();
+
+    static constexpr ScreenLayout kLayout{"EditBoxDialog", "EditBoxDialog", "EditBoxDialog.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&EditBoxDialog::rootSprite_>("rootSprite"),
+    };
+    static constexpr Control kControls[] = {
+        {"onButtonClicked", &EditBoxDialog::onButtonClicked},
+    };
 };
 
-class EditBoxDialogLoader : public sugar::NodeLoaderFor<EditBoxDialog> {
-public:
-    static EditBoxDialogLoader* loader() {
-        return sugar::createAutoreleased<EditBoxDialogLoader>();
-    }
-};
+using EditBoxDialogLoader = sugar::NodeLoaderFor<EditBoxDialog>;
