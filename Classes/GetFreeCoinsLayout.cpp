@@ -2,7 +2,6 @@
 
 #include "Classes/CoinGifts.h"
 #include "Classes/GameScene.h"
-#include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
 #include "Classes/bridge/Analytics.h"
@@ -10,19 +9,16 @@
 #include "Classes/bridge/HostBridge.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/base/Log.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HttpResponse.h"
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr const char* kLayoutFile = "GetFreeCoinsLayout.ccbi";
 constexpr float kToastSeconds = 1;
 // The ways beyond the check-in show only with a "showRate" above this.
 constexpr int kShowRateThreshold = 7;
@@ -30,38 +26,8 @@ constexpr float kConfiguredTitleSize = 16;
 
 } // namespace
 
-GetFreeCoinsLayout* GetFreeCoinsLayout::create() {
-    return sugar::createAutoreleased<GetFreeCoinsLayout>();
-}
-
-bool GetFreeCoinsLayout::init() {
-    return DialogOver::init();
-}
-
 GetFreeCoinsLayout::~GetFreeCoinsLayout() {
     HostBridge::unregisterGroup(kCallbackGroup);
-}
-
-GetFreeCoinsLayout* GetFreeCoinsLayout::getLayer() {
-    return readLayoutOf<GetFreeCoinsLayout>("GetFreeCoinsLayout",
-                                            GetFreeCoinsLayoutLoader::loader(), kLayoutFile);
-}
-
-bool GetFreeCoinsLayout::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    using sugar::bindMember;
-    return bindMember(name, "nodes", node, nodes_) || bindMember(name, "lbTitle", node, lbTitle_) ||
-           bindMember(name, "lbInfo", node, lbInfo_);
-}
-
-sugar::MenuHandler GetFreeCoinsLayout::onResolveMenuItemSelector(sugar::Ref*, const char*) {
-    return {};
-}
-
-sugar::ControlHandler GetFreeCoinsLayout::onResolveControlSelector(sugar::Ref* target,
-                                                                   const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
 }
 
 sugar::Node* GetFreeCoinsLayout::button(int tag) const {
@@ -72,7 +38,7 @@ void GetFreeCoinsLayout::showButton(int tag, bool shown) {
     if (sugar::Node* node = button(tag)) node->setVisible(shown);
 }
 
-void GetFreeCoinsLayout::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void GetFreeCoinsLayout::onLoaded() {
     collectButtons(nodes_);
     setLocalizedText(lbTitle_, "free_coins_title");
     setLocalizedText(lbInfo_, "free_coins_info");

@@ -6,27 +6,21 @@
 #pragma once
 
 #include "Classes/ModalDialog.h"
+#include "Classes/Screen.h"
 #include "engine/base/Value.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
+#include "engine/scene/BitmapLabel.h"
+#include "engine/scene/Label.h"
 
 #include <string>
 
 namespace sugar {
-class BitmapLabel;
 class HttpClient;
 class HttpResponse;
-class Label;
 } // namespace sugar
 
 class GameScene;
 
-class GetFreeCoinsLayout : public DialogOver<ModalDialog, GameScene>,
-                           public sugar::MemberAssigner,
-                           public sugar::SelectorResolver,
-                           public sugar::NodeLoadedListener {
+class GetFreeCoinsLayout : public Screen<GetFreeCoinsLayout, DialogOver<ModalDialog, GameScene>> {
 public:
     // Button tags inside `nodes`.
     enum Tag {
@@ -42,20 +36,7 @@ public:
     // The group its host callbacks are registered under.
     static constexpr const char* kCallbackGroup = "GetFreeCoinsLayoutSelectors";
 
-    static GetFreeCoinsLayout* create();
-    bool init();
     ~GetFreeCoinsLayout() override;
-    const char* className() const override { return "GetFreeCoinsLayout"; }
-
-    // Loads the dialog from its layout, unattached; null when it cannot be read.
-    static GetFreeCoinsLayout* getLayer();
-
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
 
     void onButtonClicked(sugar::Ref* sender, unsigned event);
     void onRateClicked();
@@ -83,11 +64,20 @@ private:
     sugar::RefPtr<sugar::BitmapLabel> lbTitle_;
     sugar::RefPtr<sugar::Label> lbInfo_;
     bool ratedRegistered_ = false, sharedRegistered_ = false;
+
+    friend Screen;
+    void onLoaded();
+
+    static constexpr ScreenLayout kLayout{"GetFreeCoinsLayout", "GetFreeCoinsLayout",
+                                          "GetFreeCoinsLayout.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&GetFreeCoinsLayout::nodes_>("nodes"),
+        member<&GetFreeCoinsLayout::lbTitle_>("lbTitle"),
+        member<&GetFreeCoinsLayout::lbInfo_>("lbInfo"),
+    };
+    static constexpr Control kControls[] = {
+        {"onButtonClicked", &GetFreeCoinsLayout::onButtonClicked},
+    };
 };
 
-class GetFreeCoinsLayoutLoader : public sugar::NodeLoaderFor<GetFreeCoinsLayout> {
-public:
-    static GetFreeCoinsLayoutLoader* loader() {
-        return sugar::createAutoreleased<GetFreeCoinsLayoutLoader>();
-    }
-};
+using GetFreeCoinsLayoutLoader = sugar::NodeLoaderFor<GetFreeCoinsLayout>;

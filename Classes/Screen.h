@@ -25,7 +25,9 @@
 // with the table's line and is stored as null), `kControls` the buttons' selectors and
 // `kMenuItems` the menu items' (either table may be left out: the screen then knows no such
 // selector). `onLoaded()` runs as the node-loaded notification. The screen's companion loader
-// is `sugar::NodeLoaderFor<T>` under the name `TLoader`.
+// is `sugar::NodeLoaderFor<T>` under the name `TLoader`. The kinds of the members in the table
+// are complete in the screen's header (their headers included, not just declared), since the
+// binding is made wherever the screen is.
 #pragma once
 
 #include "Classes/LayoutLoading.h"
