@@ -1,26 +1,6 @@
 #include "Classes/NoCoinsLayout.h"
 
 #include "Classes/CheckinLayer.h"
-#include "Classes/LayoutLoading.h"
-#include "engine/base/Log.h"
-
-namespace {
-
-constexpr const char* kLayoutFile = "NoCoinsLayout.ccbi";
-
-} // namespace
-
-NoCoinsLayout* NoCoinsLayout::create() {
-    return sugar::createAutoreleased<NoCoinsLayout>();
-}
-
-bool NoCoinsLayout::init() {
-    return ModalDialog::init();
-}
-
-NoCoinsLayout* NoCoinsLayout::getLayer() {
-    return readLayoutOf<NoCoinsLayout>("NoCoinsLayout", NoCoinsLayoutLoader::loader(), kLayoutFile);
-}
 
 void NoCoinsLayout::showDialog(sugar::Node* parent, IDialogDissmissListener* listener) {
     NoCoinsLayout* dialog = getLayer();

@@ -5,19 +5,13 @@
 
 #include "Classes/IDialogDissmissListener.h"
 #include "Classes/ModalDialog.h"
-#include "engine/layout/NodeLoader.h"
+#include "Classes/Screen.h"
 
-class NoCoinsLayout : public ModalDialog {
+class NoCoinsLayout : public Screen<NoCoinsLayout, ModalDialog> {
 public:
     // Depth showDialog() puts it at.
     static constexpr int kZOrder = 100;
 
-    static NoCoinsLayout* create();
-    bool init();
-    const char* className() const override { return "NoCoinsLayout"; }
-
-    // A new dialog, unattached; null when its layout cannot be read.
-    static NoCoinsLayout* getLayer();
     // A new dialog keeping `listener`, added to `parent` at kZOrder.
     static void showDialog(sugar::Node* parent, IDialogDissmissListener* listener);
 
@@ -27,12 +21,10 @@ public:
     void onEnter() override;
 
 private:
+    friend Screen;
     IDialogDissmissListener* listener_ = nullptr; // not owned; never called
+
+    static constexpr ScreenLayout kLayout{"NoCoinsLayout", "NoCoinsLayout", "NoCoinsLayout.ccbi"};
 };
 
-class NoCoinsLayoutLoader : public sugar::NodeLoaderFor<NoCoinsLayout> {
-public:
-    static NoCoinsLayoutLoader* loader() {
-        return sugar::createAutoreleased<NoCoinsLayoutLoader>();
-    }
-};
+using NoCoinsLayoutLoader = sugar::NodeLoaderFor<NoCoinsLayout>;
