@@ -11,7 +11,6 @@
 #include "Classes/bridge/HostBridge.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "engine/base/Log.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/UserDefault.h"
@@ -27,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kLayoutFile = "MainScene.ccbi";
 constexpr const char* kMenuMusic = "sounds/bg1.mp3";
 constexpr const char* kStarsFile = "particles/bg-stars.plist";
 constexpr const char* kCheckinOpenerKey = "MainScene.checkin";
@@ -44,22 +42,7 @@ MainScene::DialogFactory& checkinDialogFactory() {
 
 } // namespace
 
-MainScene* MainScene::create() {
-    return sugar::createAutoreleased<MainScene>();
-}
-
-bool MainScene::init() {
-    return sugar::Layer::init();
-}
-
 MainScene::~MainScene() = default;
-
-MainScene* MainScene::getLayer() {
-    sugar::Node* root = readScreenLayout("MainScene", MainSceneLoader::loader(), kLayoutFile);
-    auto* menu = dynamic_cast<MainScene*>(root);
-    if (root && !menu) SUGAR_LOGE("MainScene: the root of %s is not a MainScene", kLayoutFile);
-    return menu;
-}
 
 sugar::Scene* MainScene::scene() {
     // The way back from every screen: when it cannot be read there is nowhere else to go.
@@ -67,35 +50,7 @@ sugar::Scene* MainScene::scene() {
     return menu ? sceneWithLayer(menu) : damagedFilesScene();
 }
 
-bool MainScene::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    using sugar::bindMember;
-    return bindMember(name, "lblHighScore", node, lblHighScore_) ||
-           bindMember(name, "lbFeedback", node, lbFeedback_) ||
-           bindMember(name, "lbMore", node, lbMore_) || bindMember(name, "lbHelp", node, lbHelp_) ||
-           bindMember(name, "lbNewGame", node, lbNewGame_) ||
-           bindMember(name, "lbAdventure", node, lbAdventure_) ||
-           bindMember(name, "lbCode", node, lbCode_) ||
-           bindMember(name, "layerHelp", node, layerHelp_) ||
-           bindMember(name, "lbHelpTitle", node, lbHelpTitle_) ||
-           bindMember(name, "lbHelpContent", node, lbHelpContent_) ||
-           bindMember(name, "btnHelpOk", node, btnHelpOk_) ||
-           bindMember(name, "menu", node, menu_) ||
-           bindMember(name, "menuBottom", node, menuBottom_) ||
-           bindMember(name, "nodeCenter", node, nodeCenter_);
-}
-
-sugar::MenuHandler MainScene::onResolveMenuItemSelector(sugar::Ref* target, const char* name) {
-    if (target != this || std::string(name) != "onMenuClicked") return nullptr;
-    return [this](sugar::Ref* sender) { onMenuClicked(sender); };
-}
-
-sugar::ControlHandler MainScene::onResolveControlSelector(sugar::Ref* target, const char* name) {
-    if (target != this || std::string(name) != "onHelpConfirm") return nullptr;
-    return [this](sugar::Ref* sender, unsigned event) { onHelpConfirm(sender, event); };
-}
-
-void MainScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void MainScene::onLoaded() {
     setKeypadEnabled(true);
 
     if (lblHighScore_) {

@@ -7,27 +7,21 @@
 // in `MainScene::setCheckinDialogFactory`.
 #pragma once
 
+#include "Classes/Screen.h"
 #include "engine/base/Ref.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 
 #include <functional>
 
 namespace sugar {
-class ControlButton;
-class Label;
-class Menu;
 class Scene;
 } // namespace sugar
 
-class MainScene : public sugar::Layer,
-                  public sugar::MemberAssigner,
-                  public sugar::SelectorResolver,
-                  public sugar::NodeLoadedListener {
+class MainScene : public Screen<MainScene> {
 public:
     // Menu item tags.
     enum Tag {
@@ -44,20 +38,16 @@ public:
     // Depth of the dialogs the menu opens.
     static constexpr int kDialogZOrder = 50;
 
-    static MainScene* create();
-    bool init();
     ~MainScene() override;
-    const char* className() const override { return "MainScene"; }
 
     // What makes the daily check-in dialog the menu opens by itself: CheckinLayer::getLayer
     // unless a test puts a stand-in here (null restores the real dialog).
     using DialogFactory = std::function<sugar::Node*()>;
     static void setCheckinDialogFactory(DialogFactory factory);
 
-    // A new scene holding the menu loaded from its layout file.
+    // A new scene holding the menu loaded from its layout file (`getLayer()`), or the page
+    // that the game's files are damaged.
     static sugar::Scene* scene();
-    // The menu layer itself, unattached (null when the layout cannot be read).
-    static MainScene* getLayer();
 
     // Shows or hides the secondary menu's items; when shown, the rate item only with
     // showRateItem and the gift-code item only with showCodeItem. The state is remembered.
@@ -71,13 +61,6 @@ public:
     // The help panel's button: the panel goes, the menu takes touches again.
     void onHelpConfirm(sugar::Ref* sender, unsigned event);
 
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
-
     void onEnter() override;
     // Back on the main menu ends the program.
     void keyBackClicked() override;
@@ -87,6 +70,8 @@ public:
     bool keyPressed(sugar::Key key, bool shift) override;
 
 private:
+    friend Screen;
+    void onLoaded();
     void showHelp(bool shown);
     // After the delay: the check-in dialog, when the configuration still asks for it.
     void openCheckinIfConfigured();
@@ -103,9 +88,26 @@ private:
     bool bottomMenuVisible_ = false;
     bool showRateItem_ = false;
     bool showCodeItem_ = false;
+
+    static constexpr ScreenLayout kLayout{"MainScene", "MainScene", "MainScene.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&MainScene::lblHighScore_>("lblHighScore"),
+        member<&MainScene::lbFeedback_>("lbFeedback"),
+        member<&MainScene::lbMore_>("lbMore"),
+        member<&MainScene::lbHelp_>("lbHelp"),
+        member<&MainScene::lbNewGame_>("lbNewGame"),
+        member<&MainScene::lbAdventure_>("lbAdventure"),
+        member<&MainScene::lbCode_>("lbCode"),
+        member<&MainScene::layerHelp_>("layerHelp"),
+        member<&MainScene::lbHelpTitle_>("lbHelpTitle"),
+        member<&MainScene::lbHelpContent_>("lbHelpContent"),
+        member<&MainScene::btnHelpOk_>("btnHelpOk"),
+        member<&MainScene::menu_>("menu"),
+        member<&MainScene::menuBottom_>("menuBottom"),
+        member<&MainScene::nodeCenter_>("nodeCenter"),
+    };
+    static constexpr MenuItem kMenuItems[] = {{"onMenuClicked", &MainScene::onMenuClicked}};
+    static constexpr Control kControls[] = {{"onHelpConfirm", &MainScene::onHelpConfirm}};
 };
 
-class MainSceneLoader : public sugar::NodeLoaderFor<MainScene> {
-public:
-    static MainSceneLoader* loader() { return sugar::createAutoreleased<MainSceneLoader>(); }
-};
+using MainSceneLoader = sugar::NodeLoaderFor<MainScene>;
