@@ -11,32 +11,6 @@
 #include "engine/platform/HttpResponse.h"
 #include "engine/platform/UserDefault.h"
 
-#include <cctype>
-#include <climits>
-
-int64_t leadingInteger64(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // Gathered as a negative number, whose range is the larger one.
-    int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        const int digit = text[i] - '0';
-        if (value < (INT64_MIN + digit) / 10) return negative ? INT64_MIN : INT64_MAX;
-        value = value * 10 - digit;
-    }
-    if (negative) return value;
-    return value == INT64_MIN ? INT64_MAX : -value;
-}
-
-int leadingInteger(const std::string& text) {
-    const int64_t value = leadingInteger64(text);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 void sendCheckinRequest(sugar::Ref* target, sugar::HttpResponseCallback callback,
                         const std::string& tag) {
     sugar::HttpRequest* request = sugar::HttpRequest::create();

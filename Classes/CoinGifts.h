@@ -17,6 +17,7 @@
 // identifier are percent-encoded into the query.
 #pragma once
 
+#include "Classes/TextFields.h" // leadingInteger
 #include "engine/platform/HttpRequest.h"
 
 #include <cstdint>
@@ -36,13 +37,6 @@ constexpr const char* kFollowedWeiboKey = "followedWeibo";
 
 // Coins of a daily check-in, in both dialogs.
 constexpr int kCheckinCoins = 5;
-
-// The leading decimal integer of a text the way C's atoi reads it: blanks skipped, an optional
-// sign, then digits; no digits gives 0. Out-of-range values stop at the int limits instead of
-// being undefined.
-int leadingInteger(const std::string& text);
-// The same reading without the int limit, for the service clock (times past 2038).
-int64_t leadingInteger64(const std::string& text);
 
 // Asks the service for its clock ("checkin.php" under the base address). The reply goes to
 // `callback` on the main thread; `target` is kept alive until then.

@@ -20,18 +20,6 @@ void playMusic(const std::string& path, bool loop) {
     sugar::AudioEngine::getInstance()->playBackgroundMusic(path, loop);
 }
 
-std::vector<std::string> splitString(const std::string& text, char delimiter) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(delimiter, start);
-        if (end == std::string::npos) end = text.size();
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 int64_t currentTimeMillis() {
     int64_t micros = sugar::wallClock().nowMicros();
     return micros / 1000000 * 1000 + micros % 1000000 / 1000;

@@ -8,6 +8,8 @@
 // leaves anything else, such as the main menu, alone.
 #pragma once
 
+#include "Classes/TextFields.h" // splitString
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,10 +28,6 @@ void playSound(const std::string& path);
 // Starts the background track in place of the current one, only while the "music" switch is
 // on. With the switch off the current track (if any) is left alone.
 void playMusic(const std::string& path, bool loop = true);
-
-// Splits the text at every `delimiter`, in order. An empty text gives an empty list, and a
-// trailing delimiter adds no empty element ("a,,b," gives "a", "", "b").
-std::vector<std::string> splitString(const std::string& text, char delimiter);
 
 // Wall-clock time in milliseconds (seconds * 1000 + microseconds / 1000), from the game's
 // settable clock.

@@ -1,9 +1,9 @@
 // Cost of the adventure rules on a full board: a tap that pops a big group and sets off a cross
 // special, the whole refill after it on the virtual clock, and the hint search.
-#include "Classes/passmode/BoardRules.h"
-#include "Classes/passmode/CandyGroups.h"
-#include "Classes/passmode/MoveSearch.h"
-#include "Classes/passmode/Refill.h"
+#include "Classes/passmode/rules/BoardRules.h"
+#include "Classes/passmode/rules/CandyGroups.h"
+#include "Classes/passmode/rules/MoveSearch.h"
+#include "Classes/passmode/rules/Refill.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

@@ -2,7 +2,7 @@
 // that is built keeps its own promises (pieces only on board cells, the ice it counts on iced
 // candies, border codes of the cells around each corner).
 // fuzz-links: wundo_game
-#include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/rules/LevelBoard.h"
 #include "FuzzSupport.h"
 
 #include "engine/tilemap/TmxParser.h"

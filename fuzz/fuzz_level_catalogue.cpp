@@ -2,7 +2,7 @@
 // crash, and every row it keeps stands at its place with the stage type defaulted.
 // fuzz-links: wundo_game
 #include "Classes/passmode/LevelCatalogue.h"
-#include "Classes/passmode/SlotItem.h"
+#include "Classes/passmode/rules/SlotItem.h"
 #include "FuzzSupport.h"
 
 #include "engine/base/AutoreleasePool.h"

@@ -6,7 +6,7 @@
 // Every image is a frame of "share/candy.plist", which must be loaded before pieces are made.
 #pragma once
 
-#include "Classes/passmode/PieceType.h"
+#include "Classes/passmode/rules/PieceType.h"
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Sprite.h"

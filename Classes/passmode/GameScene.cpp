@@ -3,15 +3,15 @@
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/bridge/HostBridge.h"
-#include "Classes/passmode/BonusTime.h"
 #include "Classes/passmode/Candy.h"
-#include "Classes/passmode/CandyGroups.h"
 #include "Classes/passmode/GameBackLayer.h"
 #include "Classes/passmode/GameFailLayer.h"
 #include "Classes/passmode/GameWinLayer.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/ShopLayer.h"
+#include "Classes/passmode/rules/BonusTime.h"
+#include "Classes/passmode/rules/CandyGroups.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/AnimationCache.h"
@@ -215,8 +215,10 @@ bool GameScene::buildLevel() {
     placeBoard(tileMap_.get());
     drawBoard(tileMap_.get(), start);
 
+    LevelFlow::Options options;
+    options.records = &gameLevelRecords();
     flow_ = std::make_unique<LevelFlow>(*levelItem_, start, slots_, colours_,
-                                        LevelProgress(*levelItem_), LevelFlow::Options{});
+                                        LevelProgress(*levelItem_), options);
     updateLeftStep();
     initScoreLabels();
     initTargetShow();

@@ -1,6 +1,6 @@
 #include "Classes/passmode/GuideItem.h"
 
-#include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/rules/LevelBoard.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 // integer of the text, 0 when there is none.
 #pragma once
 
-#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "Classes/passmode/LevelEnd.h"
 
-#include "Classes/passmode/LevelItem.h"
 #include "Classes/passmode/PassGameData.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
@@ -39,24 +39,6 @@ std::string levelMissionName(int stageid) {
 
 std::string stageMissionName(int stageid) {
     return "mission" + std::to_string(stageid);
-}
-
-LevelJudgement judgeLevel(const LevelProgress& progress, const LevelItem& level,
-                          const Slots& slots) {
-    LevelJudgement judgement;
-    if (progress.leftStep != 0) {
-        return judgement;
-    }
-    judgement.success = isTargetFinished(slots);
-    judgement.stars = starsForScore(progress.totalScore, level);
-    if (judgement.success) {
-        judgement.next = LevelEndStep::WinBanner;
-    } else {
-        judgement.next = level.stageid >= kFirstLevelWithMoreMovesOffer
-                             ? LevelEndStep::OutOfMovesDialog
-                             : LevelEndStep::FailBanner;
-    }
-    return judgement;
 }
 
 LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, const Slots& slots) {
@@ -102,6 +84,20 @@ QuitStep quitLevel(const LevelProgress& progress, int stageid) {
     GameAnalytics::onMissionFailed(levelMissionName(stageid), "quit");
     GameAnalytics::onMissionFailed(stageMissionName(stageid), "quit");
     return QuitStep::QuitDialog;
+}
+
+LevelRecords& gameLevelRecords() {
+    struct GameRecords : LevelRecords {
+        void firstMove(LevelProgress& progress, int stageid) override {
+            startFirstMove(progress, stageid);
+        }
+        LevelJudgement judge(LevelProgress& progress, const LevelItem& level,
+                             const Slots& slots) override {
+            return judgeFinish(progress, level, slots);
+        }
+    };
+    static GameRecords records;
+    return records;
 }
 
 void reportStageWin(int stageid) {

@@ -1,10 +1,13 @@
-// How an adventure level ends, and what its first move and its quitting cost: the judgement at a
-// turn end with no moves left, what a win stores (the next level unlocked, the best score, the
-// life of the newest level given back), and the analytics each step reports. The game scene
-// calls these at the matching moments and plays the banners and dialogs they name.
+// How an adventure level ends, and what its first move and its quitting cost: what a judged
+// level stores (a win: the next level unlocked, the best score, the life of the newest level
+// given back) and the analytics each step reports; the judgement itself is
+// rules/LevelJudgement.h. The level flow calls these through gameLevelRecords(), the game
+// scene the rest at the matching moments.
 #pragma once
 
-#include "Classes/passmode/LevelProgress.h"
+#include "Classes/passmode/rules/LevelFlow.h"
+#include "Classes/passmode/rules/LevelJudgement.h"
+#include "Classes/passmode/rules/LevelProgress.h"
 
 #include <string>
 
@@ -13,30 +16,6 @@ namespace passmode {
 // The game-analytics missions of a level: "level<n>" and "mission<n>".
 std::string levelMissionName(int stageid);
 std::string stageMissionName(int stageid);
-
-// What the scene shows after a judgement.
-enum class LevelEndStep {
-    GoOn,             // moves are left: no judgement, play goes on
-    WinBanner,        // the finish banner, then the win dialog
-    FailBanner,       // the fail banner, then the fail dialog
-    OutOfMovesDialog, // the offer of more moves (levels after the first four)
-};
-
-struct LevelJudgement {
-    LevelEndStep next = LevelEndStep::GoOn;
-    bool success = false;
-    int stars = 0;
-};
-
-// First level whose failure offers more moves instead of the fail banner.
-constexpr int kFirstLevelWithMoreMovesOffer = 5;
-
-// The judgement alone, from what the level stands at: with moves left GoOn; otherwise won when
-// every objective is met, the stars of the score against the row's star scores, and what the
-// scene shows next. It only reads, stores and reports nothing, so the tools that play levels
-// off the main thread judge them with it.
-LevelJudgement judgeLevel(const LevelProgress& progress, const LevelItem& level,
-                          const Slots& slots);
 
 // The judgement at a turn end (judgeLevel). With moves left nothing changes and GoOn comes
 // back. Otherwise the level end begins (`poping`), the level's score is reported, and a win
@@ -55,6 +34,10 @@ enum class QuitStep {
     QuitDialog, // the quit confirmation; both missions are reported failed ("quit")
 };
 QuitStep quitLevel(const LevelProgress& progress, int stageid);
+
+// The game's level records for its LevelFlow: the first move is startFirstMove, the judgement
+// judgeFinish.
+LevelRecords& gameLevelRecords();
 
 // What the win and fail dialogs report as they open.
 void reportStageWin(int stageid);

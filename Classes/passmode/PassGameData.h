@@ -6,7 +6,7 @@
 // kept in memory but the level catalogue, which is read once per game context.
 #pragma once
 
-#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include "engine/base/Ref.h"
 

@@ -5,7 +5,7 @@
 
 #include "tools/levels/LevelBots.h"
 
-#include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/rules/LevelBoard.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/UserDefault.h"
 

@@ -122,6 +122,9 @@ TEST(Layers, FilesBelongToTheLayerOfTheirLongestPath) {
           Case{"engine/backend/Renderer.h", "sugar_render"},
           Case{"engine/backend/sdl/SdlBackend.cpp", "sugar_backends"},
           Case{"Classes/passmode/Candy.h", "wundo_game"},
+          Case{"Classes/passmode/rules/LevelFlow.h", "wundo_rules"},
+          Case{"engine/tilemap/TmxMap.h", "sugar_tmxmap"},
+          Case{"engine/tilemap/TmxParser.h", "sugar_tilemap"},
           Case{"host/AppDelegate.cpp", "wundo_host"}, Case{"host/jni/JniEntry.cpp", "wundo_jni"},
           Case{"desktop/main.cpp", ""}, Case{"engine/scene/deeper/X.h", ""}})
         EXPECT_EQ(l.layerOf(c.file), c.layer) << c.file;

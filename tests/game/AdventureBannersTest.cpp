@@ -2,7 +2,7 @@
 // screen on fixture levels: the objectives banner, bonus time (its banner, the sparkles around
 // the board, a ball flown to each exploding candy, a tap during the banner still popping), the
 // "no match" shuffle, the loss after five shuffles in a row, and the finish banners.
-#include "Classes/passmode/BonusTime.h"
+#include "Classes/passmode/rules/BonusTime.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "tests/game/AdventureGameFixture.h"

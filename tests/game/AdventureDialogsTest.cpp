@@ -5,7 +5,7 @@
 #include "Classes/passmode/AdventureButtons.h"
 #include "Classes/passmode/Candy.h"
 #include "Classes/passmode/LevelDetailLayer.h"
-#include "Classes/passmode/SlotItem.h"
+#include "Classes/passmode/rules/SlotItem.h"
 #include "tests/game/AdventureScreenFixture.h"
 
 #include "engine/scene/Label.h"

@@ -1,6 +1,6 @@
-#include "Classes/passmode/BoardRules.h"
+#include "Classes/passmode/rules/BoardRules.h"
 
-#include "Classes/passmode/CandyGroups.h"
+#include "Classes/passmode/rules/CandyGroups.h"
 
 #include "engine/base/Random.h"
 #include "tests/engine/EngineTest.h"

@@ -1,8 +1,8 @@
-#include "Classes/passmode/BonusTime.h"
-#include "Classes/passmode/BoardRules.h"
+#include "Classes/passmode/rules/BonusTime.h"
 #include "Classes/passmode/Candy.h"
 #include "Classes/passmode/LevelEnd.h"
-#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/rules/BoardRules.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include "engine/base/Random.h"
 

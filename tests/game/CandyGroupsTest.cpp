@@ -1,4 +1,4 @@
-#include "Classes/passmode/CandyGroups.h"
+#include "Classes/passmode/rules/CandyGroups.h"
 
 #include "tests/game/PlayBoardFixture.h"
 

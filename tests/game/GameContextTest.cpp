@@ -1,7 +1,7 @@
 #include "Classes/GameContext.h"
 #include "Classes/GameData.h"
-#include "Classes/passmode/LevelItem.h"
 #include "Classes/passmode/PassGameData.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include "engine/platform/EngineContext.h"
 

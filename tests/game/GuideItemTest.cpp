@@ -2,9 +2,9 @@
 // with a touch, how its text box is laid out, and that the guided levels' boards hold the
 // groups and candies the guide points at.
 #include "Classes/passmode/GuideItem.h"
-#include "Classes/passmode/CandyGroups.h"
-#include "Classes/passmode/LevelBoard.h"
 #include "Classes/passmode/LevelCatalogue.h"
+#include "Classes/passmode/rules/CandyGroups.h"
+#include "Classes/passmode/rules/LevelBoard.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"

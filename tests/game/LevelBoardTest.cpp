@@ -1,4 +1,4 @@
-#include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/rules/LevelBoard.h"
 #include "Classes/passmode/LevelCatalogue.h"
 
 #include "engine/base/Random.h"

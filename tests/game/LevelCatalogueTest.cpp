@@ -1,7 +1,7 @@
 #include "Classes/passmode/LevelCatalogue.h"
 #include "Classes/GameContext.h"
 #include "Classes/passmode/PassGameData.h"
-#include "Classes/passmode/SlotItem.h"
+#include "Classes/passmode/rules/SlotItem.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"

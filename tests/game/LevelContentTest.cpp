@@ -1,7 +1,7 @@
 // The shipped levels: every catalogue row and tile map is one the board can be built from and
 // whose objectives the board can meet.
 #include "Classes/passmode/LevelCatalogue.h"
-#include "Classes/passmode/SlotItem.h"
+#include "Classes/passmode/rules/SlotItem.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"

@@ -1,7 +1,7 @@
 #include "Classes/passmode/LevelEnd.h"
-#include "Classes/passmode/LevelItem.h"
-#include "Classes/passmode/LevelState.h"
 #include "Classes/passmode/PassGameData.h"
+#include "Classes/passmode/rules/LevelItem.h"
+#include "Classes/passmode/rules/LevelState.h"
 
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"

@@ -1,7 +1,7 @@
 // The level's phase and the turn order of the level flow on its own clock, without a screen.
-#include "Classes/passmode/LevelFlow.h"
-#include "Classes/passmode/BonusTime.h"
-#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/rules/LevelFlow.h"
+#include "Classes/passmode/rules/BonusTime.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -126,7 +126,6 @@ TEST_F(LevelPhaseTest, TheFlowTimesBonusTimeTheJudgementAndTheResult) {
         const LevelBoard start =
             test::boardOf({"11345", "34563", "23634", "45345", "56456", "34563"});
         LevelFlow::Options options;
-        options.keepsRecords = false;
         options.stopsAtEnd = stopsAtEnd;
         LevelFlow flow(*level, start, slots, {1, 2, 3, 4, 5, 6}, LevelProgress(*level), options);
         EXPECT_FALSE(flow.canTap()) << "the objectives banner is up";

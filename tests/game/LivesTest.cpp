@@ -1,5 +1,5 @@
-#include "Classes/passmode/LevelItem.h"
 #include "Classes/passmode/PassGameData.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include "tests/game/StoreFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/passmode/MoveSearch.h"
+#include "Classes/passmode/rules/MoveSearch.h"
 
 #include "engine/base/Random.h"
 #include "tests/engine/EngineTest.h"

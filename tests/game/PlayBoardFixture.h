@@ -7,9 +7,9 @@
 // way: 'P' producer, 'E' end, 'X' exit, 'B' begin, anything else plain.
 #pragma once
 
-#include "Classes/passmode/BoardRules.h"
 #include "Classes/passmode/Candy.h"
-#include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/rules/BoardRules.h"
+#include "Classes/passmode/rules/LevelBoard.h"
 
 #include <map>
 #include <string>

@@ -1,10 +1,10 @@
 // Every shipped level played by a bot that taps the largest group, move after move, with the
 // refill run on its virtual clock: the rules must leave a settled, consistent board every turn.
-#include "Classes/passmode/BoardRules.h"
-#include "Classes/passmode/CandyGroups.h"
 #include "Classes/passmode/LevelCatalogue.h"
-#include "Classes/passmode/MoveSearch.h"
-#include "Classes/passmode/Refill.h"
+#include "Classes/passmode/rules/BoardRules.h"
+#include "Classes/passmode/rules/CandyGroups.h"
+#include "Classes/passmode/rules/MoveSearch.h"
+#include "Classes/passmode/rules/Refill.h"
 
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"

@@ -4,7 +4,7 @@
 #include "Classes/passmode/PowerupBar.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/passmode/GuideLayer.h"
-#include "Classes/passmode/LevelProgress.h"
+#include "Classes/passmode/rules/LevelProgress.h"
 #include "tests/game/AdventureScreenFixture.h"
 #include "tests/game/PlayBoardFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/passmode/Refill.h"
+#include "Classes/passmode/rules/Refill.h"
 
 #include "engine/base/Random.h"
 #include "tests/engine/EngineTest.h"

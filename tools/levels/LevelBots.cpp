@@ -1,7 +1,7 @@
 #include "tools/levels/LevelBots.h"
 
 #include "Classes/passmode/Candy.h"
-#include "Classes/passmode/CandyGroups.h"
+#include "Classes/passmode/rules/CandyGroups.h"
 
 #include "engine/base/Random.h"
 

@@ -1,8 +1,8 @@
 #include "tools/levels/LevelCheck.h"
 
 #include "Classes/passmode/Candy.h"
-#include "Classes/passmode/LevelBoard.h"
-#include "Classes/passmode/Refill.h"
+#include "Classes/passmode/rules/LevelBoard.h"
+#include "Classes/passmode/rules/Refill.h"
 
 #include "engine/base/Random.h"
 

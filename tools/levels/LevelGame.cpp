@@ -1,6 +1,6 @@
 #include "tools/levels/LevelGame.h"
 
-#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include "engine/base/Random.h"
 
@@ -31,7 +31,7 @@ LevelGame::LevelGame(const Level& level, uint64_t seed, int moves) : level_(leve
     start.borders.clear();
     start.exitArrows.clear();
     passmode::LevelFlow::Options options;
-    options.keepsRecords = false; // no store and no reports off the main thread
+    // No records: no store and no reports off the main thread.
     options.stopsAtEnd = true;
     flow_ = std::make_unique<passmode::LevelFlow>(
         *level.row, start, slots, level.colours,

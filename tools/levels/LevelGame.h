@@ -9,7 +9,7 @@
 
 #include "tools/levels/LevelSet.h"
 
-#include "Classes/passmode/LevelFlow.h"
+#include "Classes/passmode/rules/LevelFlow.h"
 
 #include <cstdint>
 #include <memory>

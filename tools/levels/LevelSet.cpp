@@ -1,8 +1,8 @@
 #include "tools/levels/LevelSet.h"
 
-#include "Classes/passmode/LevelBoard.h"
 #include "Classes/passmode/LevelCatalogue.h"
-#include "Classes/passmode/SlotItem.h"
+#include "Classes/passmode/rules/LevelBoard.h"
+#include "Classes/passmode/rules/SlotItem.h"
 
 #include "engine/platform/FileUtils.h"
 #include "engine/tilemap/TmxParser.h"

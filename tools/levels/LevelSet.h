@@ -11,7 +11,7 @@
 // several threads. docs/levels.md tells how to use it.
 #pragma once
 
-#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include "engine/tilemap/TmxMap.h"
 

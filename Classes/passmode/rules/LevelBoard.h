@@ -19,7 +19,7 @@
 // them: docs/adventure-rules.md.
 #pragma once
 
-#include "Classes/passmode/SlotItem.h"
+#include "Classes/passmode/rules/SlotItem.h"
 
 #include "engine/base/Geometry.h"
 

@@ -1,6 +1,6 @@
-#include "Classes/passmode/MoveSearch.h"
+#include "Classes/passmode/rules/MoveSearch.h"
 
-#include "Classes/passmode/CandyGroups.h"
+#include "Classes/passmode/rules/CandyGroups.h"
 
 namespace passmode {
 

@@ -3,7 +3,7 @@
 // time a dialog asks.
 #pragma once
 
-#include "Classes/passmode/LevelProgress.h"
+#include "Classes/passmode/rules/LevelProgress.h"
 
 namespace passmode {
 

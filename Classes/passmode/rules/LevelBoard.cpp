@@ -1,8 +1,7 @@
-#include "Classes/passmode/LevelBoard.h"
+#include "Classes/passmode/rules/LevelBoard.h"
 
-#include "Classes/CoinGifts.h"
-#include "Classes/ScreenUtils.h"
-#include "Classes/passmode/PieceType.h"
+#include "Classes/TextFields.h"
+#include "Classes/passmode/rules/PieceType.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

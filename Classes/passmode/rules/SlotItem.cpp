@@ -1,7 +1,6 @@
-#include "Classes/passmode/SlotItem.h"
+#include "Classes/passmode/rules/SlotItem.h"
 
-#include "Classes/CoinGifts.h"
-#include "Classes/ScreenUtils.h"
+#include "Classes/TextFields.h"
 
 namespace passmode {
 

@@ -1,6 +1,6 @@
-#include "Classes/passmode/Refill.h"
+#include "Classes/passmode/rules/Refill.h"
 
-#include "Classes/passmode/PieceType.h"
+#include "Classes/passmode/rules/PieceType.h"
 
 #include "engine/base/Random.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 namespace passmode {
 

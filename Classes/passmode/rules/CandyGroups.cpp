@@ -1,6 +1,6 @@
-#include "Classes/passmode/CandyGroups.h"
+#include "Classes/passmode/rules/CandyGroups.h"
 
-#include "Classes/passmode/PieceType.h"
+#include "Classes/passmode/rules/PieceType.h"
 
 #include <algorithm>
 

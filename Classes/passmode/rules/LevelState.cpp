@@ -1,6 +1,6 @@
-#include "Classes/passmode/LevelState.h"
+#include "Classes/passmode/rules/LevelState.h"
 
-#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 namespace passmode {
 

@@ -6,9 +6,9 @@
 // Cells are (x, y): column x from the left, row y from the bottom.
 #pragma once
 
-#include "Classes/passmode/LevelBoard.h"
-#include "Classes/passmode/PlayEvent.h"
-#include "Classes/passmode/SlotItem.h"
+#include "Classes/passmode/rules/LevelBoard.h"
+#include "Classes/passmode/rules/PlayEvent.h"
+#include "Classes/passmode/rules/SlotItem.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 // them.
 #pragma once
 
-#include "Classes/passmode/LevelBoard.h"
-#include "Classes/passmode/PieceType.h"
+#include "Classes/passmode/rules/LevelBoard.h"
+#include "Classes/passmode/rules/PieceType.h"
 
 #include <vector>
 

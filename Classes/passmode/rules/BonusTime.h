@@ -5,8 +5,8 @@
 // (which specials are there, the firing, the pick of pieces, the blasts) is BoardRules'.
 #pragma once
 
-#include "Classes/passmode/LevelBoard.h"
-#include "Classes/passmode/LevelProgress.h"
+#include "Classes/passmode/rules/LevelBoard.h"
+#include "Classes/passmode/rules/LevelProgress.h"
 
 #include <vector>
 

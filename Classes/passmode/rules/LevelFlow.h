@@ -6,22 +6,23 @@
 // It never calls the screen: the board's events and its own (banners, balls, moves, the hint,
 // the result) queue up in `events`, in the order they happened, for the caller to play and
 // forget. Plain data beside the rules: BoardRules, Refill, MoveSearch, LevelProgress, BonusTime
-// and LevelEnd.
+// and LevelJudgement; what the game keeps of a level (its life, its stored score) it reaches
+// only through the LevelRecords it is given.
 //
 // `passmode::LevelFlow`: the level's turn order, one copy for the adventure screen and
 // `wundo-levels`. It owns the level's `BoardRules`, `Refill`, `MoveSearch` and `LevelProgress`
 // and runs the steps below with their delays (a fired special's refill, the banners' lengths,
 // the bonus rounds) on the clock its caller runs; what the screen must show it queues as
 // `FlowEvent`s, the board's own among them, in order. Its options: the game's flow keeps the
-// level's records (`startFirstMove`, `judgeFinish`), the tool's only plays and runs nothing once
-// the level has ended.
+// level's records (`startFirstMove`, `judgeFinish`, through `gameLevelRecords()`), the tool's
+// only plays and runs nothing once the level has ended.
 #pragma once
 
-#include "Classes/passmode/BoardRules.h"
-#include "Classes/passmode/LevelEnd.h"
-#include "Classes/passmode/LevelProgress.h"
-#include "Classes/passmode/MoveSearch.h"
-#include "Classes/passmode/Refill.h"
+#include "Classes/passmode/rules/BoardRules.h"
+#include "Classes/passmode/rules/LevelJudgement.h"
+#include "Classes/passmode/rules/LevelProgress.h"
+#include "Classes/passmode/rules/MoveSearch.h"
+#include "Classes/passmode/rules/Refill.h"
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,19 @@
 namespace passmode {
 
 class LevelItem;
+
+// What a level keeps beyond its board: the game's level spends a life at its first move and
+// stores and reports its judgement (gameLevelRecords(), LevelEnd.h); a level only played keeps
+// nothing.
+class LevelRecords {
+public:
+    virtual ~LevelRecords() = default;
+    // The first popping tap (called at every popping tap; only the first may count).
+    virtual void firstMove(LevelProgress& progress, int stageid) = 0;
+    // The judgement at a turn end; one that is not GoOn has put the level in its End phase.
+    virtual LevelJudgement judge(LevelProgress& progress, const LevelItem& level,
+                                 const Slots& slots) = 0;
+};
 
 struct FlowEvent {
     enum Kind {
@@ -72,8 +86,8 @@ public:
 
     struct Options {
         // The game's level: the first move takes its life and the judgement stores and reports
-        // (LevelEnd). Off, the level is only played (the tool, on any thread).
-        bool keepsRecords = true;
+        // (gameLevelRecords()). None: the level is only played (the tool, on any thread).
+        LevelRecords* records = nullptr;
         // Nothing runs once the level has ended: the steps still pending are dropped (the tool,
         // which only wants the judged result).
         bool stopsAtEnd = false;

@@ -3,7 +3,7 @@
 // row lose the level.
 #pragma once
 
-#include "Classes/passmode/BoardRules.h"
+#include "Classes/passmode/rules/BoardRules.h"
 
 #include <vector>
 

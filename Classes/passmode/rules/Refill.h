@@ -8,7 +8,7 @@
 // or runs its own actions with the events' durations and calls onClearEnd() when one ends.
 #pragma once
 
-#include "Classes/passmode/BoardRules.h"
+#include "Classes/passmode/rules/BoardRules.h"
 
 #include "engine/base/Geometry.h"
 

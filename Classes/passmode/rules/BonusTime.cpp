@@ -1,7 +1,7 @@
-#include "Classes/passmode/BonusTime.h"
+#include "Classes/passmode/rules/BonusTime.h"
 
-#include "Classes/passmode/BoardRules.h"
-#include "Classes/passmode/PieceType.h"
+#include "Classes/passmode/rules/BoardRules.h"
+#include "Classes/passmode/rules/PieceType.h"
 
 namespace passmode {
 

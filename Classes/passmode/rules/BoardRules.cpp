@@ -1,7 +1,7 @@
-#include "Classes/passmode/BoardRules.h"
+#include "Classes/passmode/rules/BoardRules.h"
 
-#include "Classes/passmode/CandyGroups.h"
-#include "Classes/passmode/PieceType.h"
+#include "Classes/passmode/rules/CandyGroups.h"
+#include "Classes/passmode/rules/PieceType.h"
 
 #include "engine/base/Random.h"
 

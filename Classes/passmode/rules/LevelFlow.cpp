@@ -1,8 +1,8 @@
-#include "Classes/passmode/LevelFlow.h"
+#include "Classes/passmode/rules/LevelFlow.h"
 
-#include "Classes/passmode/BonusTime.h"
-#include "Classes/passmode/LevelItem.h"
-#include "Classes/passmode/PieceType.h"
+#include "Classes/passmode/rules/BonusTime.h"
+#include "Classes/passmode/rules/LevelItem.h"
+#include "Classes/passmode/rules/PieceType.h"
 
 #include <utility>
 
@@ -172,7 +172,7 @@ bool LevelFlow::tap(int x, int y) {
     if (tap.popped) cancelHint();
     pump();
     if (!tap.popped) return false;
-    if (options_.keepsRecords) startFirstMove(progress_, level_.stageid);
+    if (options_.records) options_.records->firstMove(progress_, level_.stageid);
     // The move is spent before the refill starts: a refill with nothing to move ends the turn
     // at once, and its judgement must see the move gone. A special candy that went off
     // finishes its lines first; the move it costs is already taken for the taps that follow.
@@ -227,8 +227,8 @@ void LevelFlow::onTurnEnd() {
     }
     runAwardRound();
     LevelJudgement judgement;
-    if (options_.keepsRecords) {
-        judgement = judgeFinish(progress_, level_, slots_);
+    if (options_.records) {
+        judgement = options_.records->judge(progress_, level_, slots_);
     } else {
         judgement = judgeLevel(progress_, level_, slots_);
         if (judgement.next != LevelEndStep::GoOn) progress_.enter(LevelPhase::End);

@@ -1,6 +1,6 @@
-#include "Classes/passmode/LevelProgress.h"
+#include "Classes/passmode/rules/LevelProgress.h"
 
-#include "Classes/passmode/LevelItem.h"
+#include "Classes/passmode/rules/LevelItem.h"
 
 #include "engine/base/Log.h"
 

@@ -31,7 +31,7 @@
 // whether to leave at once or ask first.
 #pragma once
 
-#include "Classes/passmode/SlotItem.h"
+#include "Classes/passmode/rules/SlotItem.h"
 
 #include <string>
 #include <vector>
