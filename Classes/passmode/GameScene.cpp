@@ -10,31 +10,20 @@
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/ShopLayer.h"
-#include "Classes/passmode/rules/BonusTime.h"
 #include "Classes/passmode/rules/CandyGroups.h"
-#include "engine/actions/Animate.h"
-#include "engine/actions/Animation.h"
-#include "engine/actions/AnimationCache.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseSineIn.h"
-#include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
-#include "engine/actions/Hide.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveSelf.h"
-#include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/actions/Spawn.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/layout/MemberBinding.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/BitmapLabel.h"
-#include "engine/scene/DigitLabel.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/SystemLabel.h"
@@ -52,7 +41,6 @@ constexpr const char* kLayoutFile = "passmode/GameScene.ccbi";
 constexpr const char* kStepKey = "boardStep";
 constexpr const char* kStarLit = "passmode_images/star02.png";
 constexpr const char* kStarUnlit = "passmode_images/star01.png";
-constexpr const char* kArrowFrame = "passmode_images/icon_down_arrow.png";
 constexpr const char* kStepHintParticle = "share/particle/shengyukuang.plist";
 constexpr int kStepHintTag = 1;
 // The banners over the board.
@@ -68,23 +56,6 @@ constexpr float kTargetCountFontSize = 13;
 const sugar::Color3B kTargetCountColour(255, 248, 58);
 // How far the title sits below the objectives banner's top edge, on its tab.
 constexpr float kTargetTitleDrop = 17;
-
-// Bonus time: the sparkles around the board, and the ball that flies to each exploding candy.
-constexpr const char* kBonusSparkle = "share/particle/twinkle2.plist";
-constexpr int kBonusSparkleTag = -25;
-constexpr const char* kAwardBall = "passmode_images/jiaobiao.png";
-constexpr float kAwardBallStartLeft = 60;
-
-// The hinted group fades out and in, first after this many quiet seconds, then every 6 s.
-constexpr float kHintDelay = 5;
-constexpr float kHintFade = 0.5f;
-constexpr int kHintActionTag = 77;
-// The line a special candy clears.
-constexpr const char* kThunderAnimation = "thunder";
-constexpr float kThunderFrameSeconds = 0.2f;
-
-// Seconds a collected piece takes to fly to its objective cell.
-constexpr float kFlyToSlot = 0.5f;
 
 std::string format(const char* pattern, int a) {
     char text[64];
@@ -195,7 +166,6 @@ bool GameScene::buildLevel() {
                 setX(star, starMarkerX(thresholds[i], levelItem_->threestar, width));
     }
     sugar::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("share/candy.plist");
-    initAnimations();
     updateCoins();
     updatePowerupShow();
 
@@ -209,112 +179,24 @@ bool GameScene::buildLevel() {
     LevelBoard start;
     if (!start.build(*parsed.map, colours_)) return false;
     start.applyObjectiveCounts(slots_);
-    tileMap_ = sugar::TileMap::createWithXml(xml, mapFile);
-    if (!tileMap_) return false;
+    sugar::TileMap* map = sugar::TileMap::createWithXml(xml, mapFile);
+    if (!map) return false;
 
-    placeBoard(tileMap_.get());
-    drawBoard(tileMap_.get(), start);
+    board_.build(this, bottomLayer_.get(), gameLayer_.get(), map, start);
+    overlayLayer_ = sugar::Layer::create();
+    addChild(overlayLayer_, kOverlayZOrder);
+    cursor_.attach(gameLayer_.get(), LevelBoard::kCellSize, LevelBoard::kSize, LevelBoard::kSize);
+    hover_.attach(gameLayer_.get(), LevelBoard::kCellSize, "share/score1.png", 15, 20, '0');
 
     LevelFlow::Options options;
     options.records = &gameLevelRecords();
     flow_ = std::make_unique<LevelFlow>(*levelItem_, start, slots_, colours_,
                                         LevelProgress(*levelItem_), options);
     updateLeftStep();
-    initScoreLabels();
     initTargetShow();
     updateScore();
     updateTargetShow();
     return true;
-}
-
-void GameScene::placeBoard(sugar::TileMap* map) {
-    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
-    mapScale_ = LevelBoard::mapScale(screen.height);
-    const sugar::Size size = map->getContentSize();
-    auto place = [&](sugar::Node* layer) {
-        layer->setIgnoreAnchorPointForPosition(false);
-        layer->setContentSize(size);
-        layer->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
-        layer->setPosition(sugar::Vec2(screen.width / 2, screen.height / 2 + 25));
-        layer->setScale(mapScale_);
-    };
-    place(bottomLayer_.get());
-    map->setIgnoreAnchorPointForPosition(false);
-    map->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
-    map->setPosition(sugar::Vec2(size.width / 2, size.height / 2));
-    bottomLayer_->addChild(map);
-    place(gameLayer_.get());
-    effectLayer_ = sugar::Layer::create();
-    scoreLayer_ = sugar::Layer::create();
-    overlayLayer_ = sugar::Layer::create();
-    place(effectLayer_.get());
-    place(scoreLayer_.get());
-    addChild(effectLayer_, kEffectZOrder);
-    addChild(scoreLayer_, kScoreZOrder);
-    addChild(overlayLayer_, kOverlayZOrder);
-}
-
-void GameScene::drawBoard(sugar::TileMap* map, const LevelBoard& start) {
-    if (sugar::TileMapLayer* startLayer = map->layerNamed("start")) startLayer->setVisible(false);
-    for (const LevelBoard::TileEdit& edit : start.tileEdits)
-        if (sugar::TileMapLayer* layer = map->layerNamed(edit.layer))
-            layer->setTileGID(edit.gid, edit.column, edit.tileRow);
-    for (const LevelBoard::Cell& exit : start.exitArrows)
-        if (sugar::Sprite* arrow = sugar::Sprite::create(kArrowFrame)) {
-            arrow->setPosition(LevelBoard::xyToBoxPos(exit.x, exit.y - 1) + sugar::Vec2(0, 10));
-            bottomLayer_->addChild(arrow, 5);
-        }
-    for (const LevelBoard::Border& border : start.borders)
-        if (sugar::Sprite* tile =
-                sugar::Sprite::create(format("share/border/Tile_%d@2x.png", border.code))) {
-            tile->setPosition(LevelBoard::xyToBoxPos(border.c, border.r) -
-                              sugar::Vec2(17.5f, 17.5f));
-            bottomLayer_->addChild(tile, -5);
-        }
-    for (int x = 0; x < LevelBoard::kSize; ++x)
-        for (int y = 0; y < LevelBoard::kSize; ++y)
-            if (const auto& piece = start.pieceAt(x, y))
-                addCandySprite(x, y, piece->type, piece->stateIndex);
-
-    // The used columns sit in the middle of the screen.
-    const float shift = start.centringShift(bottomLayer_->getContentSize().width);
-    setX(bottomLayer_, bottomLayer_->getPosition().x + shift);
-    for (sugar::Node* layer : {static_cast<sugar::Node*>(gameLayer_.get()),
-                               static_cast<sugar::Node*>(effectLayer_.get()),
-                               static_cast<sugar::Node*>(scoreLayer_.get())})
-        setX(layer, bottomLayer_->getPosition().x);
-    cursor_.attach(gameLayer_.get(), LevelBoard::kCellSize, LevelBoard::kSize, LevelBoard::kSize);
-    hover_.attach(gameLayer_.get(), LevelBoard::kCellSize, "share/score1.png", 15, 20, '0');
-}
-
-void GameScene::addCandySprite(int x, int y, int type, int stateIndex) {
-    if (board_[x][y]) return;
-    Candy* candy = Candy::create(type, stateIndex);
-    if (!candy) return;
-    candy->gridPos = sugar::Vec2(static_cast<float>(x), static_cast<float>(y));
-    candy->setPosition(LevelBoard::xyToBoxPos(x, y));
-    gameLayer_->addChild(candy);
-    board_[x][y] = candy;
-}
-
-Candy* GameScene::candyAt(int x, int y) const {
-    if (x < 0 || x >= LevelBoard::kSize || y < 0 || y >= LevelBoard::kSize) return nullptr;
-    return board_[x][y].get();
-}
-
-void GameScene::initScoreLabels() {
-    for (int x = 0; x < LevelBoard::kSize; ++x)
-        for (int y = 0; y < LevelBoard::kSize; ++y) {
-            if (!flow_->rules().board.isBoardCell(x, y)) continue;
-            sugar::DigitLabel* label =
-                sugar::DigitLabel::create("12", "share/score1.png", 15, 20, '0');
-            if (!label) continue;
-            label->setAnchorPoint(sugar::Vec2(0.5f, 0.5f));
-            label->setPosition(LevelBoard::xyToBoxPos(x, y));
-            label->setTag(Cell{x, y}.boardCode());
-            label->setVisible(false);
-            scoreLayer_->addChild(label);
-        }
 }
 
 void GameScene::initTargetShow() {
@@ -392,12 +274,7 @@ void GameScene::onEnter() {
 void GameScene::playObjectivesBanner() {
     const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
     // The board slides in from the right while the banner shows what to collect.
-    const sugar::Vec2 home = bottomLayer_->getPosition();
-    for (sugar::Node* layer : {static_cast<sugar::Node*>(bottomLayer_.get()),
-                               static_cast<sugar::Node*>(gameLayer_.get())}) {
-        setX(layer, 320 + home.x);
-        layer->runAction(sugar::MoveTo::create(kBannerMove, home));
-    }
+    board_.slideIn(kBannerMove);
     sugar::Sprite* banner = sugar::Sprite::create(kTargetBanner);
     if (!banner) {
         onShowIn(); // nothing to show: play begins at once
@@ -456,28 +333,12 @@ bool GameScene::isPaused() const {
     return false;
 }
 
-sugar::Vec2 GameScene::getSlotPos(int i) const {
-    const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
-    const sugar::Vec2 screenPoint(i * 60.0f + 100, screen.height - 30);
-    return gameLayer_->convertToNodeSpace(screenPoint);
-}
-
-sugar::Vec2 GameScene::cellScreenPos(int x, int y) const {
-    return gameLayer_->convertToWorldSpace(LevelBoard::xyToBoxPos(x, y));
-}
-
-bool GameScene::cellAt(const sugar::Vec2& screenPoint, int& x, int& y) const {
-    if (!bottomLayer_) return false;
-    return boardCellForTouch(screenPoint, bottomLayer_->getPosition(),
-                             bottomLayer_->getContentSize(), bottomLayer_->getScale(), x, y);
-}
-
 void GameScene::pointerHovered(const sugar::Vec2& at) {
     int x = 0, y = 0;
     std::vector<int> group;
     // Lit only where a tap would pop it.
     if (BoardHover::enabled() && isBuilt() && flow_->canTap() && powerups_.armedProp == 0 &&
-        cellAt(at, x, y))
+        board_.cellAt(at, x, y))
         group = findConnectedGems(flow_->rules().board, x, y);
     if (group.size() < 2) {
         hover_.hide();
@@ -493,8 +354,8 @@ void GameScene::pointerHovered(const sugar::Vec2& at) {
 bool GameScene::onTouchBegan(sugar::Touch* touch) {
     hover_.hide(); // the board is about to change under it
     // The piece under the touch's start is the one its end pops.
-    touchOnBoard_ = isBuilt() && cellAt(touch->getLocation(), touchX_, touchY_) &&
-                    board_[touchX_][touchY_] != nullptr;
+    touchOnBoard_ = isBuilt() && board_.cellAt(touch->getLocation(), touchX_, touchY_) &&
+                    board_.candyAt(touchX_, touchY_) != nullptr;
     if (!touchOnBoard_) return false;
     // A touch that used the armed powerup pops nothing when it is lifted.
     if (powerups_.armedProp != 0) touchOnBoard_ = !applyArmedPowerup(touchX_, touchY_);
@@ -543,9 +404,7 @@ void GameScene::step(float dt) {
     showPendingGuide();
     flow_->advance(dt);
     playEvents();
-    const Refill& refill = flow_->refill();
-    for (const Refill::Motion& m : refill.moving())
-        if (Candy* candy = board_[m.x][m.y].get()) candy->setPosition(refill.positionOf(m.x, m.y));
+    board_.follow(flow_->refill());
 }
 
 void GameScene::playEvents() {
@@ -554,7 +413,11 @@ void GameScene::playEvents() {
     for (const FlowEvent& e : events) {
         switch (e.kind) {
         case FlowEvent::Board:
-            playBoardEvent(e.play);
+        case FlowEvent::HintCancelled:
+        case FlowEvent::Hint:
+        case FlowEvent::AwardBall:
+        case FlowEvent::AwardChanged:
+            board_.play(e);
             break;
         case FlowEvent::MoveSpent:
             if (guide_) guide_->hide();
@@ -570,24 +433,11 @@ void GameScene::playEvents() {
         case FlowEvent::TurnEnded:
             GuideLayer::turnEnded(guide_);
             break;
-        case FlowEvent::HintCancelled:
-            cancelHint();
-            break;
-        case FlowEvent::Hint:
-            showHint(e.cells);
-            break;
         case FlowEvent::NoMatch:
             showNoMatchBanner();
             break;
         case FlowEvent::BonusBanner:
             changeToBonusMode();
-            break;
-        case FlowEvent::AwardBall:
-            flyAwardBall(e.x, e.y);
-            break;
-        case FlowEvent::AwardChanged:
-            playSound("sounds/drop.wav");
-            if (Candy* candy = board_[e.x][e.y].get()) candy->setType(e.type, e.stateIndex);
             break;
         case FlowEvent::Judged:
         case FlowEvent::Lost:
@@ -607,121 +457,6 @@ void GameScene::playEvents() {
     updateTargetShow();
 }
 
-void GameScene::playBoardEvent(const PlayEvent& e) {
-    switch (e.kind) {
-    case PlayEvent::Removed: {
-        sugar::RefPtr<Candy> candy = board_[e.x][e.y];
-        board_[e.x][e.y] = nullptr;
-        if (!candy) break;
-        if (e.slot >= 0) {
-            // A collected piece flies to its objective cell.
-            candy->runAction(
-                sugar::Sequence::create({sugar::MoveTo::create(kFlyToSlot, getSlotPos(e.slot)),
-                                         sugar::RemoveSelf::create()}));
-        } else {
-            candy->remove();
-        }
-        break;
-    }
-    case PlayEvent::Changed:
-        if (Candy* candy = board_[e.x][e.y].get()) candy->setType(e.type, e.stateIndex);
-        // Broken ice that counted: an ice icon flies to its objective cell.
-        if (e.slot >= 0)
-            if (Candy* ice = Candy::create(Candy::ICE, 0)) {
-                ice->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
-                scoreLayer_->addChild(ice);
-                ice->runAction(
-                    sugar::Sequence::create({sugar::MoveTo::create(kFlyToSlot, getSlotPos(e.slot)),
-                                             sugar::RemoveSelf::create()}));
-            }
-        break;
-    case PlayEvent::Added:
-        addCandySprite(e.x, e.y, e.type, e.stateIndex);
-        break;
-    case PlayEvent::ScorePop:
-        showScore(e.x, e.y, e.type, e.points);
-        break;
-    case PlayEvent::Particle:
-        if (e.name)
-            if (sugar::ParticleSystem* particle = sugar::ParticleSystem::create(e.name)) {
-                particle->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
-                effectLayer_->addChild(particle);
-            }
-        break;
-    case PlayEvent::Line:
-        showLine(e.x, e.y, e.rotation);
-        break;
-    case PlayEvent::Sound:
-        if (e.name) playSound(e.name);
-        break;
-    case PlayEvent::Spawned:
-        addCandySprite(e.x, e.y, e.type, e.stateIndex);
-        if (Candy* candy = board_[e.x][e.y].get())
-            candy->setPosition(sugar::Vec2((e.x + 0.5f) * LevelBoard::kCellSize,
-                                           (e.fromRow + 0.5f) * LevelBoard::kCellSize));
-        break;
-    case PlayEvent::Fall:
-        if (e.fromX != e.x || e.fromY != e.y) {
-            if (board_[e.x][e.y])
-                SUGAR_LOGE("passmode::GameScene: a piece falls onto (%d, %d), which still shows "
-                           "one",
-                           e.x, e.y);
-            board_[e.x][e.y] = board_[e.fromX][e.fromY];
-            board_[e.fromX][e.fromY] = nullptr;
-            if (Candy* candy = board_[e.x][e.y].get())
-                candy->gridPos = sugar::Vec2(static_cast<float>(e.x), static_cast<float>(e.y));
-        }
-        break;
-    case PlayEvent::Landed:
-        if (Candy* candy = board_[e.x][e.y].get())
-            candy->setPosition(LevelBoard::xyToBoxPos(e.x, e.y));
-        break;
-    case PlayEvent::TurnEnd:
-        break; // the level flow's
-    }
-}
-
-void GameScene::initAnimations() {
-    auto* frames = sugar::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile("ani/thunder.plist");
-    std::vector<sugar::SpriteFrame*> list;
-    for (int i = 1; i <= 3; ++i)
-        if (sugar::SpriteFrame* frame =
-                frames->getSpriteFrameByName(format("ani/thunder/thunder_%d.png", i)))
-            list.push_back(frame);
-    if (list.empty()) return;
-    sugar::AnimationCache::getInstance()->addAnimation(
-        sugar::Animation::createWithSpriteFrames(list, kThunderFrameSeconds), kThunderAnimation);
-}
-
-void GameScene::showLine(int x, int y, int rotation) {
-    sugar::Animation* thunder =
-        sugar::AnimationCache::getInstance()->getAnimation(kThunderAnimation);
-    sugar::Sprite* line = sugar::Sprite::create("ani/thunder/thunder_1.png");
-    if (!thunder || !line) return;
-    line->setPosition(LevelBoard::xyToBoxPos(x, y));
-    line->setRotation(static_cast<float>(rotation));
-    effectLayer_->addChild(line);
-    line->runAction(
-        sugar::Sequence::create({sugar::Animate::create(thunder), sugar::RemoveSelf::create()}));
-}
-
-void GameScene::showScore(int x, int y, int type, int points) {
-    const int colour = type < 1 ? 1 : (type > 6 ? 6 : type);
-    if (auto* label =
-            dynamic_cast<sugar::DigitLabel*>(scoreLayer_->getChildByTag(Cell{x, y}.boardCode()))) {
-        label->setAtlasFile(format("share/score%d.png", colour));
-        label->setString(format("%d", points));
-        label->stopAllActions();
-        label->setScale(0);
-        label->setOpacity(255);
-        label->setVisible(true);
-        label->runAction(sugar::Sequence::create(
-            {sugar::Spawn::create({sugar::FadeOut::create(1), sugar::ScaleTo::create(1, 1)}),
-             sugar::Hide::create()}));
-    }
-}
-
 void GameScene::changeToBonusMode() {
     playSound("sounds/achieve.wav");
     const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
@@ -735,44 +470,7 @@ void GameScene::changeToBonusMode() {
              sugar::FadeOut::create(0.5f), sugar::RemoveSelf::create()}));
     }
     // The board's outline sparkles until the level ends.
-    for (const BonusSparkle& s : bonusSparkles(flow_->rules().board))
-        if (sugar::ParticleSystem* sparkle = sugar::ParticleSystem::create(kBonusSparkle)) {
-            sparkle->setPositionSpread(s.spread);
-            sparkle->setPosition(s.position);
-            sparkle->setTag(kBonusSparkleTag);
-            bottomLayer_->addChild(sparkle, kBonusSparkleTag);
-        }
-}
-
-void GameScene::flyAwardBall(int x, int y) {
-    sugar::Sprite* ball = sugar::Sprite::create(kAwardBall);
-    if (!ball) return;
-    ball->setPosition(getSlotPos(0) - sugar::Vec2(kAwardBallStartLeft, 0));
-    effectLayer_->addChild(ball);
-    ball->runAction(sugar::Sequence::create(
-        {sugar::MoveTo::create(kAwardBallSeconds, LevelBoard::xyToBoxPos(x, y)),
-         sugar::RemoveSelf::create()}));
-}
-
-void GameScene::showHint(const std::vector<int>& cells) {
-    for (int code : cells)
-        if (Candy* candy = candyAt(codeX(code), codeY(code))) {
-            sugar::Action* fade = sugar::RepeatForever::create(sugar::Sequence::create(
-                {sugar::DelayTime::create(kHintDelay), sugar::FadeOut::create(kHintFade),
-                 sugar::FadeIn::create(kHintFade)}));
-            fade->setTag(kHintActionTag);
-            candy->runAction(fade);
-            promptCandies_.emplace_back(candy);
-        }
-}
-
-void GameScene::cancelHint() {
-    for (const auto& candy : promptCandies_) {
-        candy->stopActionByTag(kHintActionTag);
-        candy->setVisible(true);
-        candy->setOpacity(255);
-    }
-    promptCandies_.clear();
+    board_.showBonusSparkles(flow_->rules().board);
 }
 
 void GameScene::showNoMatchBanner() {

@@ -3,18 +3,18 @@
 // objectives shown, and the level end (finish banner, win, fail and out-of-moves dialogs).
 //
 // Loaded from "passmode/GameScene.ccbi". The rules and the turn order are the level's LevelFlow
-// over plain data; this class runs its clock, keeps one sprite per board piece and plays what it
-// reports.
+// over plain data; the board on screen is its BoardView; this class wires the layout, runs the
+// flow's clock and hands what it reports to the board view or plays it itself.
 //
 // `passmode::GameScene`: the adventure game screen ("passmode/GameScene.ccbi"). It builds the
-// level's `LevelBoard` from the map, draws the map in `bottomLayer` (start layer hidden, the
-// board's tile changes, border pieces, exit arrows) and one `Candy` per piece in `gameLayer`,
-// both centred and scaled by `LevelBoard::mapScale`, and keeps the level's `LevelFlow` (below).
-// A touch that starts and ends on the board is a tap (`tapCell`); a frame runs
-// `LevelFlow::advance` and plays what the flow reports: the board's events on its 9 × 9 sprite
-// array (docs/adventure-rules.md, moving pieces drawn at `Refill::positionOf`), the banners,
-// balls and sounds of bonus time, the hint (faded out and in after 5 s, every 6 s, until the
-// next pop), the "no match" banner, the finish bar and the result or out-of-moves dialog. The
+// level's `LevelBoard` from the map and has its `BoardView` draw it (the map in `bottomLayer`,
+// one `Candy` per piece in `gameLayer`, both centred and scaled by `LevelBoard::mapScale`), and
+// keeps the level's `LevelFlow` (below). A touch that starts and ends on the board is a tap
+// (`tapCell`); a frame runs `LevelFlow::advance` and plays what the flow reports: the board's
+// events, the hint (faded out and in after 5 s, every 6 s, until the next pop) and bonus time's
+// balls and changes on the board view; the moves, score and objectives, the banners and sounds
+// of bonus time, the "no match" banner, the finish bar and the result or out-of-moves dialog
+// here. The
 // screen times nothing of the turn itself. A tap pops only with a move left to spend; once bonus
 // time has begun (its banner over) the player's taps pop nothing: the moves left are the
 // awards'. The banners (objectives, bonus time with the sparkles of `bonusSparkles` around the
@@ -33,6 +33,7 @@
 #include "Classes/BoardCursor.h"
 #include "Classes/BoardHover.h"
 #include "Classes/PauseLayer.h"
+#include "Classes/passmode/BoardView.h"
 #include "Classes/passmode/GuideLayer.h"
 #include "Classes/passmode/LevelEnd.h"
 #include "Classes/passmode/LevelPlay.h"
@@ -72,8 +73,6 @@ class GameScene : public sugar::Layer,
                   public PauseLeaveHandler {
 public:
     static constexpr int kDialogZOrder = 200;
-    static constexpr int kEffectZOrder = 50;
-    static constexpr int kScoreZOrder = 60;
     static constexpr int kOverlayZOrder = 70;
     // The objectives banner: in, held, out; play begins when it has left.
     static constexpr float kBannerInDelay = LevelFlow::kBannerInDelay;
@@ -118,10 +117,6 @@ public:
 
     // A tap on cell (x, y): pops its group when play allows it. True when something popped.
     bool tapCell(int x, int y);
-    // The cell under a screen point; false off the board.
-    bool cellAt(const sugar::Vec2& screenPoint, int& x, int& y) const;
-    // The screen point of a cell's centre.
-    sugar::Vec2 cellScreenPos(int x, int y) const;
 
     // LevelPlay
     void addStep(int n) override;
@@ -140,21 +135,15 @@ public:
     // The snapshot the out-of-moves and quit dialogs read, refreshed.
     LevelState* getLevelState();
 
-    // Read by tests and the pause dialog.
-    const LevelProgress& progress() const { return flow_->progress(); }
-    const BoardRules& rules() const { return flow_->rules(); }
+    // What tests read: the level (its flow, with the rules, the progress and the hint; its row
+    // and objectives), the board on screen, and the screen's own widgets.
+    bool isBuilt() const { return flow_ != nullptr; }
+    const LevelFlow& flow() const { return *flow_; }
+    const BoardView& board() const { return board_; }
     const LevelItem* levelItem() const { return levelItem_.get(); }
     const Slots& slots() const { return slots_; }
-    // The group the hint blinks, empty when none is shown.
-    const std::vector<int>& hint() const { return flow_->search().hint; }
-    Candy* candyAt(int x, int y) const;
-    bool isBuilt() const { return flow_ != nullptr; }
     int armedProp() const { return powerups_.armedProp; }
     GuideLayer* guide() const { return guide_.get(); }
-    // A touch beginning on cell (x, y) while a powerup is armed; true when it was used.
-    bool applyArmedPowerup(int x, int y);
-    sugar::Node* bottomLayer() const { return bottomLayer_.get(); }
-    sugar::Node* gameLayer() const { return gameLayer_.get(); }
     sugar::Label* scoreLabel() const { return lbScore_.get(); }
     sugar::Label* leftStepLabel() const { return lbLeftStep_.get(); }
     sugar::Node* targetCells() const { return layerTargetFruit_.get(); }
@@ -162,10 +151,8 @@ public:
 
 private:
     bool buildLevel();
-    void placeBoard(sugar::TileMap* map);
-    void drawBoard(sugar::TileMap* map, const LevelBoard& start);
-    void addCandySprite(int x, int y, int type, int stateIndex);
-    void initScoreLabels();
+    // A touch beginning on cell (x, y) while a powerup is armed; true when it was used.
+    bool applyArmedPowerup(int x, int y);
     void initTargetShow();
     void updateTargetShow();
     void updateScore();
@@ -173,23 +160,14 @@ private:
     void showStepHint();
     void playObjectivesBanner();
     void onShowIn();
-    sugar::Vec2 getSlotPos(int i) const;
 
     // The level's clock and the sprites of moving pieces, every frame.
     void step(float dt);
-    // Plays and forgets what the level flow reports.
+    // Plays and forgets what the level flow reports: the board's events on the board view, the
+    // rest here.
     void playEvents();
-    void playBoardEvent(const PlayEvent& e);
-    void showScore(int x, int y, int type, int points);
-    // Registers the line sprites' animation.
-    void initAnimations();
-    void showLine(int x, int y, int rotation);
     // The bonus banner and the sparkles around the board; bonus time begins as the banner goes.
     void changeToBonusMode();
-    // The ball that flies from the objectives to a candy about to explode.
-    void flyAwardBall(int x, int y);
-    void showHint(const std::vector<int>& cells);
-    void cancelHint();
     void showNoMatchBanner();
     void playFinishBar(bool success);
     void stageWin();
@@ -204,31 +182,26 @@ private:
     void showPendingGuide();
 
     sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
-    sugar::RefPtr<sugar::Layer> bottomLayer_, gameLayer_, effectLayer_, scoreLayer_, overlayLayer_;
+    sugar::RefPtr<sugar::Layer> bottomLayer_, gameLayer_, overlayLayer_;
     BoardCursor cursor_;
     BoardHover hover_;
     sugar::RefPtr<sugar::Node> layerStars_, layerBottom_, layerTargetFruit_;
     sugar::RefPtr<sugar::Label> lbScore_, lbLeftStep_, lbLeftStepTitle_, lbCoins_;
     sugar::RefPtr<sugar::Sprite> spriteProgressStub_;
     sugar::RefPtr<sugar::BarProgress> progressBar_;
-    sugar::RefPtr<sugar::TileMap> tileMap_;
     sugar::RefPtr<LevelItem> levelItem_;
     Slots slots_;
     std::vector<int> colours_;
     std::unique_ptr<LevelFlow> flow_;
     std::unique_ptr<LevelState> levelState_;
+    BoardView board_;
     PowerupBar powerups_{this};
     sugar::RefPtr<GuideLayer> guide_;
-    // The sprite of each board piece; the candies are children of gameLayer.
-    sugar::RefPtr<Candy> board_[LevelBoard::kSize][LevelBoard::kSize];
-    float mapScale_ = 1;
     bool entered_ = false;
     bool touchOnBoard_ = false;
     int touchX_ = 0, touchY_ = 0;
     bool stepHintShown_ = false;
     bool guidePending_ = false;
-    // The candies of the hint, fading out and in.
-    std::vector<sugar::RefPtr<Candy>> promptCandies_;
 };
 
 class GameSceneLoader : public sugar::NodeLoaderFor<GameScene> {

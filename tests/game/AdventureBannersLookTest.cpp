@@ -40,7 +40,7 @@ protected:
         return g;
     }
     void untilJudged(GameScene* g) {
-        for (int frame = 0; frame < 30 * 60 && !g->progress().poping; ++frame) frames(1);
+        for (int frame = 0; frame < 30 * 60 && !g->flow().progress().poping; ++frame) frames(1);
     }
 };
 
@@ -65,7 +65,7 @@ TEST_F(AdventureBannersLookTest, BannersStandWholeOverTheBoard) {
         {"bonus",
          [this] {
              GameScene* g = objectiveMet();
-             for (int f = 0; f < 180 && !g->progress().isBonusIntroStarted; ++f) frames(1);
+             for (int f = 0; f < 180 && !g->flow().progress().isBonusIntroStarted; ++f) frames(1);
              frames(50);
          },
          {0, 0},

@@ -81,24 +81,24 @@ TEST_F(AdventureBannersTest, BonusTimeOutlinesTheBoardAndFliesABallToEachExplodi
     EXPECT_EQ(seen("passmode_images/bg_game_target.png"), 1);
     tapCellOnScreen(g, 0, 8);
     ASSERT_TRUE(isTargetFinished(g->slots()));
-    EXPECT_EQ(g->progress().leftStep, 4);
+    EXPECT_EQ(g->flow().progress().leftStep, 4);
 
     // The turn end announces bonus time.
-    play(3 * 60, [&] { return g->progress().isBonusIntroStarted; });
-    ASSERT_TRUE(g->progress().isBonusIntroStarted);
+    play(3 * 60, [&] { return g->flow().progress().isBonusIntroStarted; });
+    ASSERT_TRUE(g->flow().progress().isBonusIntroStarted);
     frames(1);
     EXPECT_EQ(played("sounds/achieve.wav"), 1);
     EXPECT_EQ(seen("text/guoguan.png"), 1);
-    const auto outline = bonusSparkles(g->rules().board);
+    const auto outline = bonusSparkles(g->flow().rules().board);
     EXPECT_EQ(outline.size(), 20u); // five columns and five rows, two each
-    EXPECT_EQ(childrenTagged(g->bottomLayer(), -25), static_cast<int>(outline.size()));
+    EXPECT_EQ(childrenTagged(g->board().bottomLayer(), -25), static_cast<int>(outline.size()));
 
     // Play is not locked during the banner: the pair of 2s pops and costs a move.
-    EXPECT_FALSE(g->progress().isBonusTime);
-    const int score = g->rules().score;
+    EXPECT_FALSE(g->flow().progress().isBonusTime);
+    const int score = g->flow().rules().score;
     tapCellOnScreen(g, 0, 6);
-    EXPECT_GT(g->rules().score, score);
-    EXPECT_EQ(g->progress().leftStep, 3);
+    EXPECT_GT(g->flow().rules().score, score);
+    EXPECT_EQ(g->flow().progress().leftStep, 3);
 
     // The three moves left become three exploding candies, each announced by a ball and a
     // drop as it turns; then the level is won, with the sparkles still there.
@@ -107,11 +107,11 @@ TEST_F(AdventureBannersTest, BonusTimeOutlinesTheBoardAndFliesABallToEachExplodi
     // The win dialog shows the score just made.
     frames(30);
     EXPECT_EQ(labelNamed(dialog<GameWinLayer>(), "lbScore"),
-              "Score " + std::to_string(g->progress().totalScore));
+              "Score " + std::to_string(g->flow().progress().totalScore));
     EXPECT_EQ(seen("passmode_images/jiaobiao.png"), 3);
     EXPECT_EQ(played("sounds/drop.wav"), 3);
-    EXPECT_EQ(g->progress().leftStep, 0);
-    EXPECT_EQ(childrenTagged(g->bottomLayer(), -25), static_cast<int>(outline.size()));
+    EXPECT_EQ(g->flow().progress().leftStep, 0);
+    EXPECT_EQ(childrenTagged(g->board().bottomLayer(), -25), static_cast<int>(outline.size()));
     // The finish banner said so on its way.
     EXPECT_EQ(seen("images/bg_stage_pass.png"), 1);
     EXPECT_EQ(seen("text/finish-stage.png"), 1);
@@ -126,12 +126,12 @@ TEST_F(AdventureBannersTest, ABoardWithNoMoveIsShuffledUnderTheNoMatchBanner) {
     ASSERT_TRUE(g && g->isBuilt());
     play(kIntroFrames, [] { return false; });
     EXPECT_EQ(seen("text/text_no_match.png"), 1);
-    EXPECT_TRUE(g->hint().empty());
+    EXPECT_TRUE(g->flow().search().hint.empty());
     // Half a second in, a second held, half a second out; then the colours are new.
     playFor(2 * 60 + 5);
-    EXPECT_FALSE(g->hint().empty());
+    EXPECT_FALSE(g->flow().search().hint.empty());
     EXPECT_EQ(seen("text/text_no_match.png"), 1);
-    EXPECT_EQ(g->progress().leftStep, level.moves);
+    EXPECT_EQ(g->flow().progress().leftStep, level.moves);
 }
 
 TEST_F(AdventureBannersTest, FiveShufflesInARowWithoutAMoveLoseTheLevel) {
@@ -150,7 +150,7 @@ TEST_F(AdventureBannersTest, FiveShufflesInARowWithoutAMoveLoseTheLevel) {
     const std::vector<std::string> ids = events();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "game_finish_fail"), 0);
     EXPECT_EQ(recorder->callsNamed("onMissionFailed").size(), 1u);
-    EXPECT_EQ(g->progress().leftStep, level.moves);
+    EXPECT_EQ(g->flow().progress().leftStep, level.moves);
 }
 
 } // namespace

@@ -94,7 +94,7 @@ protected:
                 if (auto* typed = dynamic_cast<T*>(child)) return typed;
         return nullptr;
     }
-    void tapCellOnScreen(GameScene* g, int x, int y) { tap(g->cellScreenPos(x, y)); }
+    void tapCellOnScreen(GameScene* g, int x, int y) { tap(g->board().cellScreenPos(x, y)); }
     // A headless screen of 320 points by `heightPoints`, drawn at twice that in pixels; the
     // fixture's TearDown takes it down again.
     void screen(int heightPoints) {
@@ -140,7 +140,7 @@ protected:
     static bool settled(const GameScene* g) {
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y)
-                if (g->rules().isMoving(x, y)) return false;
+                if (g->flow().rules().isMoving(x, y)) return false;
         return true;
     }
     // Every piece of the rules' board has its sprite, of its type, resting on its cell, and
@@ -149,14 +149,14 @@ protected:
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-                const auto& piece = g->rules().board.pieceAt(x, y);
-                Candy* candy = g->candyAt(x, y);
+                const auto& piece = g->flow().rules().board.pieceAt(x, y);
+                Candy* candy = g->board().candyAt(x, y);
                 ASSERT_EQ(piece.has_value(), candy != nullptr);
                 if (!piece) continue;
                 EXPECT_EQ(candy->type, piece->type);
                 EXPECT_EQ(candy->stateIndex, piece->stateIndex);
                 EXPECT_EQ(candy->getPosition(), LevelBoard::xyToBoxPos(x, y));
-                EXPECT_EQ(candy->getParent(), g->gameLayer());
+                EXPECT_EQ(candy->getParent(), g->board().gameLayer());
             }
     }
     static std::string text(sugar::Node* node) {
@@ -171,8 +171,9 @@ protected:
         for (int frame = 0; frame < 60 * 600; ++frame) {
             if (dialog<GameWinLayer>() || dialog<GameFailLayer>() || dialog<GameBackLayer>())
                 return;
-            if (g->progress().acceptsTaps() && !g->progress().isBonusIntroStarted && settled(g)) {
-                std::vector<int> group = largestGroup(g->rules(), smallest);
+            if (g->flow().progress().acceptsTaps() && !g->flow().progress().isBonusIntroStarted &&
+                settled(g)) {
+                std::vector<int> group = largestGroup(g->flow().rules(), smallest);
                 if (!group.empty()) {
                     tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
                     continue;

@@ -21,7 +21,7 @@ TEST_F(AdventureGameSceneTest, StartingLevelOneBuildsItsBoard) {
     expectSpritesMirrorTheBoard(g);
     int pieces = 0;
     for (int x = 0; x < 9; ++x)
-        for (int y = 0; y < 9; ++y) pieces += g->candyAt(x, y) != nullptr;
+        for (int y = 0; y < 9; ++y) pieces += g->board().candyAt(x, y) != nullptr;
     EXPECT_GT(pieces, 40);
 
     // Level 1 collects one kind of candy: one objective cell shows, the other three do not.
@@ -34,7 +34,7 @@ TEST_F(AdventureGameSceneTest, StartingLevelOneBuildsItsBoard) {
 
     // A cell's screen point leads back to that cell.
     int x = -1, y = -1;
-    ASSERT_TRUE(g->cellAt(g->cellScreenPos(4, 2), x, y));
+    ASSERT_TRUE(g->board().cellAt(g->board().cellScreenPos(4, 2), x, y));
     EXPECT_EQ(x, 4);
     EXPECT_EQ(y, 2);
 }
@@ -42,41 +42,42 @@ TEST_F(AdventureGameSceneTest, StartingLevelOneBuildsItsBoard) {
 TEST_F(AdventureGameSceneTest, ATapPopsAGroupAndTheCountersFollow) {
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());
-    std::vector<int> group = largestGroup(g->rules());
+    std::vector<int> group = largestGroup(g->flow().rules());
     ASSERT_FALSE(group.empty());
     const int gx = codeX(group[0]), gy = codeY(group[0]);
 
     // While the objectives banner is up, taps do nothing.
     tapCellOnScreen(g, gx, gy);
-    EXPECT_EQ(g->progress().leftStep, g->levelItem()->move);
-    EXPECT_EQ(g->rules().score, 0);
+    EXPECT_EQ(g->flow().progress().leftStep, g->levelItem()->move);
+    EXPECT_EQ(g->flow().rules().score, 0);
 
     frames(kIntroFrames);
-    ASSERT_TRUE(g->progress().acceptsTaps());
+    ASSERT_TRUE(g->flow().progress().acceptsTaps());
     tapCellOnScreen(g, gx, gy);
     EXPECT_EQ(text(g->leftStepLabel()), std::to_string(g->levelItem()->move - 1));
-    EXPECT_TRUE(g->progress().isFirstMoved);
+    EXPECT_TRUE(g->flow().progress().isFirstMoved);
     EXPECT_EQ(data()->getLifeCount(), 4); // the newest level's first move costs a life
     const int points = 30 * static_cast<int>(group.size() * group.size());
-    EXPECT_GE(g->progress().totalScore, points);
-    EXPECT_EQ(text(g->scoreLabel()), std::to_string(g->progress().totalScore));
+    EXPECT_GE(g->flow().progress().totalScore, points);
+    EXPECT_EQ(text(g->scoreLabel()), std::to_string(g->flow().progress().totalScore));
 
     // The refill runs on: after two seconds the board rests and the sprites match it.
     frames(120);
     EXPECT_TRUE(settled(g));
     expectSpritesMirrorTheBoard(g);
-    EXPECT_EQ(g->progress().totalScore, g->rules().score);
+    EXPECT_EQ(g->flow().progress().totalScore, g->flow().rules().score);
     EXPECT_EQ(text(g->targetCells()->getChildByTag(0)->getChildByTag(0)),
               targetProgressText(*g->slots()[0]));
 
     // A lone candy is not a move.
     for (int x = 0; x < 9; ++x)
         for (int y = 0; y < 9; ++y) {
-            const int type = g->rules().getCandyType(x, y);
-            if (type < 1 || type > 6 || findConnectedGems(g->rules().board, x, y).size() != 1)
+            const int type = g->flow().rules().getCandyType(x, y);
+            if (type < 1 || type > 6 ||
+                findConnectedGems(g->flow().rules().board, x, y).size() != 1)
                 continue;
             tapCellOnScreen(g, x, y);
-            EXPECT_EQ(g->progress().leftStep, g->levelItem()->move - 1);
+            EXPECT_EQ(g->flow().progress().leftStep, g->levelItem()->move - 1);
             return;
         }
 }
@@ -85,24 +86,24 @@ TEST_F(AdventureGameSceneTest, ATouchPopsThePieceWhereItBegan) {
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());
     frames(kIntroFrames);
-    std::vector<int> group = largestGroup(g->rules());
+    std::vector<int> group = largestGroup(g->flow().rules());
     ASSERT_FALSE(group.empty());
-    const sugar::Vec2 onGroup = g->cellScreenPos(codeX(group[0]), codeY(group[0]));
+    const sugar::Vec2 onGroup = g->board().cellScreenPos(codeX(group[0]), codeY(group[0]));
     const sugar::Vec2 offBoard(160, 20); // the powerup bar below the board
 
     // Begun off the board and lifted on the group: nothing.
     director()->getInputRouter()->touchDown(0, offBoard);
     director()->getInputRouter()->touchUp(0, onGroup);
     frames(1);
-    EXPECT_EQ(g->progress().leftStep, g->levelItem()->move);
+    EXPECT_EQ(g->flow().progress().leftStep, g->levelItem()->move);
 
     // Begun on the group and lifted anywhere: that group pops.
     director()->getInputRouter()->touchDown(0, onGroup);
     director()->getInputRouter()->touchMove(0, offBoard);
     director()->getInputRouter()->touchUp(0, offBoard);
     frames(1);
-    EXPECT_EQ(g->progress().leftStep, g->levelItem()->move - 1);
-    EXPECT_GE(g->rules().score, 30 * static_cast<int>(group.size() * group.size()));
+    EXPECT_EQ(g->flow().progress().leftStep, g->levelItem()->move - 1);
+    EXPECT_GE(g->flow().rules().score, 30 * static_cast<int>(group.size() * group.size()));
 }
 
 TEST_F(AdventureGameSceneTest, TheGuideOfAGuidedLevelComesUpWhenTheBannerHasGone) {
@@ -128,15 +129,15 @@ TEST_F(AdventureGameSceneTest, AnArmedBombTurnsTheTouchedCandyIntoItsSpecialForN
     int cx = -1, cy = -1;
     for (int x = 0; x < 9 && cx < 0; ++x)
         for (int y = 0; y < 9 && cx < 0; ++y)
-            if (const auto& p = g->rules().board.pieceAt(x, y))
+            if (const auto& p = g->flow().rules().board.pieceAt(x, y))
                 if (p->type >= 1 && p->type <= 6 && p->stateIndex == 0) cx = x, cy = y;
     ASSERT_GE(cx, 0);
-    const int moves = g->progress().leftStep;
+    const int moves = g->flow().progress().leftStep;
     tapCellOnScreen(g, cx, cy);
     EXPECT_EQ(g->armedProp(), 0);
-    EXPECT_EQ(g->rules().board.pieceAt(cx, cy)->type, Candy::POWER_BZ);
-    EXPECT_EQ(g->candyAt(cx, cy)->type, Candy::POWER_BZ);
-    EXPECT_EQ(g->progress().leftStep, moves);
+    EXPECT_EQ(g->flow().rules().board.pieceAt(cx, cy)->type, Candy::POWER_BZ);
+    EXPECT_EQ(g->board().candyAt(cx, cy)->type, Candy::POWER_BZ);
+    EXPECT_EQ(g->flow().progress().leftStep, moves);
 }
 
 TEST_F(AdventureGameSceneTest, PowerupSlotsShowTheirLevelsLocksAndStockAndAnEmptyOneOpensTheShop) {
@@ -162,15 +163,15 @@ TEST_F(AdventureGameSceneTest, TheHintFadesOutAndInAfterFiveQuietSecondsAndATapC
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());
     frames(kIntroFrames);
-    ASSERT_GE(g->hint().size(), 2u);
-    const std::vector<int> hint = g->hint();
+    ASSERT_GE(g->flow().search().hint.size(), 2u);
+    const std::vector<int> hint = g->flow().search().hint;
     // The opacities the hint's candies show over the next `n` frames; a hidden one fails.
     auto opacities = [&](int n) {
         std::vector<int> seen;
         for (int i = 0; i < n; ++i) {
             frames(1);
             for (int code : hint)
-                if (Candy* c = g->candyAt(codeX(code), codeY(code))) {
+                if (Candy* c = g->board().candyAt(codeX(code), codeY(code))) {
                     EXPECT_TRUE(c->isVisible());
                     seen.push_back(c->getOpacity());
                 }
@@ -193,17 +194,17 @@ TEST_F(AdventureGameSceneTest, TheHintFadesOutAndInAfterFiveQuietSecondsAndATapC
     std::vector<int> other;
     for (int x = 0; x < 9 && other.empty(); ++x)
         for (int y = 0; y < 9 && other.empty(); ++y) {
-            std::vector<int> group = findConnectedGems(g->rules().board, x, y);
+            std::vector<int> group = findConnectedGems(g->flow().rules().board, x, y);
             if (group.size() >= 2 && std::find(group.begin(), group.end(), hint[0]) == group.end())
                 other = group;
         }
     ASSERT_FALSE(other.empty());
     tapCellOnScreen(g, codeX(other[0]), codeY(other[0]));
-    EXPECT_TRUE(g->hint().empty());
+    EXPECT_TRUE(g->flow().search().hint.empty());
     for (int frame = 0; frame < 3 * 60; ++frame, frames(1))
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
-                Candy* c = g->candyAt(x, y);
+                Candy* c = g->board().candyAt(x, y);
                 ASSERT_TRUE(!c || (c->isVisible() && c->getOpacity() == 255))
                     << x << "," << y << " at frame " << frame;
             }
@@ -218,7 +219,7 @@ TEST_F(AdventureGameSceneTest, AnEarlyLevelPlayedToItsEndOpensTheWinOrFailDialog
         const bool won = dialog<GameWinLayer>() != nullptr;
         EXPECT_TRUE(won || dialog<GameFailLayer>());
         EXPECT_EQ(dialog<GameBackLayer>(), nullptr);
-        EXPECT_EQ(g->progress().leftStep, 0);
+        EXPECT_EQ(g->flow().progress().leftStep, 0);
         EXPECT_EQ(won, isTargetFinished(g->slots()));
         // A win gives the newest level's life back; a loss keeps it spent.
         EXPECT_EQ(data()->getLifeCount(), won ? 5 : 4);
@@ -229,7 +230,7 @@ TEST_F(AdventureGameSceneTest, AnEarlyLevelPlayedToItsEndOpensTheWinOrFailDialog
         expectSpritesMirrorTheBoard(g);
         // The moves label sparkles from five moves left on.
         EXPECT_NE(g->leftStepLabel()->getChildByTag(1), nullptr);
-        EXPECT_EQ(text(g->scoreLabel()), std::to_string(g->progress().totalScore));
+        EXPECT_EQ(text(g->scoreLabel()), std::to_string(g->flow().progress().totalScore));
     }
 }
 
@@ -239,28 +240,28 @@ TEST_F(AdventureGameSceneTest, ObjectivesMetWithMovesLeftTheBonusSpendsThemAndTh
     frames(kIntroFrames);
     for (int move = 0; move < g->levelItem()->move && !isTargetFinished(g->slots()); ++move) {
         while (!settled(g)) frames(1);
-        std::vector<int> group = largestGroup(g->rules());
+        std::vector<int> group = largestGroup(g->flow().rules());
         ASSERT_FALSE(group.empty());
         tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
     }
     frames(180);
     ASSERT_TRUE(isTargetFinished(g->slots()));
-    const int left = g->progress().leftStep;
+    const int left = g->flow().progress().leftStep;
     if (left == 0) GTEST_SKIP() << "the objectives were met with the last move";
-    EXPECT_TRUE(g->progress().isBonusIntroStarted);
-    const int scoreAtGoal = g->progress().totalScore;
+    EXPECT_TRUE(g->flow().progress().isBonusIntroStarted);
+    const int scoreAtGoal = g->flow().progress().totalScore;
 
     // Once the bonus banner has gone the moves left are the bonus rounds': a tap spends none.
-    for (int frame = 0; frame < 3 * 60 && !g->progress().isBonusTime; ++frame) frames(1);
-    ASSERT_TRUE(g->progress().isBonusTime);
-    std::vector<int> group = largestGroup(g->rules());
+    for (int frame = 0; frame < 3 * 60 && !g->flow().progress().isBonusTime; ++frame) frames(1);
+    ASSERT_TRUE(g->flow().progress().isBonusTime);
+    std::vector<int> group = largestGroup(g->flow().rules());
     ASSERT_FALSE(group.empty());
     EXPECT_FALSE(g->tapCell(codeX(group[0]), codeY(group[0])));
 
     for (int frame = 0; frame < 60 * 60 && !dialog<GameWinLayer>(); ++frame) frames(1);
     EXPECT_NE(dialog<GameWinLayer>(), nullptr);
-    EXPECT_EQ(g->progress().leftStep, 0);
-    EXPECT_GT(g->progress().totalScore, scoreAtGoal);
+    EXPECT_EQ(g->flow().progress().leftStep, 0);
+    EXPECT_GT(g->flow().progress().totalScore, scoreAtGoal);
     EXPECT_EQ(text(g->leftStepLabel()), "0");
 }
 
@@ -288,11 +289,11 @@ TEST_F(AdventureGameSceneTest, ALaterLevelOutOfMovesOffersMoreMovesAndTheyPlayOn
     GameBackLayer* offer = dialog<GameBackLayer>();
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->mode(), GameBackLayer::kModeNoMoves);
-    EXPECT_EQ(offer->levelState()->score, g->progress().totalScore);
-    EXPECT_FALSE(g->progress().acceptsTaps());
+    EXPECT_EQ(offer->levelState()->score, g->flow().progress().totalScore);
+    EXPECT_FALSE(g->flow().progress().acceptsTaps());
     g->addStep(GameBackLayer::kExtraMoves);
     EXPECT_EQ(text(g->leftStepLabel()), "5");
-    EXPECT_TRUE(g->progress().acceptsTaps());
+    EXPECT_TRUE(g->flow().progress().acceptsTaps());
 }
 
 TEST_F(AdventureGameSceneTest, GivingUpPlaysTheFailBannerThenOneFailDialog) {
@@ -302,7 +303,7 @@ TEST_F(AdventureGameSceneTest, GivingUpPlaysTheFailBannerThenOneFailDialog) {
     // Giving up from the out-of-moves dialog, asked twice.
     g->showFinishBar(false);
     g->showFinishBar(false);
-    EXPECT_FALSE(g->progress().acceptsTaps());
+    EXPECT_FALSE(g->flow().progress().acceptsTaps());
     frames(60);
     EXPECT_EQ(dialog<GameFailLayer>(), nullptr); // the banner is still up
     frames(3 * 60);
@@ -328,7 +329,7 @@ TEST_F(AdventureGameSceneTest, LeavingAfterTheFirstMoveAsksFirst) {
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());
     frames(kIntroFrames);
-    std::vector<int> group = largestGroup(g->rules());
+    std::vector<int> group = largestGroup(g->flow().rules());
     ASSERT_FALSE(group.empty());
     tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
     g->onBack();

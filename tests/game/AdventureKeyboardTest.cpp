@@ -51,18 +51,18 @@ TEST_F(AdventureKeyboardTest, TheArrowsLeadTheCursorToAGroupAndEnterPopsIt) {
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());
     frames(kIntroFrames);
-    ASSERT_TRUE(g->progress().acceptsTaps());
-    const std::vector<int> group = largestGroup(g->rules());
+    ASSERT_TRUE(g->flow().progress().acceptsTaps());
+    const std::vector<int> group = largestGroup(g->flow().rules());
     ASSERT_FALSE(group.empty());
     const int x = codeX(group[0]), y = codeY(group[0]);
     cursorTo(g, x, y);
     ASSERT_EQ(g->boardCursor().column(), x);
     ASSERT_EQ(g->boardCursor().row(), y);
-    EXPECT_EQ(g->boardCursor().cellCentre(), g->cellScreenPos(x, y));
+    EXPECT_EQ(g->boardCursor().cellCentre(), g->board().cellScreenPos(x, y));
     key(SDLK_RETURN);
-    EXPECT_EQ(g->progress().leftStep, g->levelItem()->move - 1);
+    EXPECT_EQ(g->flow().progress().leftStep, g->levelItem()->move - 1);
     const int n = static_cast<int>(group.size());
-    EXPECT_GE(g->rules().score, groupPopScore(n));
+    EXPECT_GE(g->flow().rules().score, groupPopScore(n));
     // Hemmed in at the edges.
     for (int i = 0; i < 12; ++i) key(SDLK_RIGHT);
     for (int i = 0; i < 12; ++i) key(SDLK_UP);
@@ -99,8 +99,9 @@ TEST_F(AdventureKeyboardTest, AWholeLevelIsPlayedFromTheMainMenuWithKeysAlone) {
     int pops = 0;
     for (int frame = 0; frame < 60 * 600; ++frame) {
         if (dialog<GameWinLayer>() || dialog<GameFailLayer>()) break;
-        if (g->progress().acceptsTaps() && !g->progress().isBonusIntroStarted && settled(g)) {
-            const std::vector<int> group = largestGroup(g->rules());
+        if (g->flow().progress().acceptsTaps() && !g->flow().progress().isBonusIntroStarted &&
+            settled(g)) {
+            const std::vector<int> group = largestGroup(g->flow().rules());
             if (!group.empty()) {
                 cursorTo(g, codeX(group[0]), codeY(group[0]));
                 key(SDLK_RETURN);

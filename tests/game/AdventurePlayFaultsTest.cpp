@@ -17,7 +17,7 @@ protected:
         level.target = "1,20"; // not met by these moves
         return level;
     }
-    int colourAt(GameScene* g, int x, int y) { return g->rules().getCandyType(x, y); }
+    int colourAt(GameScene* g, int x, int y) { return g->flow().rules().getCandyType(x, y); }
 };
 
 TEST_F(AdventurePlayFaultsTest, ATapWithNoMoveLeftToSpendPopsNothing) {
@@ -35,23 +35,23 @@ TEST_F(AdventurePlayFaultsTest, ATapWithNoMoveLeftToSpendPopsNothing) {
         frames(kIntroFrames);
         const int secondColour = colourAt(g, c.sx, c.sy);
         tapCellOnScreen(g, c.fx, c.fy);
-        ASSERT_GT(g->rules().score, 0);
-        const int score = g->rules().score;
+        ASSERT_GT(g->flow().rules().score, 0);
+        const int score = g->flow().rules().score;
         tapCellOnScreen(g, c.sx, c.sy);
         EXPECT_EQ(colourAt(g, c.sx, c.sy), secondColour);
-        EXPECT_EQ(g->rules().score, score);
+        EXPECT_EQ(g->flow().rules().score, score);
         // Taps while the board settles pop nothing either, and the level waits for its
         // judgement: the out-of-moves offer, with the one move spent.
         for (int frame = 0; frame < 5 * 60 && !dialog<GameBackLayer>(); ++frame) {
-            std::vector<int> group = largestGroup(g->rules());
+            std::vector<int> group = largestGroup(g->flow().rules());
             if (!group.empty())
                 tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
             else
                 frames(1);
         }
-        EXPECT_EQ(g->rules().score, score);
-        EXPECT_EQ(g->progress().leftStep, 0);
-        EXPECT_EQ(g->progress().usedStep, 1);
+        EXPECT_EQ(g->flow().rules().score, score);
+        EXPECT_EQ(g->flow().progress().leftStep, 0);
+        EXPECT_EQ(g->flow().progress().usedStep, 1);
         ASSERT_NE(dialog<GameBackLayer>(), nullptr);
         EXPECT_EQ(dialog<GameBackLayer>()->mode(), GameBackLayer::kModeNoMoves);
     }
@@ -100,8 +100,8 @@ TEST_F(AdventurePlayFaultsTest, BackOverAJudgedLevelIsIgnoredAndItsPauseLeavesWi
     GameScene* g = winAndPause();
     ASSERT_TRUE(g && g->isBuilt());
     ASSERT_NE(dialog<PauseLayer>(), nullptr);
-    for (int frame = 0; frame < 5 * 60 && !g->progress().poping; ++frame) frames(1);
-    ASSERT_TRUE(g->progress().poping);
+    for (int frame = 0; frame < 5 * 60 && !g->flow().progress().poping; ++frame) frames(1);
+    ASSERT_TRUE(g->flow().progress().poping);
     recorder->clear();
     pressButton(dialog<PauseLayer>(), PauseLayer::kTagLeave);
     frames(1);
@@ -125,7 +125,7 @@ TEST_F(AdventurePlayFaultsTest, BackOverAJudgedLevelIsIgnoredAndItsPauseLeavesWi
     g = startFixture(stuck);
     for (int frame = 0; frame < 20 * 60 && !dialog<GameFailLayer>(); ++frame) {
         frames(1);
-        if (g->progress().poping) {
+        if (g->flow().progress().poping) {
             director()->getInputRouter()->backKey();
             frames(1);
             ASSERT_EQ(dialog<PauseLayer>(), nullptr);

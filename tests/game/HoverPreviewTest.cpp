@@ -151,9 +151,9 @@ TEST_F(HoverPreviewTest, AFingerNeverPreviewsAndStillPopsWhereItTouches) {
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());
     frames(kIntroFrames);
-    const std::vector<int> group = largestGroup(g->rules());
+    const std::vector<int> group = largestGroup(g->flow().rules());
     ASSERT_FALSE(group.empty());
-    const sugar::Vec2 at = g->cellScreenPos(codeX(group[0]), codeY(group[0]));
+    const sugar::Vec2 at = g->board().cellScreenPos(codeX(group[0]), codeY(group[0]));
     SDL_Event e{};
     e.tfinger.fingerId = 1;
     e.tfinger.x = pixel(at).x / 640.0f;
@@ -165,7 +165,7 @@ TEST_F(HoverPreviewTest, AFingerNeverPreviewsAndStillPopsWhereItTouches) {
     push(e);
     e.type = SDL_FINGERUP;
     push(e);
-    EXPECT_EQ(g->progress().leftStep, g->levelItem()->move - 1);
+    EXPECT_EQ(g->flow().progress().leftStep, g->levelItem()->move - 1);
     EXPECT_FALSE(g->boardHover().isShown());
 }
 
@@ -181,10 +181,10 @@ TEST_F(HoverPreviewTest, TheAdventureBoardShowsThePointsAndTheSpecialTheGroupWou
     GameScene* g = startFixture(level);
     ASSERT_TRUE(g && g->isBuilt());
     const BoardHover& hover = g->boardHover();
-    mouseMove(g->cellScreenPos(0, 8));
+    mouseMove(g->board().cellScreenPos(0, 8));
     EXPECT_FALSE(hover.isShown()) << "no preview while taps are not yet taken";
     frames(kIntroFrames);
-    ASSERT_TRUE(g->progress().acceptsTaps());
+    ASSERT_TRUE(g->flow().progress().acceptsTaps());
 
     struct Case {
         int x, y;
@@ -194,11 +194,11 @@ TEST_F(HoverPreviewTest, TheAdventureBoardShowsThePointsAndTheSpecialTheGroupWou
     for (const Case& c :
          {Case{0, 8, 2, 0}, Case{2, 6, 5, Candy::POWER_S}, Case{7, 4, 8, Candy::POWER_BZ}}) {
         SCOPED_TRACE(c.n);
-        const std::vector<int> group = findConnectedGems(g->rules().board, c.x, c.y);
+        const std::vector<int> group = findConnectedGems(g->flow().rules().board, c.x, c.y);
         ASSERT_EQ(group.size(), c.n);
         Cells expected;
         for (int code : group) expected.emplace(codeX(code), codeY(code));
-        mouseMove(g->cellScreenPos(c.x, c.y));
+        mouseMove(g->board().cellScreenPos(c.x, c.y));
         ASSERT_TRUE(hover.isShown());
         EXPECT_EQ(shown(hover), expected);
         const int n = static_cast<int>(c.n);
@@ -208,12 +208,12 @@ TEST_F(HoverPreviewTest, TheAdventureBoardShowsThePointsAndTheSpecialTheGroupWou
     }
 
     // A click after hovering pops exactly what a tap pops.
-    const int before = g->rules().score;
-    click(g->cellScreenPos(7, 4));
+    const int before = g->flow().rules().score;
+    click(g->board().cellScreenPos(7, 4));
     EXPECT_FALSE(hover.isShown());
-    EXPECT_EQ(g->progress().leftStep, level.moves - 1);
-    EXPECT_GE(g->rules().score, before + groupPopScore(8));
-    EXPECT_EQ(g->rules().getCandyType(7, 4), Candy::POWER_BZ);
+    EXPECT_EQ(g->flow().progress().leftStep, level.moves - 1);
+    EXPECT_GE(g->flow().rules().score, before + groupPopScore(8));
+    EXPECT_EQ(g->flow().rules().getCandyType(7, 4), Candy::POWER_BZ);
 }
 
 } // namespace
