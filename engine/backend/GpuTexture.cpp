@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+
 namespace sugar {
 namespace {
 
@@ -16,16 +18,65 @@ SDL_Surface* loadArgb(const std::string& path) {
         SUGAR_LOGE("Texture: cannot read image %s: %s", path.c_str(), IMG_GetError());
         return nullptr;
     }
+    const Uint32 format = loaded->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888)
+        return loaded; // ABGR (a PNG with alpha) is turned round in place when it is uploaded
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!argb) SUGAR_LOGE("Texture: cannot convert image %s: %s", path.c_str(), SDL_GetError());
     return argb;
 }
 
+// Red and blue change places: ABGR8888 pixels become ARGB8888 ones, in the same memory (a
+// second copy of a large picture costs more in fresh pages than the swap).
+void swapRedAndBlue(SDL_Surface* surface) {
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                              size_t(y) * size_t(surface->pitch));
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        }
+    }
+}
+
+// The pixel size of a PNG file from its header, read without decoding it; false when the file
+// is not a whole PNG as far as its first and last bytes tell (decoded at once then, so a file
+// that is not an image or is cut short is refused when it is named, as before).
+bool pngSize(const std::string& path, int& width, int& height) {
+    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                               0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    static const unsigned char kEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    constexpr Uint32 kMaxSide = 1u << 14;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return false;
+    unsigned char head[24], tail[sizeof kEnd];
+    const bool read = SDL_RWread(file, head, sizeof head, 1) == 1 &&
+                      SDL_RWseek(file, -Sint64(sizeof tail), RW_SEEK_END) >= Sint64(sizeof head) &&
+                      SDL_RWread(file, tail, sizeof tail, 1) == 1;
+    SDL_RWclose(file);
+    if (!read || std::memcmp(head, kSignature, sizeof kSignature) != 0 ||
+        std::memcmp(tail, kEnd, sizeof kEnd) != 0)
+        return false;
+    auto big = [&](int at) {
+        return Uint32(head[at]) << 24 | Uint32(head[at + 1]) << 16 | Uint32(head[at + 2]) << 8 |
+               Uint32(head[at + 3]);
+    };
+    const Uint32 w = big(16), h = big(20);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 } // namespace
 
 bool GpuTexture::initWithFile(const std::string& path) {
     path_ = path;
+    // Pixels are decoded when the texture is first drawn: a screen names many pictures it does
+    // not show at once (pressed buttons, a dialog's other pages, glyph pages of the other
+    // language), and its first frame waits for every one decoded.
+    if (pngSize(path, width_, height_)) return true;
     pixels_ = loadArgb(path);
     if (!pixels_) return false;
     width_ = pixels_->w;
@@ -78,6 +129,8 @@ void GpuTexture::dropGpuCopy() {
 }
 
 bool GpuTexture::reload() {
+    // A picture never drawn has nothing to make again: it is still made on first use.
+    if (!texture_ && !pixels_ && !renderTarget_ && failedGeneration_ == 0) return true;
     dropGpuCopy();
     return upload();
 }
@@ -98,12 +151,26 @@ bool GpuTexture::upload() {
         texture_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      width_, height_);
     } else {
-        if (!pixels_ && !path_.empty()) pixels_ = loadArgb(path_);
+        if (!pixels_ && !path_.empty()) {
+            pixels_ = loadArgb(path_);
+            SUGAR_LOGD("Texture: decoded %s (%d x %d)", path_.c_str(), width_, height_);
+        }
         if (!pixels_) {
             failedGeneration_ = r->generation();
             return false;
         }
-        texture_ = SDL_CreateTextureFromSurface(r->sdl(), pixels_);
+        if (pixels_->format->format == SDL_PIXELFORMAT_ABGR8888) {
+            swapRedAndBlue(pixels_);
+            texture_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, pixels_->w, pixels_->h);
+            if (texture_ &&
+                SDL_UpdateTexture(texture_, nullptr, pixels_->pixels, pixels_->pitch) != 0) {
+                SDL_DestroyTexture(texture_);
+                texture_ = nullptr;
+            }
+        } else {
+            texture_ = SDL_CreateTextureFromSurface(r->sdl(), pixels_);
+        }
         if (!keepPixels_) {
             SDL_FreeSurface(pixels_);
             pixels_ = nullptr;

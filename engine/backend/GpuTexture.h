@@ -3,7 +3,10 @@
 //
 // The renderer's copy is made on first use and made again when the renderer changed (a lost
 // surface, a new backend): a texture from a file reads the file again, one from pixels keeps
-// them for that.
+// them for that. A whole PNG file is only measured when the texture is made (its header gives
+// the size, its last chunk tells it is not cut short); its pixels are decoded on first use, so
+// what a screen names but does not show yet costs nothing. A file whose pixels then turn out
+// broken is logged and draws nothing.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -19,7 +22,8 @@ namespace sugar {
 
 class GpuTexture : public Ref {
 public:
-    // Reads an image file (a real path); false and a logged error when it cannot.
+    // Takes an image file (a real path): a PNG is measured, other files decoded at once; false
+    // and a logged error when it is no image.
     bool initWithFile(const std::string& path);
     // From RGBA bytes (4 a pixel, rows from the top); the pixels are copied.
     bool initWithPixels(const uint8_t* rgba, int width, int height);
@@ -35,7 +39,10 @@ public:
     const std::string& getPath() const { return path_; }
     bool isRenderTarget() const { return renderTarget_; }
 
-    // Makes the renderer's copy again from the source; false (logged) when that fails.
+    // Whether the pixels have been decoded and handed to a renderer (false until first use).
+    bool isDecoded() const { return texture_ != nullptr || pixels_ != nullptr; }
+    // Makes the renderer's copy again from the source, if it had one; false (logged) when that
+    // fails. A picture never used stays waiting for its first use.
     bool reload();
     // The renderer's copy, made when missing; null without a renderer or when it fails.
     SDL_Texture* sdlTexture();

@@ -85,5 +85,50 @@ TEST_F(ImageFileTest, FilesThatAreNotImagesGiveNullAndNameTheFile) {
     EXPECT_EQ(TextureCache::getInstance()->count(), 0u);
 }
 
+TEST_F(ImageFileTest, APngIsDecodedWhenFirstDrawnNotWhenNamed) {
+    ASSERT_TRUE(twoColours().savePng(dir.path() + "/pic.png"));
+    Scene* scene = runScene();
+    Texture2D* texture = TextureCache::getInstance()->addImage("pic.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 24) << "the size comes from the header";
+    EXPECT_EQ(texture->getPixelsHigh(), 16);
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(40, 100);
+    sprite->setVisible(false);
+    scene->addChild(sprite);
+    picture();
+    TextureCache::getInstance()->reloadAllTextures(); // as after a lost surface
+    EXPECT_FALSE(texture->isDecoded()) << "named, sized, laid out, never shown";
+
+    sprite->setVisible(true);
+    Image shot = picture();
+    EXPECT_TRUE(texture->isDecoded());
+    EXPECT_PRED2(roughly, at(shot, 37, 100), (Color4B{250, 140, 20, 255}));
+    EXPECT_PRED2(roughly, at(shot, 43, 100), (Color4B{20, 160, 150, 255}));
+}
+
+TEST_F(ImageFileTest, APngBrokenInsideIsLoggedWhenFirstDrawnAndDrawsNothing) {
+    ASSERT_TRUE(twoColours().savePng(dir.path() + "/whole.png"));
+    std::ifstream in(dir.path() + "/whole.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), {});
+    // Its header and its end are whole; the pixel data between is not.
+    const size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (size_t i = data + 4; i < data + 16; ++i) png[i] = char(~png[i]);
+    dir.write("broken.png", png);
+    Scene* scene = runScene();
+    Texture2D* texture = TextureCache::getInstance()->addImage("broken.png");
+    ASSERT_NE(texture, nullptr);
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(40, 100);
+    scene->addChild(sprite);
+    logged.clear();
+    EXPECT_EQ(at(picture(), 37, 100), (Color4B{0, 0, 0, 255}));
+    EXPECT_TRUE(loggedContaining("broken.png"));
+    logged.clear();
+    picture();
+    EXPECT_FALSE(loggedContaining("broken.png")) << "logged once, not every frame";
+}
+
 } // namespace
 } // namespace sugar::test
