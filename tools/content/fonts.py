@@ -1,6 +1,7 @@
 """Bitmap fonts in the AngelCode text format (.fnt beside its page PNGs), sizes in pixels at
-twice the point size. The glyph set is printable ASCII plus every character of the Chinese
-texts, so new texts only need a re-run. Also copies the TTF files for system-font labels."""
+twice the point size. The glyph set is printable ASCII (page 0, NAME.png) plus every character
+of the Chinese texts (the pages after it, NAME_1.png ...), so new texts only need a re-run. Also
+copies the TTF files for system-font labels."""
 
 import os
 import shutil
@@ -27,8 +28,10 @@ FONTS = [
                                         shadow=(50, 6, 40, 120), shadow_dy=2)),
 ]
 
-def glyph_set():
-    return [chr(c) for c in range(0x20, 0x7F)] + texts.cjk_characters()
+def glyph_sets():
+    """Printable ASCII, then every other character of the Chinese texts: the first goes on page
+    0, so a game in English reads and decodes that page only."""
+    return [chr(c) for c in range(0x20, 0x7F)], texts.cjk_characters()
 
 
 def pow2(n):
@@ -38,39 +41,72 @@ def pow2(n):
     return p
 
 
+def pack_pages(sizes, page_w, page_h, padding=2):
+    """Shelf packing, tallest first, onto as many pages of one size as it takes; returns
+    (page, x, y) in input order and the number of pages."""
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
+    positions = [None] * len(sizes)
+    page, x, y, shelf = 0, padding, padding, 0
+    for i in order:
+        w, h = sizes[i]
+        if x + w + padding > page_w:
+            x, y, shelf = padding, y + shelf + padding, 0
+        if y + h + padding > page_h:
+            page, x, y, shelf = page + 1, padding, padding, 0
+        positions[i] = (page, x, y)
+        x += w + padding
+        shelf = max(shelf, h)
+    return positions, (page + 1 if sizes else 0)
+
+
 def make_font(name, style):
-    chars = glyph_set()
+    first, rest = glyph_sets()
+    chars = first + rest
     glyphs = [render(c, style) for c in chars]
     ascent, descent = line_metrics(style)
     pad = style.outline_width
     base = ascent + pad
     line_height = ascent + descent + 2 * pad + style.shadow_dy
     sizes = [g[0].size for g in glyphs]
-    # The narrower or wider page, whichever wastes less.
+    # Page 0 holds the first set: its size is the narrower or wider page that holds it with
+    # the least waste, and every further page has that size.
     layouts = []
-    for page_w in (1024, 2048):
-        positions, (_w, h) = pack(sizes, max_width=page_w)
-        layouts.append((page_w * pow2(h), page_w, pow2(h), positions))
-    _area, page_w, page_h, positions = min(layouts, key=lambda l: (l[0], l[1]))
-    page = Image.new("RGBA", (page_w, page_h))
+    for page_w in (512, 1024, 2048):
+        _positions, (_w, h) = pack(sizes[:len(first)], max_width=page_w)
+        layouts.append((page_w * pow2(h), page_w, pow2(h)))
+    _area, page_w, page_h = min(layouts)
+    positions, _count = pack_pages(sizes[:len(first)], page_w, page_h)
+    more, more_pages = pack_pages(sizes[len(first):], page_w, page_h)
+    positions += [(page + 1, x, y) for page, x, y in more]
+    page_count = 1 + more_pages
+    pages = [Image.new("RGBA", (page_w, page_h)) for _ in range(page_count)]
+    stem = os.path.basename(name)
+    files = [f"{stem}.png"] + [f"{stem}_{n}.png" for n in range(1, page_count)]
     lines = [
-        f'info face="{os.path.basename(name)}" size={style.size} bold=1 italic=0 charset="" unicode=1 '
+        f'info face="{stem}" size={style.size} bold=1 italic=0 charset="" unicode=1 '
         f'stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline={style.outline_width}',
-        f"common lineHeight={line_height} base={base} scaleW={page_w} scaleH={page_h} pages=1 packed=0",
-        f'page id=0 file="{os.path.basename(name)}.png"',
-        f"chars count={len(chars)}",
+        f"common lineHeight={line_height} base={base} scaleW={page_w} scaleH={page_h} "
+        f"pages={page_count} packed=0",
     ]
-    for ch, (im, left, top, advance), (x, y) in zip(chars, glyphs, positions):
+    lines += [f'page id={n} file="{file}"' for n, file in enumerate(files)]
+    lines.append(f"chars count={len(chars)}")
+    for ch, (im, left, top, advance), (page, x, y) in zip(chars, glyphs, positions):
         gw, gh = im.size
         if ch == " ":
             gw = gh = 0
         else:
-            page.alpha_composite(im, (x, y))
+            pages[page].alpha_composite(im, (x, y))
         lines.append(f"char id={ord(ch)} x={x} y={y} width={gw} height={gh} "
-                     f"xoffset={left} yoffset={base + top} xadvance={advance} page=0 chnl=15")
-    save_png(res(name + ".png"), page)
+                     f"xoffset={left} yoffset={base + top} xadvance={advance} page={page} "
+                     f"chnl=15")
+    folder = os.path.dirname(res(name))
+    for old in os.listdir(folder):
+        if old.startswith(stem + "_") and old.endswith(".png") and old not in files:
+            os.remove(os.path.join(folder, old))
+    for image, file in zip(pages, files):
+        save_png(os.path.join(folder, file), image)
     write_text(res(name + ".fnt"), "\n".join(lines) + "\n")
-    return len(chars), (page_w, page_h)
+    return len(chars), page_count, (page_w, page_h)
 
 
 LICENSES = """Fonts shipped with Wundo
@@ -102,8 +138,8 @@ def copy_ttfs():
 
 def main():
     for name, style in FONTS:
-        count, size = make_font(name, style)
-        print(f"fonts: {name}.fnt, {count} glyphs on a {size[0]}x{size[1]} page")
+        count, pages, size = make_font(name, style)
+        print(f"fonts: {name}.fnt, {count} glyphs on {pages} pages of {size[0]}x{size[1]}")
     copy_ttfs()
 
 
