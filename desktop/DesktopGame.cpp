@@ -114,7 +114,7 @@ int DesktopGame::start(std::string& error) {
                 "commands on standard input).";
         return 3;
     }
-    if (options_.headless && options_.script.empty()) {
+    if (options_.headless && options_.script.empty() && !options_.quitAfterFirstFrame) {
         error = "--headless needs a script: --script FILE, or --script - for standard input";
         return 2;
     }
@@ -164,9 +164,12 @@ int DesktopGame::start(std::string& error) {
     director->setBackdrop(kBackdrop);
     std::unique_ptr<sugar::Backend> backend;
     int width = options_.width, height = options_.height;
-    if (options_.headless)
-        backend = std::make_unique<sugar::HeadlessBackend>();
-    else {
+    if (options_.headless) {
+        auto surface = std::make_unique<sugar::HeadlessBackend>();
+        // The first frame is drawn as a window would draw it.
+        surface->setDrawEveryFrame(options_.quitAfterFirstFrame);
+        backend = std::move(surface);
+    } else {
         auto window = std::make_unique<sugar::SdlBackend>("Wundo");
         window->setIconFile(sugar::FileUtils::getInstance()->fullPathForFilename(kWindowIcon));
         // A lost graphics device is the desktop's re-created surface.
@@ -328,6 +331,21 @@ int DesktopGame::runWindow() {
     const int status = sugar::Director::getInstance()->runMainLoop();
     close();
     return status;
+}
+
+int DesktopGame::runToFirstFrame() {
+    // A scene that never draws (a first scene that failed to load, say) must not hang the run.
+    constexpr int kFrameLimit = 600;
+    sugar::Director* director = sugar::Director::getInstance();
+    sugar::MainQueue::adoptCurrentThread();
+    for (int i = 0; i < kFrameLimit && !ended() && director->getDrawnFrames() == 0; ++i) {
+        director->getBackend()->pollEvents();
+        director->stepFrame();
+    }
+    const bool drawn = director->getDrawnFrames() > 0;
+    if (!drawn) SUGAR_LOGE("desktop: no frame was drawn in %d frames", kFrameLimit);
+    close();
+    return drawn ? 0 : 1;
 }
 
 void DesktopGame::close() {

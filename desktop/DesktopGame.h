@@ -83,6 +83,10 @@ public:
     // The window's loop: runs until the window closes or the game ends, then closes the game.
     // Returns the status.
     int runWindow();
+    // Runs frames until the first one has been drawn and shown (in a window or into the headless
+    // surface), then closes the game as closing the window would: the start-up benchmark's run.
+    // Returns the status (1: no frame was drawn).
+    int runToFirstFrame();
     // What closing the window does: the game goes to the background (the classic game in play
     // saved, the sound paused, the lives reminder asked for) unless it is there already.
     void close();

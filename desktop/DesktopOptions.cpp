@@ -57,6 +57,7 @@ std::string usageText() {
            "  --demo              open the engine demo scene instead of the game\n"
            "  --resources DIR     the game's Resources folder\n"
            "  --clock SECONDS     start the wall clock at this Unix time\n"
+           "  --quit-after-first-frame  end once the first frame is drawn and shown\n"
            "  --version           the version\n"
            "  --help              this text\n"
            "Script commands: see docs/script.md.\n";
@@ -126,7 +127,7 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         if (name == "--headless" || name == "--community" || name == "--demo" || name == "--help" ||
-            name == "-h" || name == "--version") {
+            name == "-h" || name == "--version" || name == "--quit-after-first-frame") {
             if (inlineValue) {
                 out.error = name + " takes no value";
                 return out;
@@ -139,6 +140,8 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
                 o.demo = true;
             else if (name == "--version")
                 o.version = true;
+            else if (name == "--quit-after-first-frame")
+                o.quitAfterFirstFrame = true;
             else
                 o.help = true;
             continue;
@@ -159,6 +162,10 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
             out.error = "bad value '" + value + "' for " + name;
             return out;
         }
+    }
+    if (o.quitAfterFirstFrame && !o.script.empty()) {
+        out.error = "--quit-after-first-frame runs no script";
+        return out;
     }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return out;

@@ -31,6 +31,9 @@ struct DesktopOptions {
     // The log and the analytics lines go to files in the data folder (the web build, whose data
     // folder is the browser's storage, logs to the page's console instead).
     bool logFiles = true;
+    // Ends the program once its first frame has been drawn and shown (the start-up benchmark);
+    // headless, no script is needed then.
+    bool quitAfterFirstFrame = false;
     bool help = false;
     bool version = false;
 };

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wundo: %s\n", error.c_str());
         return status;
     }
+    if (options.quitAfterFirstFrame) return game.runToFirstFrame();
     if (options.script.empty()) return game.runWindow();
     desktop::ScriptRunner runner(game);
     return runner.run(options.script == "-" ? std::cin : file);

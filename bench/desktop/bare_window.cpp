@@ -1,7 +1,8 @@
 // The yardstick of the desktop benchmarks: a bare SDL2 program of ours that opens a window the
 // size the game's would have and draws one picture into it, every frame at 60 frames a second
 // (--frames N, 0 for ever), or once (--once: the start-up yardstick; it prints nothing and
-// ends after the first present).
+// ends after the first present). --headless draws into an offscreen surface through SDL's
+// software renderer, with no display, as the game's headless backend does.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -13,11 +14,13 @@
 int main(int argc, char** argv) {
     int width = 480, height = 720;
     long frames = 0;
-    bool once = false;
+    bool once = false, headless = false;
     const char* picture = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--once"))
             once = true;
+        else if (!std::strcmp(argv[i], "--headless"))
+            headless = true;
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::atol(argv[++i]);
         else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
@@ -26,19 +29,28 @@ int main(int argc, char** argv) {
             picture = argv[i];
     }
     if (!picture) {
-        std::fprintf(stderr, "usage: bare_window [--once] [--frames N] [--size WxH] PICTURE\n");
+        std::fprintf(
+            stderr, "usage: bare_window [--once] [--headless] [--frames N] [--size WxH] PICTURE\n");
         return 2;
     }
+    if (headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Window* window =
-        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (headless) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    } else {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        window =
+            SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    }
     SDL_Texture* texture = renderer ? IMG_LoadTexture(renderer, picture) : nullptr;
     if (!texture) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
@@ -62,7 +74,8 @@ int main(int argc, char** argv) {
     }
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;
 }

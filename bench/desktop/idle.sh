@@ -6,15 +6,9 @@
 #   - a classic board at rest: goal at most 3 % of a core.
 # Usage: bench/desktop/idle.sh [BUILD_DIR] [SECONDS]   (needs xvfb-run and xdotool)
 set -euo pipefail
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=${1:-$ROOT/build}
-SECONDS_EACH=${2:-5}
-if [ -z "${WUNDO_IDLE_INNER:-}" ]; then
-  exec env WUNDO_IDLE_INNER=1 xvfb-run -a -s "-screen 0 1366x768x24" "$0" "$BUILD" "$SECONDS_EACH"
-fi
-export SDL_AUDIODRIVER=dummy
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
+source "$(dirname "$0")/xvfb.bash"
+in_xvfb "$0" 5 "$@"
+SECONDS_EACH=$ARG
 TICKS=$(getconf CLK_TCK)
 
 # Processor time of a process over the measuring time, in % of one core.

@@ -45,6 +45,8 @@ TEST(DesktopOptions, DefaultsFollowTheDataHome) {
     EXPECT_EQ(p.options.height, 960);
     EXPECT_FALSE(p.options.headless);
     EXPECT_FALSE(p.options.seed);
+    EXPECT_FALSE(p.options.quitAfterFirstFrame);
+    EXPECT_TRUE(parseOptions({"--quit-after-first-frame"}).options.quitAfterFirstFrame);
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/player", 1);
     EXPECT_EQ(defaultDataDir(), "/home/player/.local/share/wundo");
@@ -52,10 +54,23 @@ TEST(DesktopOptions, DefaultsFollowTheDataHome) {
 
 TEST(DesktopOptions, RefusesBadInput) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--lang", "fr"},    {"--size", "640"},     {"--size", "0x0"},     {"--size", "axb"},
-        {"--seed", "-1"},    {"--clock", "soon"},   {"--script"},          {"--fly"},
-        {"--headless=yes"},  {"--data-dir", ""},    {"--rewards", "1"},    {"--rewards", "1:x"},
-        {"--rewards", ":5"}, {"--rewards", "1:2,"}, {"--rewards", "1:-3"},
+        {"--lang", "fr"},
+        {"--size", "640"},
+        {"--size", "0x0"},
+        {"--size", "axb"},
+        {"--seed", "-1"},
+        {"--clock", "soon"},
+        {"--script"},
+        {"--fly"},
+        {"--headless=yes"},
+        {"--data-dir", ""},
+        {"--rewards", "1"},
+        {"--rewards", "1:x"},
+        {"--rewards", ":5"},
+        {"--rewards", "1:2,"},
+        {"--rewards", "1:-3"},
+        {"--quit-after-first-frame=1"},
+        {"--quit-after-first-frame", "--script", "s"},
     };
     for (const auto& args : bad) {
         OptionsParse p = parseOptions(args);
