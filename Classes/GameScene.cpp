@@ -33,7 +33,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/Touch.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
@@ -44,11 +43,9 @@
 #include "engine/ui/ControlButton.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-constexpr const char* kLayoutFile = "GameScene.ccbi";
 constexpr const char* kBoardStepKey = "onUpdate";
 constexpr const char* kScoreDigits = "share/digit_score.png";
 constexpr const char* kLeftCountDigits = "share/digit_left_count.png";
@@ -81,14 +78,6 @@ void showNode(sugar::Node* node, bool visible) {
 
 } // namespace
 
-GameScene* GameScene::create() {
-    return sugar::createAutoreleased<GameScene>();
-}
-
-bool GameScene::init() {
-    return sugar::Layer::init();
-}
-
 GameScene::~GameScene() {
     if (gScoreLabel() == scoreLabel_) gScoreLabel() = nullptr;
     if (gAnimationManager() == animationManager_) gAnimationManager() = nullptr;
@@ -96,8 +85,7 @@ GameScene::~GameScene() {
 
 GameScene* GameScene::node() {
     sugar::RefPtr<sugar::TimelinePlayer> player;
-    auto* scene = dynamic_cast<GameScene*>(
-        readScreenLayout("GameScene", GameSceneLoader::loader(), kLayoutFile, &player));
+    GameScene* scene = getLayer(&player);
     if (scene) scene->setAnimationManager(player);
     return scene;
 }
@@ -124,68 +112,7 @@ void GameScene::setAnimationManager(sugar::TimelinePlayer* player) {
     if (player) player->setListener(this);
 }
 
-bool GameScene::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    using sugar::bindMember;
-    return bindMember(name, "gameLayer", node, gameLayer_) ||
-           bindMember(name, "lblScoreStub", node, lblScoreStub_) ||
-           bindMember(name, "lblHighScoreStub", node, lblHighScoreStub_) ||
-           bindMember(name, "lblStageStub", node, lblStageStub_) ||
-           bindMember(name, "lblTargetStub", node, lblTargetStub_) ||
-           bindMember(name, "lblNewStageLevel", node, lblNewStageLevel_) ||
-           bindMember(name, "lblNewStageTarget", node, lblNewStageTarget_) ||
-           bindMember(name, "layerProp", node, layerProp_) ||
-           bindMember(name, "btnProp", node, btnProp_) ||
-           bindMember(name, "layerContinue", node, layerContinue_) ||
-           bindMember(name, "lbLeftCountStub", node, lbLeftCountStub_) ||
-           bindMember(name, "lbBonusScoreStub", node, lbBonusScoreStub_) ||
-           bindMember(name, "layerFinish", node, layerFinish_) ||
-           bindMember(name, "lbHint", node, lbHint_) ||
-           bindMember(name, "btnPause", node, btnPause_) ||
-           bindMember(name, "btnPropMore", node, btnPropMore_) ||
-           bindMember(name, "lbContinue", node, lbContinue_) ||
-           bindMember(name, "lbHighScoreLabel", node, lbHighScoreLabel_) ||
-           bindMember(name, "lbStageLabel", node, lbStageLabel_) ||
-           bindMember(name, "lbTargetLabel", node, lbTargetLabel_) ||
-           bindMember(name, "lbPropLayerInfo", node, lbPropLayerInfo_) ||
-           bindMember(name, "grayMask", node, grayMask_) ||
-           bindMember(name, "btnShare", node, btnShare_) ||
-           bindMember(name, "lbCandyBowlCountStub", node, lbCandyBowlCountStub_) ||
-           bindMember(name, "nodeTopBottom", node, nodeTopBottom_) ||
-           bindMember(name, "nodeTopTop", node, nodeTopTop_) ||
-           bindMember(name, "lbLeftCountLabel", node, lbLeftCountLabel_) ||
-           bindMember(name, "lbBonusScoreLabel", node, lbBonusScoreLabel_);
-}
-
-sugar::MenuHandler GameScene::onResolveMenuItemSelector(sugar::Ref* target, const char* name) {
-    if (target != this) return {};
-    if (std::strcmp(name, "onPropItemClicked") == 0)
-        return [this](sugar::Ref* sender) { onPropItemClicked(sender); };
-    if (std::strcmp(name, "onPropCancelClicked") == 0)
-        return [this](sugar::Ref* sender) { onPropCancelClicked(sender); };
-    return {};
-}
-
-sugar::ControlHandler GameScene::onResolveControlSelector(sugar::Ref* target, const char* name) {
-    if (target != this) return {};
-    using Handler = void (GameScene::*)(sugar::Ref*, unsigned);
-    static const std::pair<const char*, Handler> kHandlers[] = {
-        {"btnPauseClicked", &GameScene::btnPauseClicked},
-        {"onShareClicked", &GameScene::onShareClicked},
-        {"onPropClicked", &GameScene::onPropClicked},
-        {"onContinueGameButtonClicked", &GameScene::onContinueGameButtonClicked},
-        {"onGetPropClicked", &GameScene::onGetPropClicked},
-        {"onButtonClicked", &GameScene::onButtonClicked},
-    };
-    for (const auto& [selector, handler] : kHandlers)
-        if (std::strcmp(name, selector) == 0)
-            return [this, h = handler](sugar::Ref* sender, unsigned event) {
-                (this->*h)(sender, event);
-            };
-    return {};
-}
-
-void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void GameScene::onLoaded() {
     playMusic("sounds/bg2.mp3");
     setTouchEnabled(true);
     setKeypadEnabled(true);

@@ -22,11 +22,8 @@
 #include "Classes/CoinsDisplay.h"
 #include "Classes/IDialogDissmissListener.h"
 #include "Classes/PauseLayer.h"
+#include "Classes/Screen.h"
 #include "engine/base/Current.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
 #include "engine/layout/TimelineListener.h"
 #include "engine/layout/TimelinePlayer.h"
 #include "engine/scene/BarProgress.h"
@@ -66,20 +63,14 @@ inline sugar::RefPtr<sugar::TimelinePlayer>& gAnimationManager() {
     return classicScreenState().animationManager;
 }
 
-class GameScene : public sugar::Layer,
-                  public sugar::MemberAssigner,
-                  public sugar::SelectorResolver,
-                  public sugar::NodeLoadedListener,
+class GameScene : public Screen<GameScene>,
                   public sugar::TimelineListener,
                   public IDialogDissmissListener,
                   public CoinsDisplay,
                   public PauseLeaveHandler,
                   public BoardListener {
 public:
-    static GameScene* create();
-    bool init();
     ~GameScene() override;
-    const char* className() const override { return "GameScene"; }
 
     // Loads the screen from its layout with its timeline player set; null when the layout
     // cannot be read.
@@ -94,12 +85,6 @@ public:
     void setIsResume(bool resume) { isResume_ = resume; }
     void setAnimationManager(sugar::TimelinePlayer* player);
 
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
     void onTimelineFinished(const std::string& name) override;
     void onDismiss(void* data) override;
 
@@ -179,6 +164,8 @@ public:
     }
 
 private:
+    friend Screen;
+    void onLoaded();
     void setPauseEnabled(bool enabled);
     void resumeGame(const std::vector<int>& cells);
     void showStageLabels(int stage);
@@ -231,9 +218,50 @@ private:
     sugar::RefPtr<sugar::BarProgress> gauge_;
     sugar::RefPtr<sugar::Node> chosenItem_;
     sugar::RefPtr<sugar::TimelinePlayer> animationManager_;
+
+    static constexpr ScreenLayout kLayout{"GameScene", "GameScene", "GameScene.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&GameScene::gameLayer_>("gameLayer"),
+        member<&GameScene::lblScoreStub_>("lblScoreStub"),
+        member<&GameScene::lblHighScoreStub_>("lblHighScoreStub"),
+        member<&GameScene::lblStageStub_>("lblStageStub"),
+        member<&GameScene::lblTargetStub_>("lblTargetStub"),
+        member<&GameScene::lblNewStageLevel_>("lblNewStageLevel"),
+        member<&GameScene::lblNewStageTarget_>("lblNewStageTarget"),
+        member<&GameScene::layerProp_>("layerProp"),
+        member<&GameScene::btnProp_>("btnProp"),
+        member<&GameScene::layerContinue_>("layerContinue"),
+        member<&GameScene::lbLeftCountStub_>("lbLeftCountStub"),
+        member<&GameScene::lbBonusScoreStub_>("lbBonusScoreStub"),
+        member<&GameScene::layerFinish_>("layerFinish"),
+        member<&GameScene::lbHint_>("lbHint"),
+        member<&GameScene::btnPause_>("btnPause"),
+        member<&GameScene::btnPropMore_>("btnPropMore"),
+        member<&GameScene::lbContinue_>("lbContinue"),
+        member<&GameScene::lbHighScoreLabel_>("lbHighScoreLabel"),
+        member<&GameScene::lbStageLabel_>("lbStageLabel"),
+        member<&GameScene::lbTargetLabel_>("lbTargetLabel"),
+        member<&GameScene::lbPropLayerInfo_>("lbPropLayerInfo"),
+        member<&GameScene::grayMask_>("grayMask"),
+        member<&GameScene::btnShare_>("btnShare"),
+        member<&GameScene::lbCandyBowlCountStub_>("lbCandyBowlCountStub"),
+        member<&GameScene::nodeTopBottom_>("nodeTopBottom"),
+        member<&GameScene::nodeTopTop_>("nodeTopTop"),
+        member<&GameScene::lbLeftCountLabel_>("lbLeftCountLabel"),
+        member<&GameScene::lbBonusScoreLabel_>("lbBonusScoreLabel"),
+    };
+    static constexpr MenuItem kMenuItems[] = {
+        {"onPropItemClicked", &GameScene::onPropItemClicked},
+        {"onPropCancelClicked", &GameScene::onPropCancelClicked},
+    };
+    static constexpr Control kControls[] = {
+        {"btnPauseClicked", &GameScene::btnPauseClicked},
+        {"onShareClicked", &GameScene::onShareClicked},
+        {"onPropClicked", &GameScene::onPropClicked},
+        {"onContinueGameButtonClicked", &GameScene::onContinueGameButtonClicked},
+        {"onGetPropClicked", &GameScene::onGetPropClicked},
+        {"onButtonClicked", &GameScene::onButtonClicked},
+    };
 };
 
-class GameSceneLoader : public sugar::NodeLoaderFor<GameScene> {
-public:
-    static GameSceneLoader* loader() { return sugar::createAutoreleased<GameSceneLoader>(); }
-};
+using GameSceneLoader = sugar::NodeLoaderFor<GameScene>;
