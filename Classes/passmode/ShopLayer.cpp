@@ -1,24 +1,20 @@
 #include "Classes/passmode/ShopLayer.h"
 
 #include "Classes/GameData.h"
-#include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/AdventureButtons.h"
 #include "Classes/passmode/PassGameData.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 
-#include <cstring>
 #include <string>
 
 namespace passmode {
 
 namespace {
 
-constexpr const char* kLayoutFile = "passmode/ShopLayer.ccbi";
 constexpr float kToastSeconds = 1;
 constexpr int kPowerupCount = 4;
 
@@ -39,34 +35,7 @@ const ShopLayer::Item* ShopLayer::itemForTag(int tag) {
     return nullptr;
 }
 
-ShopLayer* ShopLayer::create() {
-    return sugar::createAutoreleased<ShopLayer>();
-}
-
-bool ShopLayer::init() {
-    return DialogOver::init();
-}
-
-ShopLayer* ShopLayer::getLayer() {
-    return readLayoutOf<ShopLayer>("ShopLayer", ShopLayerLoader::loader(), kLayoutFile);
-}
-
-bool ShopLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    using sugar::bindMember;
-    return bindMember(name, "nodes", node, nodes_) || bindMember(name, "nodeInfo", node, nodeInfo_);
-}
-
-sugar::MenuHandler ShopLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
-    return {};
-}
-
-sugar::ControlHandler ShopLayer::onResolveControlSelector(sugar::Ref* target, const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
-}
-
-void ShopLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void ShopLayer::onLoaded() {
     useAdventureButtonLook(nodes_);
     collectButtons(nodes_);
     updatePowerupShow();

@@ -13,20 +13,14 @@
 #pragma once
 
 #include "Classes/ModalDialog.h"
+#include "Classes/Screen.h"
 #include "Classes/passmode/PowerupDisplay.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
 
 #include <string>
 
 namespace passmode {
 
-class ShopLayer : public DialogOver<ModalDialog, PowerupDisplay>,
-                  public sugar::MemberAssigner,
-                  public sugar::SelectorResolver,
-                  public sugar::NodeLoadedListener {
+class ShopLayer : public Screen<ShopLayer, DialogOver<ModalDialog, PowerupDisplay>> {
 public:
     // Button tags inside `nodes`.
     enum Tag {
@@ -57,21 +51,6 @@ public:
     // The item of a button tag, or null (the close button, an unknown tag).
     static const Item* itemForTag(int tag);
 
-    static ShopLayer* create();
-    bool init();
-    const char* className() const override { return "ShopLayer"; }
-
-    // Loads the shop from its layout, unattached; null when it cannot be read. The caller adds
-    // it to a parent.
-    static ShopLayer* getLayer();
-
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
-
     void onButtonClicked(sugar::Ref* sender, unsigned event);
     // Shows the stock and the balance again, and the powerup counters of the game screen when
     // the shop sits on it.
@@ -86,11 +65,20 @@ private:
 
     sugar::RefPtr<sugar::Node> nodes_;
     sugar::RefPtr<sugar::Node> nodeInfo_;
+
+    friend Screen;
+    void onLoaded();
+
+    static constexpr ScreenLayout kLayout{"ShopLayer", "ShopLayer", "passmode/ShopLayer.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&ShopLayer::nodes_>("nodes"),
+        member<&ShopLayer::nodeInfo_>("nodeInfo"),
+    };
+    static constexpr Control kControls[] = {
+        {"onButtonClicked", &ShopLayer::onButtonClicked},
+    };
 };
 
-class ShopLayerLoader : public sugar::NodeLoaderFor<ShopLayer> {
-public:
-    static ShopLayerLoader* loader() { return sugar::createAutoreleased<ShopLayerLoader>(); }
-};
+using ShopLayerLoader = sugar::NodeLoaderFor<ShopLayer>;
 
 } // namespace passmode
