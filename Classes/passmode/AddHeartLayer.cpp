@@ -1,54 +1,20 @@
 #include "Classes/passmode/AddHeartLayer.h"
 
-#include "Classes/LayoutLoading.h"
 #include "Classes/NoCoinsLayout.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/AdventureButtons.h"
 #include "Classes/passmode/PassGameData.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
-#include <cstring>
-
 namespace passmode {
 
-namespace {
-constexpr const char* kLayoutFile = "passmode/AddHeartLayer.ccbi";
-} // namespace
+namespace {} // namespace
 
-AddHeartLayer* AddHeartLayer::create() {
-    return sugar::createAutoreleased<AddHeartLayer>();
-}
-
-bool AddHeartLayer::init() {
-    return DialogOver::init();
-}
-
-AddHeartLayer* AddHeartLayer::getLayer() {
-    return readLayoutOf<AddHeartLayer>("AddHeartLayer", AddHeartLayerLoader::loader(), kLayoutFile);
-}
-
-bool AddHeartLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    return sugar::bindMember(name, "layerButtons", node, layerButtons_) ||
-           sugar::bindMember(name, "lbInfo", node, lbInfo_);
-}
-
-sugar::MenuHandler AddHeartLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
-    return {};
-}
-
-sugar::ControlHandler AddHeartLayer::onResolveControlSelector(sugar::Ref* target,
-                                                              const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
-}
-
-void AddHeartLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void AddHeartLayer::onLoaded() {
     useAdventureButtonLook(layerButtons_, true);
     collectButtons(layerButtons_);
     setLocalizedText(lbInfo_, "heart_info");

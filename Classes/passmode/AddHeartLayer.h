@@ -5,42 +5,19 @@
 #pragma once
 
 #include "Classes/ModalDialog.h"
+#include "Classes/Screen.h"
 #include "Classes/passmode/LivesDisplay.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
-
-namespace sugar {
-class Label;
-}
+#include "engine/scene/Label.h"
 
 namespace passmode {
 
-class AddHeartLayer : public DialogOver<ModalDialog, LivesDisplay>,
-                      public sugar::MemberAssigner,
-                      public sugar::SelectorResolver,
-                      public sugar::NodeLoadedListener {
+class AddHeartLayer : public Screen<AddHeartLayer, DialogOver<ModalDialog, LivesDisplay>> {
 public:
     enum Tag { kTagClose = 0, kTagFillUp = 1, kTagOneLife = 2 };
     static constexpr int kFillUpPrice = 20;
     static constexpr int kOneLifePrice = 5;
     // Depth of the no-coins hand-over on the screen below.
     static constexpr int kNoCoinsZOrder = 100;
-
-    static AddHeartLayer* create();
-    bool init();
-    const char* className() const override { return "passmode::AddHeartLayer"; }
-
-    // Loads the dialog from its layout; null when it cannot be read.
-    static AddHeartLayer* getLayer();
-
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
 
     void onButtonClicked(sugar::Ref* sender, unsigned event);
 
@@ -58,13 +35,21 @@ private:
 
     sugar::RefPtr<sugar::Node> layerButtons_;
     sugar::RefPtr<sugar::Label> lbInfo_;
+
+    friend Screen;
+    void onLoaded();
+
+    static constexpr ScreenLayout kLayout{"passmode::AddHeartLayer", "AddHeartLayer",
+                                          "passmode/AddHeartLayer.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&AddHeartLayer::layerButtons_>("layerButtons"),
+        member<&AddHeartLayer::lbInfo_>("lbInfo"),
+    };
+    static constexpr Control kControls[] = {
+        {"onButtonClicked", &AddHeartLayer::onButtonClicked},
+    };
 };
 
-class AddHeartLayerLoader : public sugar::NodeLoaderFor<AddHeartLayer> {
-public:
-    static AddHeartLayerLoader* loader() {
-        return sugar::createAutoreleased<AddHeartLayerLoader>();
-    }
-};
+using AddHeartLayerLoader = sugar::NodeLoaderFor<AddHeartLayer>;
 
 } // namespace passmode
