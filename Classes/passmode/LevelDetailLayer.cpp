@@ -1,6 +1,5 @@
 #include "Classes/passmode/LevelDetailLayer.h"
 
-#include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/passmode/AdventureButtons.h"
 #include "Classes/passmode/Candy.h"
@@ -8,28 +7,13 @@
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/rules/LevelProgress.h"
 #include "Classes/passmode/rules/SlotItem.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/SystemLabel.h"
 
 #include <string>
 
-#include <cstring>
-
 namespace passmode {
-
-namespace {
-constexpr const char* kLayoutFile = "passmode/LevelDetailLayer.ccbi";
-} // namespace
-
-LevelDetailLayer* LevelDetailLayer::create() {
-    return sugar::createAutoreleased<LevelDetailLayer>();
-}
-
-bool LevelDetailLayer::init() {
-    return ModalDialog::init();
-}
 
 void LevelDetailLayer::describe(sugar::ValueMap& out) const {
     ModalDialog::describe(out);
@@ -37,35 +21,12 @@ void LevelDetailLayer::describe(sugar::ValueMap& out) const {
 }
 
 LevelDetailLayer* LevelDetailLayer::getLayer(int level) {
-    LevelDetailLayer* dialog = readLayoutOf<LevelDetailLayer>(
-        "LevelDetailLayer", LevelDetailLayerLoader::loader(), kLayoutFile);
+    LevelDetailLayer* dialog = Screen::getLayer();
     if (dialog) dialog->level_ = level;
     return dialog;
 }
 
-bool LevelDetailLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    using sugar::bindMember;
-    return bindMember(name, "layerButtons", node, layerButtons_) ||
-           bindMember(name, "starLayer", node, starLayer_) ||
-           bindMember(name, "lbScoreTarget", node, lbScoreTarget_) ||
-           bindMember(name, "lbTargetType", node, lbTargetType_) ||
-           bindMember(name, "lbTitle", node, lbTitle_) ||
-           bindMember(name, "layerTargets", node, layerTargets_) ||
-           bindMember(name, "lbMoves", node, lbMoves_);
-}
-
-sugar::MenuHandler LevelDetailLayer::onResolveMenuItemSelector(sugar::Ref*, const char*) {
-    return {};
-}
-
-sugar::ControlHandler LevelDetailLayer::onResolveControlSelector(sugar::Ref* target,
-                                                                 const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
-}
-
-void LevelDetailLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void LevelDetailLayer::onLoaded() {
     useAdventureButtonLook(layerButtons_);
     collectButtons(layerButtons_);
     PassGameData* data = PassGameData::getInstance();

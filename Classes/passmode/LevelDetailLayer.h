@@ -9,42 +9,24 @@
 #pragma once
 
 #include "Classes/ModalDialog.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
-
-namespace sugar {
-class Label;
-}
+#include "Classes/Screen.h"
+#include "engine/scene/Label.h"
 
 namespace passmode {
 
 class LevelItem;
 
-class LevelDetailLayer : public ModalDialog,
-                         public sugar::MemberAssigner,
-                         public sugar::SelectorResolver,
-                         public sugar::NodeLoadedListener {
+class LevelDetailLayer : public Screen<LevelDetailLayer, ModalDialog> {
 public:
     enum Tag { kTagClose = 0, kTagPlay = 1 };
     static constexpr int kStarCount = 3;
 
-    static LevelDetailLayer* create();
-    bool init();
-    const char* className() const override { return "passmode::LevelDetailLayer"; }
     // Adds "level".
     void describe(sugar::ValueMap& out) const override;
 
     // Loads the dialog for the level (the map has just made it the current level).
     static LevelDetailLayer* getLayer(int level);
 
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
     void onEnter() override;
 
     void onButtonClicked(sugar::Ref* sender, unsigned event);
@@ -59,13 +41,26 @@ private:
     sugar::RefPtr<sugar::Node> layerButtons_, starLayer_, layerTargets_;
     sugar::RefPtr<sugar::Label> lbScoreTarget_, lbTargetType_, lbTitle_, lbMoves_;
     int level_ = 0;
+
+    friend Screen;
+    void onLoaded();
+
+    static constexpr ScreenLayout kLayout{"passmode::LevelDetailLayer", "LevelDetailLayer",
+                                          "passmode/LevelDetailLayer.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&LevelDetailLayer::layerButtons_>("layerButtons"),
+        member<&LevelDetailLayer::starLayer_>("starLayer"),
+        member<&LevelDetailLayer::lbScoreTarget_>("lbScoreTarget"),
+        member<&LevelDetailLayer::lbTargetType_>("lbTargetType"),
+        member<&LevelDetailLayer::lbTitle_>("lbTitle"),
+        member<&LevelDetailLayer::layerTargets_>("layerTargets"),
+        member<&LevelDetailLayer::lbMoves_>("lbMoves"),
+    };
+    static constexpr Control kControls[] = {
+        {"onButtonClicked", &LevelDetailLayer::onButtonClicked},
+    };
 };
 
-class LevelDetailLayerLoader : public sugar::NodeLoaderFor<LevelDetailLayer> {
-public:
-    static LevelDetailLayerLoader* loader() {
-        return sugar::createAutoreleased<LevelDetailLayerLoader>();
-    }
-};
+using LevelDetailLayerLoader = sugar::NodeLoaderFor<LevelDetailLayer>;
 
 } // namespace passmode
