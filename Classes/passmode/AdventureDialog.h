@@ -1,8 +1,9 @@
 // The common ground of the adventure mode's dialogs: a modal dialog loaded from a layout whose
-// `layerButtons` holds its buttons. Once loaded, those buttons get the adventure look (white
-// titles in the adventure button font), their titles in the player's language, and take the
-// dialog's touches in child order; every button calls "onButtonClicked", which each dialog
-// answers by the button's tag.
+// `layerButtons` holds its buttons. Once loaded (`setUpButtons`, from the dialog's own
+// node-loaded step), those buttons get the adventure look (white titles in the adventure button
+// font), their titles in the player's language, and take the dialog's touches in child order;
+// every button calls "onButtonClicked", which each dialog answers by the button's tag. Each
+// dialog names `layerButtons` and "onButtonClicked" in its own tables (Classes/Screen.h).
 //
 // `passmode::GameWinLayer`, `passmode::GameFailLayer`, `passmode::GameBackLayer`: the dialogs at
 // a level's end over the adventure screen, all `passmode::AdventureDialog`s (a `ModalDialog`
@@ -17,39 +18,23 @@
 #pragma once
 
 #include "Classes/ModalDialog.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/SelectorResolver.h"
 
 namespace passmode {
 
-class AdventureDialog : public ModalDialog,
-                        public sugar::MemberAssigner,
-                        public sugar::SelectorResolver,
-                        public sugar::NodeLoadedListener {
+class AdventureDialog : public ModalDialog {
 public:
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
-
     // A button of `layerButtons` was tapped.
     virtual void onButtonClicked(sugar::Ref* sender, unsigned event) = 0;
 
     sugar::Node* layerButtons() const { return layerButtons_; }
 
 protected:
-    // The dialog's own members besides `layerButtons`; true when the name is one of them.
-    virtual bool assignOwnMember(const char*, sugar::Node*) { return false; }
-    // Runs after the buttons are set up.
-    virtual void onDialogLoaded() {}
+    // The buttons of `layerButtons` get the adventure look and their titles, and join the list.
+    void setUpButtons();
     // Plays the click every button makes and gives the tag of the tapped button (-1 when the
     // sender is no node).
     static int clickedTag(sugar::Ref* sender);
 
-private:
     sugar::RefPtr<sugar::Node> layerButtons_;
 };
 

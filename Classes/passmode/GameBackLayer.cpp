@@ -1,19 +1,16 @@
 #include "Classes/passmode/GameBackLayer.h"
 
-#include "Classes/LayoutLoading.h"
 #include "Classes/NoCoinsLayout.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/scene/Sprite.h"
 
 namespace passmode {
 
 namespace {
 
-constexpr const char* kLayoutFile = "passmode/GameBack.ccbi";
 constexpr const char* kNoMovesHeadline = "text/text_no_moves.png";
 constexpr const char* kSureQuitHeadline = "text/text_sure_quit.png";
 // The no-coins dialog goes on the scene under this dialog at this depth; the check-in dialog
@@ -22,36 +19,21 @@ constexpr int kNoCoinsZOrder = 0;
 
 } // namespace
 
-GameBackLayer* GameBackLayer::create() {
-    return sugar::createAutoreleased<GameBackLayer>();
-}
-
-bool GameBackLayer::init() {
-    return DialogOver::init();
-}
-
 GameBackLayer* GameBackLayer::getLayer(int mode, LevelState* state) {
-    GameBackLayer* dialog =
-        readLayoutOf<GameBackLayer>("GameBack", GameBackLayerLoader::loader(), kLayoutFile);
+    GameBackLayer* dialog = Screen::getLayer();
     if (!dialog) return nullptr;
     dialog->mode_ = mode;
     dialog->state_ = state;
     return dialog;
 }
 
-bool GameBackLayer::assignOwnMember(const char* name, sugar::Node* node) {
-    using sugar::bindMember;
-    return bindMember(name, "layerTargets", node, layerTargets_) ||
-           bindMember(name, "lbText", node, lbText_) ||
-           bindMember(name, "nodeContinuePrice", node, nodeContinuePrice_);
-}
-
-void GameBackLayer::onDialogLoaded() {
+void GameBackLayer::onLoaded() {
+    setUpButtons();
     if (lbText_) lbText_->setSpriteFrame(kNoMovesHeadline);
 }
 
 void GameBackLayer::onEnter() {
-    DialogOver::onEnter();
+    Screen::onEnter();
     const bool noMoves = mode_ == kModeNoMoves;
     if (lbText_) lbText_->setSpriteFrame(noMoves ? kNoMovesHeadline : kSureQuitHeadline);
     if (nodeContinuePrice_) nodeContinuePrice_->setVisible(noMoves);

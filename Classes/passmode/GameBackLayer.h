@@ -5,19 +5,16 @@
 // Loaded from "passmode/GameBack.ccbi".
 #pragma once
 
+#include "Classes/Screen.h"
 #include "Classes/passmode/AdventureDialog.h"
 #include "Classes/passmode/LevelPlay.h"
-#include "engine/layout/NodeLoader.h"
-
-namespace sugar {
-class Sprite;
-}
+#include "engine/scene/Sprite.h"
 
 namespace passmode {
 
 class LevelState;
 
-class GameBackLayer : public DialogOver<AdventureDialog, LevelPlay> {
+class GameBackLayer : public Screen<GameBackLayer, DialogOver<AdventureDialog, LevelPlay>> {
 public:
     // The two modes.
     static constexpr int kModeSureQuit = 1;
@@ -30,10 +27,6 @@ public:
     // The item the extra moves are reported as.
     static constexpr const char* kExtraMovesItem = "plus5";
 
-    static GameBackLayer* create();
-    bool init();
-    const char* className() const override { return "passmode::GameBackLayer"; }
-
     // Loads the dialog in a mode with the level's snapshot (kept, not owned: the game scene
     // owns it and outlives the dialog), unattached; null when its layout cannot be read.
     static GameBackLayer* getLayer(int mode, LevelState* state);
@@ -45,11 +38,9 @@ public:
     void onEnter() override;
     void onButtonClicked(sugar::Ref* sender, unsigned event) override;
 
-protected:
-    bool assignOwnMember(const char* name, sugar::Node* node) override;
-    void onDialogLoaded() override;
-
 private:
+    friend Screen;
+    void onLoaded();
     void buyExtraMoves();
     void giveUp();
 
@@ -57,13 +48,18 @@ private:
     LevelState* state_ = nullptr;
     sugar::RefPtr<sugar::Node> layerTargets_, nodeContinuePrice_;
     sugar::RefPtr<sugar::Sprite> lbText_;
+
+    static constexpr ScreenLayout kLayout{"passmode::GameBackLayer", "GameBack",
+                                          "passmode/GameBack.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&GameBackLayer::layerButtons_>("layerButtons"),
+        member<&GameBackLayer::layerTargets_>("layerTargets"),
+        member<&GameBackLayer::lbText_>("lbText"),
+        member<&GameBackLayer::nodeContinuePrice_>("nodeContinuePrice"),
+    };
+    static constexpr Control kControls[] = {{"onButtonClicked", &GameBackLayer::onButtonClicked}};
 };
 
-class GameBackLayerLoader : public sugar::NodeLoaderFor<GameBackLayer> {
-public:
-    static GameBackLayerLoader* loader() {
-        return sugar::createAutoreleased<GameBackLayerLoader>();
-    }
-};
+using GameBackLayerLoader = sugar::NodeLoaderFor<GameBackLayer>;
 
 } // namespace passmode

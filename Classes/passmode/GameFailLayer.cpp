@@ -1,38 +1,15 @@
 #include "Classes/passmode/GameFailLayer.h"
 
-#include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/scene/BitmapLabel.h"
 
 namespace passmode {
 
-namespace {
-
-constexpr const char* kLayoutFile = "passmode/GameFailLayer.ccbi";
-
-} // namespace
-
-GameFailLayer* GameFailLayer::create() {
-    return sugar::createAutoreleased<GameFailLayer>();
-}
-
-bool GameFailLayer::init() {
-    return AdventureDialog::init();
-}
-
-GameFailLayer* GameFailLayer::getLayer() {
-    return readLayoutOf<GameFailLayer>("GameFailLayer", GameFailLayerLoader::loader(), kLayoutFile);
-}
-
-bool GameFailLayer::assignOwnMember(const char* name, sugar::Node* node) {
-    return sugar::bindMember(name, "lbTitle", node, lbTitle_);
-}
-
-void GameFailLayer::onDialogLoaded() {
+void GameFailLayer::onLoaded() {
+    setUpButtons();
     if (lbTitle_)
         lbTitle_->setString(localizedTextWithNumber(
             "game_fail_level", PassGameData::getInstance()->getCurrentLevel()));

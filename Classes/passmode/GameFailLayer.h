@@ -3,42 +3,34 @@
 // Loaded from "passmode/GameFailLayer.ccbi".
 #pragma once
 
+#include "Classes/Screen.h"
 #include "Classes/passmode/AdventureDialog.h"
-#include "engine/layout/NodeLoader.h"
-
-namespace sugar {
-class BitmapLabel;
-}
+#include "engine/scene/BitmapLabel.h"
 
 namespace passmode {
 
-class GameFailLayer : public AdventureDialog {
+class GameFailLayer : public Screen<GameFailLayer, AdventureDialog> {
 public:
     // Button tags of `layerButtons`.
     enum Tag { kTagMap = 0, kTagRetry = 1, kTagNext = 2 };
 
-    static GameFailLayer* create();
-    bool init();
-    const char* className() const override { return "passmode::GameFailLayer"; }
-
-    // Loads the dialog, unattached; null when its layout cannot be read.
-    static GameFailLayer* getLayer();
-
     void onButtonClicked(sugar::Ref* sender, unsigned event) override;
 
-protected:
-    bool assignOwnMember(const char* name, sugar::Node* node) override;
-    void onDialogLoaded() override;
-
 private:
+    friend Screen;
+    void onLoaded();
+
     sugar::RefPtr<sugar::BitmapLabel> lbTitle_;
+
+    static constexpr ScreenLayout kLayout{"passmode::GameFailLayer", "GameFailLayer",
+                                          "passmode/GameFailLayer.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&GameFailLayer::layerButtons_>("layerButtons"),
+        member<&GameFailLayer::lbTitle_>("lbTitle"),
+    };
+    static constexpr Control kControls[] = {{"onButtonClicked", &GameFailLayer::onButtonClicked}};
 };
 
-class GameFailLayerLoader : public sugar::NodeLoaderFor<GameFailLayer> {
-public:
-    static GameFailLayerLoader* loader() {
-        return sugar::createAutoreleased<GameFailLayerLoader>();
-    }
-};
+using GameFailLayerLoader = sugar::NodeLoaderFor<GameFailLayer>;
 
 } // namespace passmode

@@ -1,6 +1,5 @@
 #include "Classes/passmode/GameWinLayer.h"
 
-#include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
@@ -10,7 +9,6 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/BitmapLabel.h"
 #include "engine/scene/Label.h"
@@ -20,41 +18,25 @@ namespace passmode {
 
 namespace {
 
-constexpr const char* kLayoutFile = "passmode/GameWinLayer.ccbi";
 constexpr const char* kStarParticle = "share/particle/shanliang.plist";
 constexpr const char* kStarSound = "sounds/star.wav";
 constexpr int kStarCount = 3;
 
 } // namespace
 
-GameWinLayer* GameWinLayer::create() {
-    return sugar::createAutoreleased<GameWinLayer>();
-}
-
-bool GameWinLayer::init() {
-    return DialogOver::init();
-}
-
 GameWinLayer* GameWinLayer::getLayer(int) {
-    return readLayoutOf<GameWinLayer>("GameWinLayer", GameWinLayerLoader::loader(), kLayoutFile);
+    return Screen::getLayer();
 }
 
-bool GameWinLayer::assignOwnMember(const char* name, sugar::Node* node) {
-    using sugar::bindMember;
-    return bindMember(name, "starLayer", node, starLayer_) ||
-           bindMember(name, "lbScore", node, lbScore_) ||
-           bindMember(name, "lbCoins", node, lbCoins_) ||
-           bindMember(name, "lbTitle", node, lbTitle_);
-}
-
-void GameWinLayer::onDialogLoaded() {
+void GameWinLayer::onLoaded() {
+    setUpButtons();
     if (lbTitle_)
         lbTitle_->setString(localizedTextWithNumber(
             "game_win_level", PassGameData::getInstance()->getCurrentLevel()));
 }
 
 void GameWinLayer::onEnter() {
-    DialogOver::onEnter();
+    Screen::onEnter();
     PassGameData* data = PassGameData::getInstance();
     if (lbScore_) {
         // This play's score; over a screen that keeps none, the level's best.

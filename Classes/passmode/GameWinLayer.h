@@ -4,19 +4,17 @@
 // Loaded from "passmode/GameWinLayer.ccbi".
 #pragma once
 
+#include "Classes/Screen.h"
 #include "Classes/bridge/ShareCallback.h"
 #include "Classes/passmode/AdventureDialog.h"
 #include "Classes/passmode/LevelPlay.h"
-#include "engine/layout/NodeLoader.h"
-
-namespace sugar {
-class BitmapLabel;
-class Label;
-} // namespace sugar
+#include "engine/scene/BitmapLabel.h"
+#include "engine/scene/Label.h"
 
 namespace passmode {
 
-class GameWinLayer : public DialogOver<AdventureDialog, LevelPlay>, public ShareCallback {
+class GameWinLayer : public Screen<GameWinLayer, DialogOver<AdventureDialog, LevelPlay>>,
+                     public ShareCallback {
 public:
     // Button tags of `layerButtons`.
     enum Tag { kTagMap = 0, kTagNext = 1, kTagReplay = 2 };
@@ -26,10 +24,6 @@ public:
     static constexpr float kStarDelay = 0.3f;
     // The reason the share reward is reported with.
     static constexpr const char* kShareRewardReason = "关卡分享";
-
-    static GameWinLayer* create();
-    bool init();
-    const char* className() const override { return "passmode::GameWinLayer"; }
 
     // Loads the dialog, unattached; null when its layout cannot be read. The game scene passes
     // 0; the argument changes nothing.
@@ -45,21 +39,27 @@ public:
 
     sugar::Node* starLayer() const { return starLayer_; }
 
-protected:
-    bool assignOwnMember(const char* name, sugar::Node* node) override;
-    void onDialogLoaded() override;
-
 private:
+    friend Screen;
+    void onLoaded();
     void playNextLevel();
 
     sugar::RefPtr<sugar::Node> starLayer_;
     sugar::RefPtr<sugar::Label> lbScore_, lbCoins_;
     sugar::RefPtr<sugar::BitmapLabel> lbTitle_;
+
+    static constexpr ScreenLayout kLayout{"passmode::GameWinLayer", "GameWinLayer",
+                                          "passmode/GameWinLayer.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&GameWinLayer::layerButtons_>("layerButtons"),
+        member<&GameWinLayer::starLayer_>("starLayer"),
+        member<&GameWinLayer::lbScore_>("lbScore"),
+        member<&GameWinLayer::lbCoins_>("lbCoins"),
+        member<&GameWinLayer::lbTitle_>("lbTitle"),
+    };
+    static constexpr Control kControls[] = {{"onButtonClicked", &GameWinLayer::onButtonClicked}};
 };
 
-class GameWinLayerLoader : public sugar::NodeLoaderFor<GameWinLayer> {
-public:
-    static GameWinLayerLoader* loader() { return sugar::createAutoreleased<GameWinLayerLoader>(); }
-};
+using GameWinLayerLoader = sugar::NodeLoaderFor<GameWinLayer>;
 
 } // namespace passmode
