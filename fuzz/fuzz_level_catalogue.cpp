@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto rows = passmode::LevelCatalogue::parse(
         std::string_view(reinterpret_cast<const char*>(data), size), "stage.xml");
     for (const auto& row : rows) {
-        fuzzsupport::require(row != nullptr, "every row is a record");
-        auto slots = passmode::slotsForTarget(row->target);
+        auto slots = passmode::slotsForTarget(row.target);
         for (const auto& slot : slots)
             fuzzsupport::require(slot->collected == 0, "a new objective has nothing collected");
     }

@@ -127,7 +127,7 @@ bool GameScene::buildLevel() {
     PassGameData* data = PassGameData::getInstance();
     const int level = data->getCurrentLevel();
     const auto& levels = data->levels();
-    if (level < 1 || level >= static_cast<int>(levels.size()) || !levels[level]) {
+    if (level < 1 || level >= static_cast<int>(levels.size())) {
         SUGAR_LOGE("passmode::GameScene: level %d is not in the catalogue", level);
         return false;
     }

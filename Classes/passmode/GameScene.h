@@ -57,6 +57,7 @@
 #include "engine/tilemap/TileMap.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace passmode {
@@ -140,7 +141,7 @@ public:
     bool isBuilt() const { return flow_ != nullptr; }
     const LevelFlow& flow() const { return *flow_; }
     const BoardView& board() const { return board_; }
-    const LevelItem* levelItem() const { return levelItem_.get(); }
+    const LevelItem* levelItem() const { return levelItem_ ? &*levelItem_ : nullptr; }
     const Slots& slots() const { return slots_; }
     int armedProp() const { return powerups_.armedProp; }
     GuideLayer* guide() const { return guide_.get(); }
@@ -189,7 +190,7 @@ private:
     sugar::RefPtr<sugar::Label> lbScore_, lbLeftStep_, lbLeftStepTitle_, lbCoins_;
     sugar::RefPtr<sugar::Sprite> spriteProgressStub_;
     sugar::RefPtr<sugar::BarProgress> progressBar_;
-    sugar::RefPtr<LevelItem> levelItem_;
+    std::optional<LevelItem> levelItem_;
     Slots slots_;
     std::vector<int> colours_;
     std::unique_ptr<LevelFlow> flow_;

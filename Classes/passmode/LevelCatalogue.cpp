@@ -21,9 +21,8 @@ const char* textOf(const XMLElement& e) {
 
 } // namespace
 
-std::vector<sugar::RefPtr<LevelItem>> LevelCatalogue::parse(std::string_view xml,
-                                                            const std::string& file) {
-    std::vector<sugar::RefPtr<LevelItem>> rows;
+std::vector<LevelItem> LevelCatalogue::parse(std::string_view xml, const std::string& file) {
+    std::vector<LevelItem> rows;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (xml.empty()) {
         SUGAR_LOGE("level catalogue: %s is empty", file.c_str());
@@ -50,20 +49,20 @@ std::vector<sugar::RefPtr<LevelItem>> LevelCatalogue::parse(std::string_view xml
             }
             values[i] = leadingInteger(textOf(*e));
         }
-        sugar::RefPtr<LevelItem> item = LevelItem::create();
-        item->stageid = values[0];
-        item->move = values[1];
-        item->onestar = values[2];
-        item->twostar = values[3];
-        item->threestar = values[4];
-        if (const XMLElement* e = row->FirstChildElement("target")) item->target = textOf(*e);
-        if (const XMLElement* e = row->FirstChildElement("candy")) item->candy = textOf(*e);
+        LevelItem item;
+        item.stageid = values[0];
+        item.move = values[1];
+        item.onestar = values[2];
+        item.twostar = values[3];
+        item.threestar = values[4];
+        if (const XMLElement* e = row->FirstChildElement("target")) item.target = textOf(*e);
+        if (const XMLElement* e = row->FirstChildElement("candy")) item.candy = textOf(*e);
         if (const XMLElement* e = row->FirstChildElement("stagetype"))
-            item->stagetype = leadingInteger(textOf(*e));
-        if (item->stageid != static_cast<int>(rows.size()))
+            item.stagetype = leadingInteger(textOf(*e));
+        if (item.stageid != static_cast<int>(rows.size()))
             SUGAR_LOGW("level catalogue: %s:%d: row %zu says it is level %d", file.c_str(),
-                       row->GetLineNum(), rows.size(), item->stageid);
-        if (!rows.empty() && !item->candy)
+                       row->GetLineNum(), rows.size(), item.stageid);
+        if (!rows.empty() && !item.candy)
             SUGAR_LOGW("level catalogue: %s:%d: level %zu has no <candy> colours", file.c_str(),
                        row->GetLineNum(), rows.size());
         rows.push_back(std::move(item));

@@ -28,8 +28,7 @@ public:
     // gives no rows. A row without one of the five numbers ends the catalogue before it (the
     // index is the level number, so no later row may move up), and a row whose "stageid" is not
     // its index is logged and kept.
-    static std::vector<sugar::RefPtr<LevelItem>> parse(std::string_view xml,
-                                                       const std::string& file);
+    static std::vector<LevelItem> parse(std::string_view xml, const std::string& file);
 };
 
 } // namespace passmode

@@ -198,9 +198,9 @@ void PassGameData::setSoundOn(bool on) {
     GameData::getInstance()->setSoundOn(on);
 }
 
-LevelItem* PassGameData::levelItem(int level) const {
+const LevelItem* PassGameData::levelItem(int level) const {
     if (level < 0 || static_cast<size_t>(level) >= levels_.size()) return nullptr;
-    return levels_[static_cast<size_t>(level)].get();
+    return &levels_[static_cast<size_t>(level)];
 }
 
 } // namespace passmode

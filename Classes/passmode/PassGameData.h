@@ -103,13 +103,13 @@ public:
 
     // The level catalogue in file order; the index is the level number (0 is never selected).
     // Empty until the level map first reads the catalogue.
-    std::vector<sugar::RefPtr<LevelItem>>& levels() { return levels_; }
-    const std::vector<sugar::RefPtr<LevelItem>>& levels() const { return levels_; }
+    std::vector<LevelItem>& levels() { return levels_; }
+    const std::vector<LevelItem>& levels() const { return levels_; }
     // The catalogue row of a level, null when there is none.
-    LevelItem* levelItem(int level) const;
+    const LevelItem* levelItem(int level) const;
 
 private:
-    std::vector<sugar::RefPtr<LevelItem>> levels_;
+    std::vector<LevelItem> levels_;
 };
 
 } // namespace passmode

@@ -89,7 +89,7 @@ TEST_F(AdventureDialogsTest, DetailShowsTheStarsOfTheBestScore) {
 }
 
 TEST_F(AdventureDialogsTest, ALevelWithoutAOneStarScoreShowsAStarBeforeItIsPlayed) {
-    data()->levelItem(2)->onestar = 0; // the fixture reads the catalogue afresh for each test
+    data()->levels().at(2).onestar = 0; // the fixture reads the catalogue afresh for each test
     data()->setMaxLevel(2);
     LevelDetailLayer* detail = openDetail(2);
     ASSERT_NE(detail, nullptr);

@@ -19,6 +19,7 @@
 #include "tests/engine/HeadlessTest.h"
 #include "tests/engine/ServicesTestSupport.h"
 #include "tests/game/AdventureScreenFixture.h"
+#include "tests/game/LevelRows.h"
 
 #include <map>
 #include <memory>
@@ -70,15 +71,8 @@ protected:
 
     GameScene* startFixture(const FixtureLevel& level, int seed = 1) {
         writeFixtureMap(level.rows);
-        LevelItem* item = LevelItem::create();
-        item->stageid = kFixtureLevel;
-        item->move = level.moves;
-        item->onestar = level.threestar / 3;
-        item->twostar = level.threestar * 2 / 3;
-        item->threestar = level.threestar;
-        item->target = level.target;
-        item->candy = level.colours;
-        data()->levels().at(kFixtureLevel) = item;
+        data()->levels().at(kFixtureLevel) = test::levelRow(
+            kFixtureLevel, level.moves, level.threestar, level.target, level.colours);
         return start(kFixtureLevel, seed);
     }
 

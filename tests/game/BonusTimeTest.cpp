@@ -159,8 +159,7 @@ TEST_F(BonusTimeTest, LeftoverMovesAreSpentAndTheNextTurnEndWins) {
         EXPECT_EQ(level.progress.leftStep, c.moves - c.explosions);
         level.progress.removeAllStep();
         EXPECT_EQ(awardTime(level.progress, false), AwardRound::None);
-        auto judged = judgeFinish(level.progress, *sugar::RefPtr<LevelItem>(LevelItem::create()),
-                                  level.slots);
+        auto judged = judgeFinish(level.progress, LevelItem{}, level.slots);
         EXPECT_EQ(judged.next, LevelEndStep::WinBanner) << c.moves;
     }
 }
@@ -171,8 +170,7 @@ TEST_F(BonusTimeTest, MetOnTheLastMoveTheBannerPlaysButTheLevelIsWonAtOnce) {
     level.slots[0]->collected = 5;
     EXPECT_TRUE(checkBonusTime(level.progress, level.slots));
     EXPECT_EQ(awardTime(level.progress, true), AwardRound::None);
-    auto judged =
-        judgeFinish(level.progress, *sugar::RefPtr<LevelItem>(LevelItem::create()), level.slots);
+    auto judged = judgeFinish(level.progress, LevelItem{}, level.slots);
     EXPECT_EQ(judged.next, LevelEndStep::WinBanner);
     onBonusBannerEnd(level.progress);
     EXPECT_EQ(awardTime(level.progress, true), AwardRound::None) << "no moves for a round";

@@ -13,6 +13,7 @@
 #include "Classes/passmode/rules/LevelItem.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/game/CoinsFixture.h"
+#include "tests/game/LevelRows.h"
 #include "tests/support/SilentPort.h"
 #include "tests/support/StoreFault.h"
 
@@ -475,17 +476,14 @@ TEST_F(CreditCommitTest, AFailedMarkTakesItsCreditWithIt) {
     }
     {
         SCOPED_TRACE("a won level: the life back and the next level, then the best score");
-        sugar::RefPtr<passmode::LevelItem> level(passmode::LevelItem::create());
-        level->stageid = 1;
-        level->move = 1;
-        level->target = "1,1";
-        passmode::Slots slots = passmode::slotsForTarget(level->target);
+        const passmode::LevelItem level = passmode::test::levelRow(1, 1, 0, "1,1");
+        passmode::Slots slots = passmode::slotsForTarget(level.target);
         slots[0]->collected = 1;
-        passmode::LevelProgress progress(*level);
+        passmode::LevelProgress progress(level);
         progress.addScore(500);
         progress.removeStep();
         StoreFault fault(file.string(), "score1");
-        EXPECT_TRUE(passmode::judgeFinish(progress, *level, slots).success);
+        EXPECT_TRUE(passmode::judgeFinish(progress, level, slots).success);
         EXPECT_EQ(pass->getMaxLevel(), 1);
         EXPECT_EQ(pass->getLifeCount(), 2);
         EXPECT_EQ(pass->getLevelMaxScore(1), 0);

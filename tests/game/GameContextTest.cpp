@@ -14,7 +14,7 @@ TEST(GameContext, ANewContextStartsWithoutTheCatalogueAndItsEndPutsTheOneBeforeB
     GameContext outer;
     PassGameData* outerData = PassGameData::getInstance();
     GameData* outerValues = GameData::getInstance();
-    outerData->levels().emplace_back(passmode::LevelItem::create());
+    outerData->levels().emplace_back();
     {
         GameContext inner;
         EXPECT_NE(PassGameData::getInstance(), outerData);

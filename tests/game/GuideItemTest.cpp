@@ -212,7 +212,7 @@ TEST(GuideTable, GuidedBoardsHoldWhatTheGuidePointsAt) {
         auto map = sugar::TmxParser::parse(files->readText(name), name);
         ASSERT_TRUE(map.ok());
         passmode::LevelBoard board;
-        ASSERT_TRUE(board.build(*map.map, passmode::levelColours(rows[level]->candy)));
+        ASSERT_TRUE(board.build(*map.map, passmode::levelColours(rows[level].candy)));
 
         ASSERT_EQ(item.handVisible, 1);
         EXPECT_GE(item.handX, item.clipX);

@@ -333,9 +333,9 @@ TEST_F(LevelBoardTest, EveryShippedLevelBuilds) {
         std::string name = "share/map/" + std::to_string(n) + ".tmx";
         auto result = sugar::TmxParser::parse(files->readText(name), name);
         ASSERT_TRUE(result.ok()) << name;
-        ASSERT_TRUE(board.build(*result.map, passmode::levelColours(rows[n]->candy))) << name;
+        ASSERT_TRUE(board.build(*result.map, passmode::levelColours(rows[n].candy))) << name;
         // The counts the file gives are the map's.
-        auto slots = passmode::slotsForTarget(rows[n]->target);
+        auto slots = passmode::slotsForTarget(rows[n].target);
         std::vector<int> before;
         for (const auto& s : slots) before.push_back(s->count);
         board.applyObjectiveCounts(slots);

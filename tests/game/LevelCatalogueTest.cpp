@@ -68,7 +68,7 @@ TEST_F(LevelCatalogueTest, RowsAreReadInFileOrderWhateverTheElementNames) {
                             row(2, "<candy>2,2,5</candy>") + "\n</stages>\n";
     auto rows = LevelCatalogue::parse(xml, "t.xml");
     ASSERT_EQ(rows.size(), 3u);
-    const LevelItem& one = *rows[1];
+    const LevelItem& one = rows[1];
     EXPECT_EQ(one.stageid, 1);
     EXPECT_EQ(one.move, 25);
     EXPECT_EQ(one.onestar, 3000);
@@ -77,11 +77,11 @@ TEST_F(LevelCatalogueTest, RowsAreReadInFileOrderWhateverTheElementNames) {
     EXPECT_EQ(one.target, "1,20,1201,0");
     EXPECT_EQ(one.candy, "1,2,3,4");
     EXPECT_EQ(one.stagetype, 2);
-    EXPECT_FALSE(rows[0]->target);
-    EXPECT_FALSE(rows[0]->candy);
-    EXPECT_EQ(rows[0]->stagetype, 1);
-    EXPECT_EQ(rows[2]->stageid, 2);
-    EXPECT_EQ(rows[2]->candy, "2,2,5");
+    EXPECT_FALSE(rows[0].target);
+    EXPECT_FALSE(rows[0].candy);
+    EXPECT_EQ(rows[0].stagetype, 1);
+    EXPECT_EQ(rows[2].stageid, 2);
+    EXPECT_EQ(rows[2].candy, "2,2,5");
     EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
@@ -100,8 +100,8 @@ TEST_F(LevelCatalogueTest, NumbersAreTheirLeadingInteger) {
                 t + "</stagetype></l></s>",
             "t.xml");
         ASSERT_EQ(rows.size(), 1u) << text;
-        EXPECT_EQ(rows[0]->move, value) << text;
-        EXPECT_EQ(rows[0]->stagetype, value) << text;
+        EXPECT_EQ(rows[0].move, value) << text;
+        EXPECT_EQ(rows[0].stagetype, value) << text;
     }
 }
 
@@ -143,8 +143,8 @@ TEST_F(LevelCatalogueTest, OddRowsAreKeptWithAWarning) {
     auto rows = LevelCatalogue::parse(
         "<s>" + row(0) + row(7, "<candy>1,2</candy>") + row(2, "<target/>") + "</s>", "t");
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1]->stageid, 7);
-    EXPECT_EQ(rows[2]->target, "");
+    EXPECT_EQ(rows[1].stageid, 7);
+    EXPECT_EQ(rows[2].target, "");
     EXPECT_EQ(logged.size(), 2u);
 }
 

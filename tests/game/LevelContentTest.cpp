@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> logged;
 };
 
-std::vector<sugar::RefPtr<passmode::LevelItem>> catalogue() {
+std::vector<passmode::LevelItem> catalogue() {
     return passmode::LevelCatalogue::parse(
         sugar::FileUtils::getInstance()->readText("share/stage.xml"), "share/stage.xml");
 }
@@ -51,7 +51,7 @@ TEST_F(LevelContentTest, TheCatalogueHoldsEveryLevelInOrder) {
     ASSERT_EQ(rows.size(), static_cast<size_t>(kLevels + 1));
     EXPECT_TRUE(logged.empty()) << logged.front();
     for (int n = 1; n <= kLevels; ++n) {
-        const passmode::LevelItem& row = *rows[n];
+        const passmode::LevelItem& row = rows[n];
         SCOPED_TRACE("level " + std::to_string(n));
         EXPECT_EQ(row.stageid, n);
         EXPECT_GT(row.move, 0);
@@ -142,7 +142,7 @@ TEST_F(LevelContentTest, EveryMapIsABoardTheObjectivesFit) {
         }
         for (int x : xrColumns) EXPECT_TRUE(exitColumns.count(x)) << "no exit under column " << x;
 
-        for (const auto& slot : passmode::slotsForTarget(rows[n]->target)) {
+        for (const auto& slot : passmode::slotsForTarget(rows[n].target)) {
             const int type = slot->candyType;
             if (type == 1201) {
                 EXPECT_EQ(slot->count, iceCount);

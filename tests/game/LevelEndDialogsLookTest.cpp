@@ -9,6 +9,7 @@
 #include "engine/scene/LayerColor.h"
 #include "tests/engine/HeadlessTest.h"
 #include "tests/game/CoinsFixture.h"
+#include "tests/game/LevelRows.h"
 
 #include <cstdlib>
 #include <functional>
@@ -21,14 +22,8 @@ protected:
     void SetUp() override {
         CoinsTest::SetUp();
         PassGameData* data = PassGameData::getInstance();
-        for (int level = 0; level <= 20; ++level) {
-            LevelItem* item = LevelItem::create();
-            item->stageid = level;
-            item->onestar = 100;
-            item->twostar = 200;
-            item->threestar = 300;
-            data->levels().emplace_back(item);
-        }
+        for (int level = 0; level <= 20; ++level)
+            data->levels().push_back(test::levelRow(level, 0, 300));
         data->setCurrentLevel(12);
         data->setMaxLevel(13);
         data->setLevelMaxScore(12, 250);

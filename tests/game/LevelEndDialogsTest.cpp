@@ -17,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "tests/game/CoinsFixture.h"
+#include "tests/game/LevelRows.h"
 
 namespace passmode {
 namespace {
@@ -45,14 +46,8 @@ protected:
     void SetUp() override {
         CoinsTest::SetUp();
         data = PassGameData::getInstance();
-        for (int level = 0; level <= LevelLayer::kPlayableLevels; ++level) {
-            LevelItem* item = LevelItem::create();
-            item->stageid = level;
-            item->onestar = 100;
-            item->twostar = 200;
-            item->threestar = 300;
-            data->levels().emplace_back(item);
-        }
+        for (int level = 0; level <= LevelLayer::kPlayableLevels; ++level)
+            data->levels().push_back(test::levelRow(level, 0, 300));
         // The game scene stand-in is a bare scene named "game", so a test can see that a level
         // started and which level the store holds for it.
         setGameSceneMaker([] {

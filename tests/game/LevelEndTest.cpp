@@ -8,6 +8,7 @@
 #include "Classes/bridge/RecordingAnalyticsSink.h"
 #include "engine/platform/Device.h"
 
+#include "tests/game/LevelRows.h"
 #include "tests/game/StoreFixture.h"
 
 #include <string>
@@ -18,15 +19,8 @@ using namespace passmode;
 namespace {
 
 // Level 7: 20 moves, stars at 1000, 2000 and 3000 points, 10 of colour 2 and 4 cookies.
-sugar::RefPtr<LevelItem> level7() {
-    sugar::RefPtr<LevelItem> level(LevelItem::create());
-    level->stageid = 7;
-    level->move = 20;
-    level->onestar = 1000;
-    level->twostar = 2000;
-    level->threestar = 3000;
-    level->target = "2,10,1007,4";
-    return level;
+LevelItem level7() {
+    return test::levelRow(7, 20, 3000, "2,10,1007,4");
 }
 
 void collectAll(const Slots& slots) {
@@ -44,7 +38,7 @@ protected:
         loadAnalyticsPlugin();
         recorder->clear();
         level = level7();
-        slots = slotsForTarget(level->target);
+        slots = slotsForTarget(level.target);
     }
     void TearDown() override { StoreTest::TearDown(); }
 
@@ -65,7 +59,7 @@ protected:
     }
     // A level played down to its last move with this score.
     LevelProgress spent(int score) {
-        LevelProgress progress(*level);
+        LevelProgress progress(level);
         progress.addScore(score);
         while (progress.removeStep()) {
         }
@@ -75,7 +69,7 @@ protected:
     PassGameData& pass() { return *PassGameData::getInstance(); }
 
     std::shared_ptr<RecordingAnalyticsSink> recorder;
-    sugar::RefPtr<LevelItem> level;
+    LevelItem level;
     Slots slots;
 };
 
@@ -173,9 +167,9 @@ TEST(LevelProgressTest, TheBarFillsAtATimesAndAFifthOfThreeStarsAndTheMarkersSit
 }
 
 TEST_F(LevelEndTest, WithMovesLeftNothingIsJudged) {
-    LevelProgress progress(*level);
+    LevelProgress progress(level);
     collectAll(slots);
-    EXPECT_EQ(judgeFinish(progress, *level, slots).next, LevelEndStep::GoOn);
+    EXPECT_EQ(judgeFinish(progress, level, slots).next, LevelEndStep::GoOn);
     EXPECT_FALSE(progress.poping);
     EXPECT_TRUE(reports().empty());
 }
@@ -197,13 +191,13 @@ TEST_F(LevelEndTest, TheJudgementAloneReadsTheLevelAndChangesNothing) {
     pass().setMaxLevel(7);
     pass().setLifeCount(2);
     for (const Case& c : cases) {
-        level->stageid = c.stageid;
-        slots = slotsForTarget(level->target);
+        level.stageid = c.stageid;
+        slots = slotsForTarget(level.target);
         slots[0]->collected = 10;
         slots[1]->collected = c.cookies;
         LevelProgress progress(c.left);
         progress.addScore(c.score);
-        const LevelJudgement judgement = judgeLevel(progress, *level, slots);
+        const LevelJudgement judgement = judgeLevel(progress, level, slots);
         EXPECT_EQ(judgement.next, c.next) << c.stageid << " " << c.score;
         EXPECT_EQ(judgement.success, c.success) << c.stageid << " " << c.score;
         EXPECT_EQ(judgement.stars, c.stars) << c.stageid << " " << c.score;
@@ -219,7 +213,7 @@ TEST_F(LevelEndTest, WinningTheNewestLevelGivesItsLifeBackUnlocksTheNextAndKeeps
     pass().setMaxLevel(7);
     pass().setLifeCount(3);
     pass().setLevelMaxScore(7, 1500);
-    LevelProgress progress(*level);
+    LevelProgress progress(level);
     ASSERT_TRUE(startFirstMove(progress, 7));
     EXPECT_EQ(pass().getLifeCount(), 2);
     progress.addScore(2000);
@@ -229,7 +223,7 @@ TEST_F(LevelEndTest, WinningTheNewestLevelGivesItsLifeBackUnlocksTheNextAndKeeps
     collectAll(slots);
     recorder->clear();
 
-    LevelJudgement judgement = judgeFinish(progress, *level, slots);
+    LevelJudgement judgement = judgeFinish(progress, level, slots);
     EXPECT_EQ(judgement.next, LevelEndStep::WinBanner);
     EXPECT_TRUE(judgement.success);
     EXPECT_EQ(judgement.stars, 2) << "exactly the two-star score";
@@ -253,12 +247,12 @@ TEST_F(LevelEndTest, WinningAnOlderLevelCostsNothingAndGivesNothingButABetterBes
         pass().setMaxLevel(12);
         pass().setLifeCount(4);
         pass().setLevelMaxScore(7, c.best);
-        slots = slotsForTarget(level->target);
+        slots = slotsForTarget(level.target);
         collectAll(slots);
         LevelProgress progress = spent(c.score);
         ASSERT_TRUE(startFirstMove(progress, 7));
         recorder->clear();
-        EXPECT_EQ(judgeFinish(progress, *level, slots).next, LevelEndStep::WinBanner);
+        EXPECT_EQ(judgeFinish(progress, level, slots).next, LevelEndStep::WinBanner);
         EXPECT_EQ(pass().getLifeCount(), 4) << c.score;
         EXPECT_EQ(pass().getMaxLevel(), 12) << c.score;
         EXPECT_EQ(pass().getLevelMaxScore(7), c.storedBest) << c.score;
@@ -269,7 +263,7 @@ TEST_F(LevelEndTest, WinningAnOlderLevelCostsNothingAndGivesNothingButABetterBes
 TEST_F(LevelEndTest, AWinWithNoPointsHasNoStars) {
     collectAll(slots);
     LevelProgress progress = spent(0);
-    LevelJudgement judgement = judgeFinish(progress, *level, slots);
+    LevelJudgement judgement = judgeFinish(progress, level, slots);
     EXPECT_EQ(judgement.next, LevelEndStep::WinBanner);
     EXPECT_EQ(judgement.stars, 0);
 }
@@ -282,14 +276,14 @@ TEST_F(LevelEndTest, FailingTheFirstFourLevelsShowsTheBannerLaterOnesOfferMoreMo
         {7, LevelEndStep::OutOfMovesDialog},
     };
     for (auto [stageid, next] : cases) {
-        level->stageid = stageid;
+        level.stageid = stageid;
         pass().setMaxLevel(stageid);
         pass().setLifeCount(2);
-        slots = slotsForTarget(level->target);
+        slots = slotsForTarget(level.target);
         slots[0]->collected = 10; // the cookies are still missing
         LevelProgress progress = spent(3000);
         recorder->clear();
-        LevelJudgement judgement = judgeFinish(progress, *level, slots);
+        LevelJudgement judgement = judgeFinish(progress, level, slots);
         EXPECT_EQ(judgement.next, next) << stageid;
         EXPECT_FALSE(judgement.success);
         EXPECT_EQ(judgement.stars, 3);
@@ -311,7 +305,7 @@ TEST_F(LevelEndTest, OnlyTheFirstMoveOfTheNewestLevelCostsALife) {
         pass().setMaxLevel(maxLevel);
         pass().setLifeCount(5);
         recorder->clear();
-        LevelProgress progress(*level);
+        LevelProgress progress(level);
         EXPECT_TRUE(startFirstMove(progress, stageid));
         EXPECT_FALSE(startFirstMove(progress, stageid));
         EXPECT_TRUE(progress.isFirstMoved);
@@ -321,7 +315,7 @@ TEST_F(LevelEndTest, OnlyTheFirstMoveOfTheNewestLevelCostsALife) {
 }
 
 TEST_F(LevelEndTest, QuittingBeforeTheFirstMoveIsFreeAndSilentAfterItBothMissionsFail) {
-    LevelProgress progress(*level);
+    LevelProgress progress(level);
     EXPECT_EQ(quitLevel(progress, 7), QuitStep::LevelMap);
     EXPECT_TRUE(reports().empty());
     startFirstMove(progress, 7);
@@ -338,13 +332,13 @@ TEST_F(LevelEndTest, TheResultDialogsReportTheirMissions) {
 }
 
 TEST_F(LevelEndTest, TheOutOfMovesSnapshotTakesTheLevelAsItIsNow) {
-    LevelProgress progress(*level);
+    LevelProgress progress(level);
     progress.addScore(700);
     progress.removedCount = 31;
     LevelState state;
-    state.refresh(progress, *level, slots);
+    state.refresh(progress, level, slots);
     progress.addScore(50);
-    state.refresh(progress, *level, slots);
+    state.refresh(progress, level, slots);
     EXPECT_EQ(state.score, 750);
     EXPECT_EQ(state.oneStarScore, 1000);
     EXPECT_EQ(state.removedCount, 31);

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 
+#include "tests/game/LevelRows.h"
 #include "tests/game/PlayBoardFixture.h"
 
 #include <gtest/gtest.h>
@@ -118,16 +119,13 @@ TEST_F(LevelPhaseTest, TheFlowTimesBonusTimeTheJudgementAndTheResult) {
     for (bool stopsAtEnd : {false, true}) {
         SCOPED_TRACE(stopsAtEnd ? "stops at the end" : "runs to the result");
         sugar::seedPlayRandom(7);
-        sugar::RefPtr<LevelItem> level(LevelItem::create());
-        level->stageid = 30;
-        level->move = 4;
-        level->target = "1,2";
-        const Slots slots = slotsForTarget(level->target);
+        const LevelItem level = test::levelRow(30, 4, 0, "1,2");
+        const Slots slots = slotsForTarget(level.target);
         const LevelBoard start =
             test::boardOf({"11345", "34563", "23634", "45345", "56456", "34563"});
         LevelFlow::Options options;
         options.stopsAtEnd = stopsAtEnd;
-        LevelFlow flow(*level, start, slots, {1, 2, 3, 4, 5, 6}, LevelProgress(*level), options);
+        LevelFlow flow(level, start, slots, {1, 2, 3, 4, 5, 6}, LevelProgress(level), options);
         EXPECT_FALSE(flow.canTap()) << "the objectives banner is up";
         flow.start();
         ASSERT_TRUE(flow.canTap());

@@ -1,6 +1,7 @@
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/rules/LevelItem.h"
 
+#include "tests/game/LevelRows.h"
 #include "tests/game/StoreFixture.h"
 
 using passmode::PassGameData;
@@ -116,14 +117,7 @@ TEST(LivesStars, StarsFollowTheThresholds) {
 TEST_F(LivesTest, LevelStarsComeFromTheStoredBestScoreAndTheCatalogueRow) {
     auto& levels = pass().levels();
     levels.clear(); // an earlier test in the same process may have loaded the whole catalogue
-    for (int i = 0; i < 3; ++i) {
-        sugar::RefPtr<passmode::LevelItem> item = passmode::LevelItem::create();
-        item->stageid = i;
-        item->onestar = 100;
-        item->twostar = 200;
-        item->threestar = 300;
-        levels.push_back(item);
-    }
+    for (int i = 0; i < 3; ++i) levels.push_back(passmode::test::levelRow(i, 0, 300));
     pass().setLevelMaxScore(2, 250);
     EXPECT_EQ(pass().getLevelStars(2), 2);
     EXPECT_EQ(pass().getLevelStars(1), 0);

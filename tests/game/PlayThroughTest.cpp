@@ -51,16 +51,16 @@ TEST_F(PlayThroughTest, EveryLevelSettlesAfterEveryMove) {
         const std::string name = "share/map/" + std::to_string(n) + ".tmx";
         auto map = sugar::TmxParser::parse(files->readText(name), name);
         ASSERT_TRUE(map.ok());
-        const std::vector<int> colours = levelColours(rows[n]->candy);
+        const std::vector<int> colours = levelColours(rows[n].candy);
         LevelBoard start;
         ASSERT_TRUE(start.build(*map.map, colours));
-        auto slots = slotsForTarget(rows[n]->target);
+        auto slots = slotsForTarget(rows[n].target);
         start.applyObjectiveCounts(slots);
         BoardRules rules(start, slots);
-        Refill refill(rules, colours, rows[n]->stagetype);
+        Refill refill(rules, colours, rows[n].stagetype);
         MoveSearch search;
 
-        for (int move = 0; move < rows[n]->move; ++move) {
+        for (int move = 0; move < rows[n].move; ++move) {
             SCOPED_TRACE("move " + std::to_string(move));
             MoveSearch::Outcome outcome = search.search(rules.board);
             while (outcome == MoveSearch::NoMatch) {

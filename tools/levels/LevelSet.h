@@ -26,7 +26,7 @@ struct Level {
     int number = 0;
     std::string rowFile = "share/stage.xml";
     std::string mapFile;                    // "share/map/<n>.tmx"
-    sugar::RefPtr<passmode::LevelItem> row; // null when the catalogue has no row for it
+    std::optional<passmode::LevelItem> row; // none when the catalogue has no row for it
     std::optional<sugar::TmxMap> map;       // none when the map cannot be read
     std::vector<std::string> mapErrors;
     std::vector<int> colours;
@@ -46,7 +46,7 @@ public:
 
 private:
     std::string root_;
-    std::vector<sugar::RefPtr<passmode::LevelItem>> rows_;
+    std::vector<passmode::LevelItem> rows_;
     std::vector<std::optional<Level>> levels_;
 };
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Classes/passmode/rules/BoardRules.h"
+#include "Classes/passmode/rules/LevelItem.h"
 #include "Classes/passmode/rules/LevelJudgement.h"
 #include "Classes/passmode/rules/LevelProgress.h"
 #include "Classes/passmode/rules/MoveSearch.h"
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace passmode {
-
-class LevelItem;
 
 // What a level keeps beyond its board: the game's level spends a life at its first move and
 // stores and reports its judgement (gameLevelRecords(), LevelEnd.h); a level only played keeps
@@ -93,7 +92,8 @@ public:
         bool stopsAtEnd = false;
     };
 
-    // A level of `level`'s row on `start` (the rules keep their own copy) with these objectives;
+    // A level of `level`'s row on `start` (the flow and the rules keep their own copies) with
+    // these objectives;
     // `progress` is the level's start (its move budget).
     LevelFlow(const LevelItem& level, const LevelBoard& start, const Slots& slots,
               std::vector<int> colours, LevelProgress progress, Options options);
@@ -163,7 +163,7 @@ private:
     void findSolutionRetry();
     void cancelHint();
 
-    const LevelItem& level_;
+    LevelItem level_;
     std::vector<int> colours_;
     Slots slots_;
     Options options_;

@@ -2,10 +2,6 @@
 
 namespace passmode {
 
-LevelItem* LevelItem::create() {
-    return sugar::createAutoreleased<LevelItem>();
-}
-
 int starsForScore(int bestScore, int onestar, int twostar, int threestar) {
     if (bestScore >= threestar) return 3;
     if (bestScore >= twostar) return 2;

@@ -1,20 +1,16 @@
 // One row of the level catalogue: a level's number, move budget, star thresholds, objectives,
-// colours and stage type. Plain data, owned by the catalogue for the rest of the process.
+// colours and stage type. A plain value: the catalogue keeps its rows for the game context, a
+// level flow its own copy.
 #pragma once
-
-#include "engine/base/Ref.h"
 
 #include <optional>
 #include <string>
 
 namespace passmode {
 
-class LevelItem : public sugar::Ref {
+// A row made with `{}` has every number 0, no objectives, no colours and stage type 1.
+class LevelItem {
 public:
-    // A new row with every number 0, no objectives, no colours and stage type 1.
-    static LevelItem* create();
-    bool init() { return true; }
-
     int stageid = 0;   // the level number
     int move = 0;      // moves allowed
     int onestar = 0;   // score for one star
