@@ -26,15 +26,19 @@ int candyBowlCapacity(int coins);
 // How full the bowl gauge is, in percent.
 int candyBowlPercent(int candy, int coins);
 // Counts one popped gem into the bowl ("candy"); when the bowl is full it pays a coin and
-// empties. Returns whether a coin was paid.
+// empties, in one commit. Returns whether a coin was paid: not when the store could not keep
+// it (logged), and the full bowl pays on the next gem.
 bool addCandyToBowl();
 
 // Coins paid for beating the best score.
 constexpr int kHighScoreAward = 5;
 // Stores a new best score. The award is paid (kHighScoreAward coins) when the award flag is
 // clear: the very first best score sets the flag without paying, and only a new game from the
-// continue offer clears it. Returns whether the award was paid.
+// continue offer clears it. Returns whether the award was paid: not when the store could not
+// keep it (logged, nothing of it kept), and the next higher score tries again.
 bool storeHighScore(int score);
 
 // Coins a replay of a failed stage costs.
 constexpr int kContinuePrice = 5;
+// Coins the brush takes for repainting one gem.
+constexpr int kBrushPrice = 1;

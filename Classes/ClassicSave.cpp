@@ -70,20 +70,42 @@ bool parseBoardText(const std::string& text, std::vector<int>& cells) {
     return true;
 }
 
-void save() {
+namespace {
+
+// The running game's sets, for the caller's batch.
+void storeRunningGame() {
     GameData* data = GameData::getInstance();
+    data->setScore(gScore());
+    data->setHighScore(gHighScore());
+    data->setStage(gCurrentStage());
+    data->setBoard(gInitedBoardSprite() && !gIsGameOver() ? boardText() : std::string());
+    data->setIsGameSaved(true);
+}
+
+} // namespace
+
+void save() {
     sugar::UserDefault* store = sugar::UserDefault::getInstance();
     {
         // One commit for the whole game: a process killed half-way finds the last save whole,
         // never the score of one stage beside the board of another.
         sugar::UserDefault::Batch batch(*store);
-        data->setScore(gScore());
-        data->setHighScore(gHighScore());
-        data->setStage(gCurrentStage());
-        data->setBoard(gInitedBoardSprite() && !gIsGameOver() ? boardText() : std::string());
-        data->setIsGameSaved(true);
+        storeRunningGame();
     }
     store->flush();
+}
+
+bool buyBrush(int index, int colour) {
+    const int before = gBoard()[index];
+    gBoard()[index] = colour;
+    // The coin and the repainted gem in one commit: a kill cannot take the coin and leave the
+    // saved board without the new colour.
+    sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
+    GameData::getInstance()->addPropCount(-kBrushPrice);
+    storeRunningGame();
+    if (batch.commit()) return true;
+    gBoard()[index] = before;
+    return false;
 }
 
 ClassicStart loadClassicGame(bool isResume) {

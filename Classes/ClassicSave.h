@@ -26,6 +26,11 @@ bool parseBoardText(const std::string& text, std::vector<int>& cells);
 // store.
 void save();
 
+// The brush: kBrushPrice coins to repaint the gem at `index` in `colour`, paid and saved with
+// the running game in one commit. False, with the board and the store as they were, when the
+// store could not keep it (logged).
+bool buyBrush(int index, int colour);
+
 // What a classic screen starts with.
 struct ClassicStart {
     bool resume = false;    // restore `cells`; otherwise start gCurrentStage afresh

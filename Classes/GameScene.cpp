@@ -621,7 +621,7 @@ void GameScene::onPropClicked(sugar::Ref*, unsigned) {
         showNode(grayMask_, false);
         return;
     }
-    if (GameData::getInstance()->getPropCount() <= 0) {
+    if (GameData::getInstance()->getPropCount() < kBrushPrice) {
         showNoCoinsDialog();
         return;
     }
@@ -689,15 +689,14 @@ void GameScene::applyBrush(int x, int y) {
         showToast(localizedText("game_prop_brush_hint"));
         return;
     }
+    if (!buyBrush(index, selectedColour_)) return; // nothing painted (the store logged why)
     sprite->stopAllActions();
     sprite->setOpacity(255);
-    gBoard()[index] = selectedColour_;
     gBoardChangedSinceEvaluation() = true;
     sprite->setSpriteFrame(gemFrameName(selectedColour_));
     closePropPanel();
-    GameData::getInstance()->addPropCount(-1);
     updateCoins();
-    GameAnalytics::onItemPurchase("brush", 1, 1);
+    GameAnalytics::onItemPurchase("brush", 1, kBrushPrice);
     GameAnalytics::onItemUse("brush", 1);
     playSound("sounds/bubbleStick.wav");
 }

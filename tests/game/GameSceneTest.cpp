@@ -26,8 +26,7 @@
 
 #include <algorithm>
 #include <filesystem>
-
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -114,6 +113,23 @@ protected:
 
     sugar::RecordingAudioBackend* audio = nullptr;
     std::vector<std::string> effects;
+};
+
+// The settings store in a file, so that a write can be made to fail and a restart finds what
+// was committed.
+class StoredGameSceneTest : public GameSceneTest {
+protected:
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        file.emplace("classic");
+        ASSERT_TRUE(file->opened());
+    }
+    void TearDown() override {
+        GameSceneTest::TearDown();
+        file.reset();
+    }
+
+    std::optional<StoreFile> file;
 };
 
 TEST_F(GameSceneTest, FillsTheBoardThenSavesItAndEnablesPause) {
@@ -235,11 +251,7 @@ TEST_F(GameSceneTest, ContinueWithFiveCoinsReplaysTheStage) {
 
 // The continue's coins and its replay are one commit: a store that fails to keep the coins
 // (injected after the replay was set) keeps neither, and the offer stays for another try.
-TEST_F(GameSceneTest, AContinueTheStoreCannotKeepIsNotGiven) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("wundo-continue-" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(file);
-    ASSERT_TRUE(store().open(file.string()));
+TEST_F(StoredGameSceneTest, AContinueTheStoreCannotKeepIsNotGiven) {
     GameScene* scene = start(false);
     ASSERT_TRUE(scene);
     untilFilled();
@@ -260,7 +272,7 @@ TEST_F(GameSceneTest, AContinueTheStoreCannotKeepIsNotGiven) {
     const sugar::Vec2 middle = button->convertToWorldSpace(
         sugar::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
     {
-        StoreFault fault(file.string(), "prop");
+        StoreFault fault(file->path(), "prop");
         ASSERT_TRUE(fault.ok());
         tap(middle);
         EXPECT_FALSE(replaced());
@@ -269,8 +281,7 @@ TEST_F(GameSceneTest, AContinueTheStoreCannotKeepIsNotGiven) {
         EXPECT_TRUE(store().getBoolForKey(kStageFailedKey, false)) << "no replay without the coins";
     }
     // The store reopened (a restart) holds neither half either.
-    store().close();
-    ASSERT_TRUE(store().open(file.string()));
+    ASSERT_TRUE(file->reopen());
     EXPECT_EQ(data->getPropCount(), 7);
     EXPECT_TRUE(store().getBoolForKey(kStageFailedKey, false));
 
@@ -278,8 +289,6 @@ TEST_F(GameSceneTest, AContinueTheStoreCannotKeepIsNotGiven) {
     EXPECT_EQ(data->getPropCount(), 2);
     EXPECT_FALSE(store().getBoolForKey(kStageFailedKey, true));
     EXPECT_TRUE(replaced()) << "the stage is replayed";
-    store().close();
-    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
 }
 
 TEST_F(GameSceneTest, ResumesTheSavedBoard) {
@@ -401,6 +410,36 @@ TEST_F(GameSceneTest, BrushRecoloursOneGemForACoin) {
     EXPECT_EQ(second->numberOfRunningActions(), 0u);
     EXPECT_TRUE(played("sounds/bubbleStick.wav"));
     EXPECT_EQ(boardRows(), (std::vector<std::string>{"0023401234"})) << "no group removed";
+}
+
+// The brush's coin and its gem are one commit, saved at once: a restart right after finds
+// both, and a store that fails to keep the coin keeps neither and leaves the brush in hand.
+TEST_F(StoredGameSceneTest, ABrushIsSavedWithItsCoin) {
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    untilFilled();
+    GameData* data = GameData::getInstance();
+    replaceBoard({"0123401234"});
+    data->setPropCount(3);
+    scene->onPropClicked(nullptr, 0);
+    auto colour = sender(0);
+    scene->onPropItemClicked(colour.get());
+    {
+        StoreFault fault(file->path(), "prop");
+        ASSERT_TRUE(fault.ok());
+        scene->processClick(cellPoint(1, 0));
+        EXPECT_EQ(gBoard()[1], 1);
+        EXPECT_EQ(gBoardSprites()[1]->getFrameName(), "syms/1.png");
+        EXPECT_EQ(data->getPropCount(), 3);
+        EXPECT_TRUE(scene->isPropMode());
+    }
+    scene->processClick(cellPoint(1, 0));
+    EXPECT_EQ(gBoard()[1], 0);
+    const std::string painted = boardText();
+    ASSERT_TRUE(file->reopen());
+    EXPECT_EQ(data->getPropCount(), 2);
+    EXPECT_EQ(data->getBoard(), painted);
+    EXPECT_TRUE(data->isGameSaved());
 }
 
 TEST_F(GameSceneTest, CoinsAndGaugeFollowTheBalance) {

@@ -3,8 +3,12 @@
 // that has the file open sees the trigger from its next write.
 #pragma once
 
-#include <sqlite3.h>
+#include "engine/platform/UserDefault.h"
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 class StoreFault {
@@ -39,4 +43,39 @@ private:
 
     std::string path_;
     bool ok_ = false;
+};
+
+// The settings store on a file of its own while it lives (so that a StoreFault can be put on it
+// and a reopening finds what was committed), removed at the end.
+class StoreFile {
+public:
+    explicit StoreFile(const std::string& name)
+        : path_((std::filesystem::temp_directory_path() /
+                 ("wundo-" + name + "-" + std::to_string(::getpid()) + ".db"))
+                    .string()) {
+        remove();
+        opened_ = sugar::UserDefault::getInstance()->open(path_);
+    }
+    ~StoreFile() {
+        sugar::UserDefault::getInstance()->close();
+        remove();
+    }
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool opened() const { return opened_; }
+    // Closes the store and opens it again, as a restart does.
+    bool reopen() {
+        sugar::UserDefault::getInstance()->close();
+        return opened_ = sugar::UserDefault::getInstance()->open(path_);
+    }
+
+private:
+    void remove() {
+        for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + end);
+    }
+
+    std::string path_;
+    bool opened_ = false;
 };
