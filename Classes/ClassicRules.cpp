@@ -66,7 +66,7 @@ bool addCandyToBowl() {
     sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
     data->addPropCount(1);
     data->setCollectCandyCount(0);
-    return true;
+    return batch.commit();
 }
 
 bool storeHighScore(int score) {
@@ -80,5 +80,5 @@ bool storeHighScore(int score) {
     if (store->getBoolForKey(kNewHighScoreAwardedKey, false)) return false;
     store->setBoolForKey(kNewHighScoreAwardedKey, true);
     data->addPropCount(kHighScoreAward);
-    return true;
+    return batch.commit();
 }

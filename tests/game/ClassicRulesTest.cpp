@@ -2,6 +2,7 @@
 #include "Classes/ClassicRules.h"
 #include "Classes/GameData.h"
 #include "StoreFixture.h"
+#include "tests/support/StoreFault.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,34 @@ TEST_F(StoreTest, HighScoreAwardIsPaidOnceAfterEachNewGame) {
     EXPECT_EQ(data->getPropCount(), kHighScoreAward);
     EXPECT_FALSE(storeHighScore(700));
     EXPECT_EQ(data->getPropCount(), kHighScoreAward);
+    EXPECT_EQ(data->getHighScore(), 700);
+}
+
+// A coin the store cannot keep (a full disk) is not announced: the bowl stays full and the award
+// due, and both pay on the next try once the store writes again.
+TEST_F(StoreTest, CoinsTheStoreCannotKeepAreNotPaid) {
+    StoreFile file("rules");
+    ASSERT_TRUE(file.opened());
+    GameData* data = GameData::getInstance();
+    data->setPropCount(0);
+    data->setCollectCandyCount(candyBowlCapacity(0) - 1);
+    store().setBoolForKey(kNewHighScoreAwardedKey, false);
+    data->setHighScore(500);
+    {
+        StoreFault fault(file.path(), "prop");
+        ASSERT_TRUE(fault.ok());
+        EXPECT_FALSE(addCandyToBowl());
+        EXPECT_EQ(data->getCollectCandyCount(), candyBowlCapacity(0));
+        EXPECT_FALSE(storeHighScore(600));
+        EXPECT_EQ(data->getHighScore(), 500);
+        EXPECT_FALSE(store().getBoolForKey(kNewHighScoreAwardedKey, true));
+        EXPECT_EQ(data->getPropCount(), 0);
+    }
+    EXPECT_TRUE(addCandyToBowl());
+    EXPECT_TRUE(storeHighScore(700));
+    ASSERT_TRUE(file.reopen());
+    EXPECT_EQ(data->getPropCount(), 1 + kHighScoreAward);
+    EXPECT_EQ(data->getCollectCandyCount(), 0);
     EXPECT_EQ(data->getHighScore(), 700);
 }
 
