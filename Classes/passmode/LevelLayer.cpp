@@ -18,7 +18,6 @@
 #include "engine/actions/RotateBy.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/DigitLabel.h"
@@ -31,13 +30,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace passmode {
 
 namespace {
 
-constexpr const char* kLayoutFile = "passmode/LevelLayer.ccbi";
 constexpr const char* kMapMusic = "sounds/bg1.mp3";
 constexpr const char* kSheet = "level.plist";
 constexpr const char* kTickKey = "LevelLayer.tick";
@@ -56,10 +53,6 @@ std::string numberText(int value) {
 }
 
 } // namespace
-
-LevelLayer* LevelLayer::create() {
-    return sugar::createAutoreleased<LevelLayer>();
-}
 
 bool LevelLayer::init() {
     if (!sugar::Layer::init()) return false;
@@ -82,10 +75,6 @@ void LevelLayer::describe(sugar::ValueMap& out) const {
     out["stars"] = sugar::Value(m_nTotalStars);
 }
 
-LevelLayer* LevelLayer::getLayer() {
-    return readLayoutOf<LevelLayer>("LevelLayer", LevelLayerLoader::loader(), kLayoutFile);
-}
-
 sugar::Scene* LevelLayer::scene() {
     return sceneWithLayer(getLayer());
 }
@@ -94,29 +83,7 @@ void LevelLayer::initLevels() {
     LevelCatalogue::load();
 }
 
-bool LevelLayer::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    using sugar::bindMember;
-    return bindMember(name, "levels", node, levels_) ||
-           bindMember(name, "layerButtons", node, layerButtons_) ||
-           bindMember(name, "lbCoins", node, lbCoins_) ||
-           bindMember(name, "lbLeftTime", node, lbLeftTime_) ||
-           bindMember(name, "lbLeftLife", node, lbLeftLife_) ||
-           bindMember(name, "lbStars", node, lbStars_) ||
-           bindMember(name, "iconNew", node, iconNew_);
-}
-
-sugar::MenuHandler LevelLayer::onResolveMenuItemSelector(sugar::Ref* target, const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender) { onButtonClicked(sender, 0); };
-}
-
-sugar::ControlHandler LevelLayer::onResolveControlSelector(sugar::Ref* target, const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
-}
-
-void LevelLayer::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void LevelLayer::onLoaded() {
     playMusic(kMapMusic);
     initLevels();
     HostBridge::send("startAd", {{"false", "show"}});

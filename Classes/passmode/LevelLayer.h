@@ -20,32 +20,25 @@
 // own, since a new map is built before the old one leaves.
 #pragma once
 
+#include "Classes/Screen.h"
 #include "Classes/passmode/LivesDisplay.h"
 #include "engine/base/Current.h"
 #include "engine/base/Ref.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TouchItemDispatcher.h"
 
 #include <string>
 #include <vector>
 
 namespace sugar {
-class Label;
 class Scene;
-class ScrollView;
 } // namespace sugar
 
 namespace passmode {
 
-class LevelLayer : public sugar::Layer,
-                   public sugar::MemberAssigner,
-                   public sugar::SelectorResolver,
-                   public sugar::NodeLoadedListener,
-                   public LivesDisplay {
+class LevelLayer : public Screen<LevelLayer, sugar::Layer>, public LivesDisplay {
 public:
     // Buttons on the map: one more than the playable levels, the last one only says it is
     // not open yet.
@@ -81,26 +74,15 @@ public:
     // Dialogs opened over the map.
     static constexpr int kDialogZOrder = 50;
 
-    static LevelLayer* create();
     bool init();
     ~LevelLayer() override;
-    const char* className() const override { return "passmode::LevelLayer"; }
     // Adds "page", "pages" and "stars".
     void describe(sugar::ValueMap& out) const override;
 
-    // Loads the map from its layout; null when it cannot be read.
-    static LevelLayer* getLayer();
     // A new scene holding a new map.
     static sugar::Scene* scene();
     // Reads the level catalogue unless it has been read in this process.
     static void initLevels();
-
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
 
     void onButtonClicked(sugar::Ref* sender, unsigned event);
     // A level button's touch: began on it, tapped, ended.
@@ -161,12 +143,30 @@ private:
     sugar::RefPtr<sugar::Node> touchedButton_;
     int touchId_ = -1;
     sugar::TouchItemDispatcher items_;
+
+    friend Screen;
+    void onLoaded();
+
+    static constexpr ScreenLayout kLayout{"passmode::LevelLayer", "LevelLayer",
+                                          "passmode/LevelLayer.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&LevelLayer::levels_>("levels"),
+        member<&LevelLayer::layerButtons_>("layerButtons"),
+        member<&LevelLayer::lbCoins_>("lbCoins"),
+        member<&LevelLayer::lbLeftTime_>("lbLeftTime"),
+        member<&LevelLayer::lbLeftLife_>("lbLeftLife"),
+        member<&LevelLayer::lbStars_>("lbStars"),
+        member<&LevelLayer::iconNew_>("iconNew"),
+    };
+    static constexpr Control kControls[] = {
+        {"onButtonClicked", &LevelLayer::onButtonClicked},
+    };
+    static constexpr MenuItem kMenuItems[] = {
+        {"onButtonClicked", &LevelLayer::onButtonClicked},
+    };
 };
 
-class LevelLayerLoader : public sugar::NodeLoaderFor<LevelLayer> {
-public:
-    static LevelLayerLoader* loader() { return sugar::createAutoreleased<LevelLayerLoader>(); }
-};
+using LevelLayerLoader = sugar::NodeLoaderFor<LevelLayer>;
 
 // The live map of the current game context (Classes/GameContext.h), or null while none exists.
 struct LiveLevelMap {
