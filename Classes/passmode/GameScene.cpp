@@ -20,7 +20,6 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "engine/layout/MemberBinding.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/BitmapLabel.h"
@@ -30,14 +29,12 @@
 #include "engine/tilemap/TmxParser.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 namespace passmode {
 
 namespace {
 
-constexpr const char* kLayoutFile = "passmode/GameScene.ccbi";
 constexpr const char* kStepKey = "boardStep";
 constexpr const char* kStarLit = "passmode_images/star02.png";
 constexpr const char* kStarUnlit = "passmode_images/star01.png";
@@ -69,20 +66,11 @@ void setX(sugar::Node* node, float x) {
 
 } // namespace
 
-GameScene* GameScene::create() {
-    return sugar::createAutoreleased<GameScene>();
-}
-
-bool GameScene::init() {
-    return sugar::Layer::init();
-}
-
 GameScene::~GameScene() = default;
 
 GameScene* GameScene::node() {
     sugar::RefPtr<sugar::TimelinePlayer> player;
-    auto* scene = dynamic_cast<GameScene*>(
-        readScreenLayout("GameScene", GameSceneLoader::loader(), kLayoutFile, &player));
+    GameScene* scene = getLayer(&player);
     if (scene) scene->setAnimationManger(player);
     return scene;
 }
@@ -91,31 +79,7 @@ sugar::Scene* GameScene::scene() {
     return sceneWithLayer(node());
 }
 
-bool GameScene::assignMember(sugar::Ref* target, const char* name, sugar::Node* node) {
-    if (target != this) return false;
-    using sugar::bindMember;
-    return bindMember(name, "bottomLayer", node, bottomLayer_) ||
-           bindMember(name, "gameLayer", node, gameLayer_) ||
-           bindMember(name, "layerStars", node, layerStars_) ||
-           bindMember(name, "lbScore", node, lbScore_) ||
-           bindMember(name, "lbLeftStep", node, lbLeftStep_) ||
-           bindMember(name, "lbLeftStepTitle", node, lbLeftStepTitle_) ||
-           bindMember(name, "layerBottom", node, layerBottom_) ||
-           bindMember(name, "lbCoins", node, lbCoins_) ||
-           bindMember(name, "layerTargetFruit", node, layerTargetFruit_) ||
-           bindMember(name, "spriteProgressStub", node, spriteProgressStub_);
-}
-
-sugar::MenuHandler GameScene::onResolveMenuItemSelector(sugar::Ref*, const char*) {
-    return {};
-}
-
-sugar::ControlHandler GameScene::onResolveControlSelector(sugar::Ref* target, const char* name) {
-    if (target != this || std::strcmp(name, "onButtonClicked") != 0) return {};
-    return [this](sugar::Ref* sender, unsigned event) { onButtonClicked(sender, event); };
-}
-
-void GameScene::onNodeLoaded(sugar::Node*, sugar::NodeLoader*) {
+void GameScene::onLoaded() {
     HostBridge::send("startAd", {{"true", "show"}});
     setTouchMode(TouchMode::OneByOne);
     setTouchEnabled(true);

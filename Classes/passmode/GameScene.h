@@ -33,6 +33,7 @@
 #include "Classes/BoardCursor.h"
 #include "Classes/BoardHover.h"
 #include "Classes/PauseLayer.h"
+#include "Classes/Screen.h"
 #include "Classes/passmode/BoardView.h"
 #include "Classes/passmode/GuideLayer.h"
 #include "Classes/passmode/LevelEnd.h"
@@ -44,10 +45,6 @@
 #include "Classes/passmode/rules/LevelItem.h"
 #include "Classes/passmode/rules/LevelProgress.h"
 #include "Classes/passmode/rules/LevelState.h"
-#include "engine/layout/MemberAssigner.h"
-#include "engine/layout/NodeLoadedListener.h"
-#include "engine/layout/NodeLoader.h"
-#include "engine/layout/SelectorResolver.h"
 #include "engine/layout/TimelinePlayer.h"
 #include "engine/scene/BarProgress.h"
 #include "engine/scene/Label.h"
@@ -64,10 +61,7 @@ namespace passmode {
 
 class Candy;
 
-class GameScene : public sugar::Layer,
-                  public sugar::MemberAssigner,
-                  public sugar::SelectorResolver,
-                  public sugar::NodeLoadedListener,
+class GameScene : public Screen<GameScene>,
                   public LevelPlay,
                   public PowerupDisplay,
                   public PowerupHost,
@@ -86,10 +80,7 @@ public:
     // A group that set off a special candy refills this much later.
     static constexpr float kSpecialRefillDelay = LevelFlow::kSpecialRefillDelay;
 
-    static GameScene* create();
-    bool init();
     ~GameScene() override;
-    const char* className() const override { return "passmode::GameScene"; }
 
     // Loads the screen of the progress store's current level; null when its layout cannot be
     // read.
@@ -98,12 +89,6 @@ public:
     static sugar::Scene* scene();
     void setAnimationManger(sugar::TimelinePlayer* player) { animationManager_ = player; }
 
-    bool assignMember(sugar::Ref* target, const char* memberName, sugar::Node* node) override;
-    sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target,
-                                                 const char* selectorName) override;
-    sugar::ControlHandler onResolveControlSelector(sugar::Ref* target,
-                                                   const char* selectorName) override;
-    void onNodeLoaded(sugar::Node* node, sugar::NodeLoader* loader) override;
     void onEnter() override;
 
     bool onTouchBegan(sugar::Touch* touch) override;
@@ -151,6 +136,8 @@ public:
     sugar::Node* layerBottomNode() const { return layerBottom_.get(); }
 
 private:
+    friend Screen;
+    void onLoaded();
     bool buildLevel();
     // A touch beginning on cell (x, y) while a powerup is armed; true when it was used.
     bool applyArmedPowerup(int x, int y);
@@ -203,11 +190,24 @@ private:
     int touchX_ = 0, touchY_ = 0;
     bool stepHintShown_ = false;
     bool guidePending_ = false;
+
+    static constexpr ScreenLayout kLayout{"passmode::GameScene", "GameScene",
+                                          "passmode/GameScene.ccbi"};
+    static constexpr Member kMembers[] = {
+        member<&GameScene::bottomLayer_>("bottomLayer"),
+        member<&GameScene::gameLayer_>("gameLayer"),
+        member<&GameScene::layerStars_>("layerStars"),
+        member<&GameScene::lbScore_>("lbScore"),
+        member<&GameScene::lbLeftStep_>("lbLeftStep"),
+        member<&GameScene::lbLeftStepTitle_>("lbLeftStepTitle"),
+        member<&GameScene::layerBottom_>("layerBottom"),
+        member<&GameScene::lbCoins_>("lbCoins"),
+        member<&GameScene::layerTargetFruit_>("layerTargetFruit"),
+        member<&GameScene::spriteProgressStub_>("spriteProgressStub"),
+    };
+    static constexpr Control kControls[] = {{"onButtonClicked", &GameScene::onButtonClicked}};
 };
 
-class GameSceneLoader : public sugar::NodeLoaderFor<GameScene> {
-public:
-    static GameSceneLoader* loader() { return sugar::createAutoreleased<GameSceneLoader>(); }
-};
+using GameSceneLoader = sugar::NodeLoaderFor<GameScene>;
 
 } // namespace passmode
