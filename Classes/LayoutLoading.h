@@ -9,9 +9,9 @@
 // cannot be read (cut short, garbage, a root of another class) gives no screen: a toast
 // ("screen_open_fail") goes on the running scene, `sceneWithLayer` gives null, which the
 // director refuses, so the player stays where they were; a main menu that cannot be read gives
-// `damagedFilesScene()`, a plain page saying the game's files are damaged. The class binds
-// members with `sugar::bindMember`, resolves its selectors by name, and fills its texts in the
-// node-loaded notification (`localizedText`, `setLocalizedText`).
+// `damagedFilesScene()`, a plain page saying the game's files are damaged. The class declares its
+// members and selectors in the tables of its `Screen` base (Classes/Screen.h), and fills its
+// texts in its `onLoaded()` (`localizedText`, `setLocalizedText`).
 #pragma once
 
 #include "engine/base/Ref.h"
