@@ -8,20 +8,6 @@
 
 namespace {
 
-struct JsonRef {
-    json_t* json = nullptr;
-    ~JsonRef() { json_decref(json); }
-};
-
-std::string text(const json_t* object, const char* key) {
-    const char* s = json_string_value(json_object_get(object, key));
-    return s ? s : "";
-}
-
-long long integer(const json_t* object, const char* key) {
-    return static_cast<long long>(json_number_value(json_object_get(object, key)));
-}
-
 // Whether the dump recorded the analytics event with the parameter (empty key: any).
 bool logged(const json_t* dump, const std::string& event, const std::string& key = "",
             const std::string& value = "") {

@@ -19,20 +19,6 @@
 
 namespace {
 
-struct JsonRef {
-    json_t* json = nullptr;
-    ~JsonRef() { json_decref(json); }
-};
-
-double number(const json_t* object, const char* key) {
-    return json_number_value(json_object_get(object, key));
-}
-
-std::string text(const json_t* object, const char* key) {
-    const char* s = json_string_value(json_object_get(object, key));
-    return s ? s : "";
-}
-
 // A gem on the board as the dump shows it: its cell, its colour and where to tap it.
 struct ShownGem {
     int colour;

@@ -22,16 +22,6 @@
 
 namespace {
 
-struct JsonRef {
-    json_t* json = nullptr;
-    ~JsonRef() { json_decref(json); }
-};
-
-std::string text(const json_t* object, const char* key) {
-    const char* s = json_string_value(json_object_get(object, key));
-    return s ? s : "";
-}
-
 bool digitsOnly(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)

@@ -14,12 +14,8 @@
 
 namespace {
 
-struct JsonRef {
-    json_t* json;
-    ~JsonRef() { json_decref(json); }
-};
-
-long long integer(const json_t* object, const char* key) {
+// The number under the key, which must be there.
+long long requiredInteger(const json_t* object, const char* key) {
     const json_t* v = json_object_get(object, key);
     EXPECT_TRUE(json_is_number(v)) << key;
     return static_cast<long long>(json_number_value(v));
@@ -41,14 +37,14 @@ TEST(ScriptRun, DumpShowsTheSceneTheStoresAndTheOutsideWorld) {
     JsonRef first{run.dump("first.json")};
     ASSERT_TRUE(first.json);
 
-    EXPECT_EQ(integer(first.json, "frame"), 31);
+    EXPECT_EQ(requiredInteger(first.json, "frame"), 31);
     const json_t* scene = json_object_get(first.json, "scene");
     ASSERT_TRUE(json_is_object(scene));
     EXPECT_STREQ(json_string_value(json_object_get(scene, "kind")), "Scene");
     EXPECT_STREQ(json_string_value(json_object_get(scene, "class")), "EngineDemoScene");
     // 640 x 1136 pixels show the full 320-point width and 568 points of height.
-    EXPECT_EQ(integer(scene, "w"), 320);
-    EXPECT_EQ(integer(scene, "h"), 568);
+    EXPECT_EQ(requiredInteger(scene, "w"), 320);
+    EXPECT_EQ(requiredInteger(scene, "h"), 568);
 
     const json_t* backdrop = findNode(scene, "name", "backdrop");
     ASSERT_TRUE(backdrop);
@@ -57,9 +53,9 @@ TEST(ScriptRun, DumpShowsTheSceneTheStoresAndTheOutsideWorld) {
     const json_t* gem = findNode(scene, "frame", "syms/2.png");
     ASSERT_TRUE(gem);
     EXPECT_STREQ(json_string_value(json_object_get(gem, "kind")), "Sprite");
-    EXPECT_EQ(integer(gem, "tag"), 2);
+    EXPECT_EQ(requiredInteger(gem, "tag"), 2);
     EXPECT_TRUE(json_is_true(json_object_get(gem, "visible")));
-    EXPECT_EQ(integer(gem, "opacity"), 255);
+    EXPECT_EQ(requiredInteger(gem, "opacity"), 255);
     EXPECT_TRUE(json_is_array(json_object_get(gem, "children")));
     // The third of five gems stands at the middle of the width; its box is around its anchor.
     EXPECT_NEAR(json_number_value(json_object_get(gem, "x")), 160, 0.01);
@@ -71,7 +67,7 @@ TEST(ScriptRun, DumpShowsTheSceneTheStoresAndTheOutsideWorld) {
 
     // The community reward of type "1" is coins; the other type is not.
     const json_t* settings = json_object_get(first.json, "settings");
-    EXPECT_EQ(integer(settings, "prop"), 10 + 20);
+    EXPECT_EQ(requiredInteger(settings, "prop"), 10 + 20);
     const json_t* music = json_object_get(first.json, "music");
     EXPECT_TRUE(json_is_string(json_object_get(music, "track")));
     EXPECT_TRUE(json_is_string(json_object_get(music, "state")));
@@ -82,7 +78,7 @@ TEST(ScriptRun, DumpShowsTheSceneTheStoresAndTheOutsideWorld) {
     // The frame loop stands still in the background.
     JsonRef second{run.dump("second.json")};
     ASSERT_TRUE(second.json);
-    EXPECT_EQ(integer(second.json, "frame"), 32);
+    EXPECT_EQ(requiredInteger(second.json, "frame"), 32);
     EXPECT_TRUE(json_is_false(json_object_get(second.json, "background")));
 }
 
@@ -135,7 +131,7 @@ TEST(ScriptRun, CommandsFromStandardInputAndDumpsToStandardOutput) {
     json_error_t error;
     JsonRef dump{json_loads(run.out.c_str(), 0, &error)};
     ASSERT_TRUE(dump.json) << error.text << "\n" << run.out;
-    EXPECT_EQ(integer(dump.json, "frame"), 4); // idle ends with one frame
+    EXPECT_EQ(requiredInteger(dump.json, "frame"), 4); // idle ends with one frame
 }
 
 TEST(ScriptRun, WithoutADisplayTheProgramPointsAtHeadless) {
@@ -154,11 +150,11 @@ TEST(ScriptRun, ADriverGetsEachDumpBeforeItSendsMore) {
     game.send("frames 5\n");
     JsonRef first{game.dump()};
     ASSERT_TRUE(first.json);
-    EXPECT_EQ(integer(first.json, "frame"), 5);
+    EXPECT_EQ(requiredInteger(first.json, "frame"), 5);
     game.send("frames 7\n");
     JsonRef second{game.dump()};
     ASSERT_TRUE(second.json);
-    EXPECT_EQ(integer(second.json, "frame"), 12);
+    EXPECT_EQ(requiredInteger(second.json, "frame"), 12);
     EXPECT_EQ(game.quit(), 0);
     std::filesystem::remove_all(data);
 }
@@ -189,9 +185,10 @@ TEST(ScriptRun, TheClockMovesWithWaitsEvenInTheBackground) {
     JsonRef a{run.dump("a.json")};
     JsonRef b{run.dump("b.json")};
     ASSERT_TRUE(a.json && b.json);
-    EXPECT_EQ(integer(a.json, "clock"), 1700000000 + 1 + 3600);
-    EXPECT_EQ(integer(a.json, "frame"), 60);
-    EXPECT_EQ(integer(b.json, "clock"), 1800000000); // half a second later, still that second
+    EXPECT_EQ(requiredInteger(a.json, "clock"), 1700000000 + 1 + 3600);
+    EXPECT_EQ(requiredInteger(a.json, "frame"), 60);
+    EXPECT_EQ(requiredInteger(b.json, "clock"),
+              1800000000); // half a second later, still that second
 }
 
 // Back on the main menu ends the game, and with it the run: what the script says after that is

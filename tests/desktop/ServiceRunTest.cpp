@@ -12,11 +12,6 @@
 
 namespace {
 
-struct JsonRef {
-    json_t* json;
-    ~JsonRef() { json_decref(json); }
-};
-
 // Whether some node below holds a toast with the text.
 bool hasToast(const json_t* node, const std::string& text) {
     const json_t* shown = json_object_get(node, "text");

@@ -173,3 +173,16 @@ const json_t* findNode(const json_t* node, const char* key, const std::string& v
     }
     return nullptr;
 }
+
+std::string text(const json_t* object, const char* key) {
+    const char* s = json_string_value(json_object_get(object, key));
+    return s ? s : "";
+}
+
+double number(const json_t* object, const char* key) {
+    return json_number_value(json_object_get(object, key));
+}
+
+long long integer(const json_t* object, const char* key) {
+    return static_cast<long long>(number(object, key));
+}

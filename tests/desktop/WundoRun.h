@@ -61,3 +61,14 @@ private:
 
 // Depth first: the first node (self included) whose key holds the text.
 const json_t* findNode(const json_t* node, const char* key, const std::string& value);
+
+// Holds a parsed dump (or any JSON a test owns) and lets it go at the end of the scope.
+struct JsonRef {
+    json_t* json = nullptr;
+    ~JsonRef() { json_decref(json); }
+};
+
+// The string under the key ("" when it has none), and the number (0 when it has none).
+std::string text(const json_t* object, const char* key);
+double number(const json_t* object, const char* key);
+long long integer(const json_t* object, const char* key);
