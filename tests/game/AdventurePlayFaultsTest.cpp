@@ -1,7 +1,8 @@
 // Faults players hit on the adventure level screen, played through the screen: taps while the
-// board settles with no move left, the Back key over the guide and over a judged level, and
-// the end dialogs stacking.
+// board settles with no move left, the Back key over the guide and over a judged level, the
+// end dialogs stacking, and bonus time going on under a won level.
 #include "Classes/passmode/GuideLayer.h"
+#include "Classes/passmode/rules/BonusTime.h"
 #include "tests/game/AdventureGameFixture.h"
 
 namespace passmode {
@@ -160,6 +161,40 @@ TEST_F(AdventurePlayFaultsTest, GivingUpThroughPauseOverTheOutOfMovesOfferLeaves
     ASSERT_NE(dialog<GameFailLayer>(), nullptr);
     EXPECT_EQ(dialogCount<GameBackLayer>(), 0);
     EXPECT_EQ(dialogCount<GameFailLayer>(), 1);
+}
+
+TEST_F(AdventurePlayFaultsTest, AWonLevelScoresNothingAfterItsScoreIsStored) {
+    // The pair of 1s meets the objective with one move left: bonus time is announced. A pair
+    // of 2s beside a column special, tapped near the banner's end, spends that last move only
+    // once the special's line has gone, after the banner: bonus time has planned an exploding
+    // candy for it meanwhile, and the special's refill ends the turn, judging the level won,
+    // before that candy's turn comes.
+    FixtureLevel level;
+    level.rows = {"11345", "34563", "22S34", "45345", "56456"};
+    level.moves = 2;
+    for (int early : {4, 10, 16, 22}) {
+        SCOPED_TRACE(std::to_string(early) + " frames before the bonus banner's end");
+        GameScene* g = startFixture(level);
+        ASSERT_TRUE(g && g->isBuilt());
+        frames(kIntroFrames);
+        tapCellOnScreen(g, 0, 8);
+        for (int frame = 0; frame < 3 * 60 && !g->flow().progress().isBonusIntroStarted; ++frame)
+            frames(1);
+        ASSERT_TRUE(g->flow().progress().isBonusIntroStarted);
+        frames(static_cast<int>(kBonusBannerSeconds * 60) - early);
+        ASSERT_FALSE(g->flow().progress().isBonusTime);
+        ASSERT_TRUE(g->tapCell(0, 6));
+
+        for (int frame = 0; frame < 10 * 60 && !dialog<GameWinLayer>(); ++frame) frames(1);
+        ASSERT_NE(dialog<GameWinLayer>(), nullptr);
+        frames(5 * 60);
+        // What the screen shows, what the win dialog says and what is stored agree.
+        const int score = g->flow().progress().totalScore;
+        EXPECT_EQ(data()->getLevelMaxScore(kFixtureLevel), score);
+        EXPECT_EQ(text(g->scoreLabel()), std::to_string(score));
+        EXPECT_TRUE(settled(g));
+        expectSpritesMirrorTheBoard(g);
+    }
 }
 
 } // namespace

@@ -237,6 +237,7 @@ void LevelFlow::onTurnEnd() {
         findSolutionRetry();
         return;
     }
+    dropPendingSteps();
     FlowEvent judged;
     judged.kind = FlowEvent::Judged;
     judged.judgement = judgement;
@@ -303,6 +304,14 @@ void LevelFlow::findSolutionRetry() {
     }
 }
 
+void LevelFlow::dropPendingSteps() {
+    // A bonus round planned for a move that a special's delayed refill then spent would blast
+    // a candy after the win's score was stored.
+    steps_.clear();
+    pendingSpends_ = 0;
+    awardRoundRunning_ = false;
+}
+
 void LevelFlow::cancelHint() {
     search_.hint.clear();
     emit(FlowEvent::HintCancelled);
@@ -313,6 +322,7 @@ void LevelFlow::finish(bool success) {
     if (finishStarted_) return;
     finishStarted_ = true;
     if (progress_.phase() != LevelPhase::End) progress_.enter(LevelPhase::End);
+    dropPendingSteps();
     cancelHint();
     FlowEvent e;
     e.kind = FlowEvent::FinishBanner;

@@ -87,8 +87,9 @@ public:
         // The game's level: the first move takes its life and the judgement stores and reports
         // (gameLevelRecords()). None: the level is only played (the tool, on any thread).
         LevelRecords* records = nullptr;
-        // Nothing runs once the level has ended: the steps still pending are dropped (the tool,
-        // which only wants the judged result).
+        // Nothing runs once the level has ended, not even the result after the finish banner
+        // (the tool, which only wants the judged result). Either way the steps of play still
+        // pending at the judgement are dropped.
         bool stopsAtEnd = false;
     };
 
@@ -161,6 +162,9 @@ private:
     void onTurnEnd();
     void runAwardRound();
     void findSolutionRetry();
+    // The level is judged or ends: what was still to come of its play (a bonus round's
+    // candies, a delayed refill, a shuffle) is dropped, so nothing scores or changes after it.
+    void dropPendingSteps();
     void cancelHint();
 
     LevelItem level_;
