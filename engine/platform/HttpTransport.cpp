@@ -1,14 +1,66 @@
 // The HTTP transport of the desktop and the JNI library: curl's multi interface on one worker
-// thread.
+// thread. libcurl is opened when the first request is sent, not when the program starts: with
+// the libraries it needs (TLS, Kerberos, LDAP, SSH, IDN, ...) it is some thirty shared objects
+// that a game which never goes online, or not before its first frame, need not map.
 #include "engine/platform/HttpClient.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
+
+#include <mutex>
 #include <unordered_map>
 
 namespace sugar {
+namespace {
+
+// The curl functions the transport calls, by their names without "curl_".
+// clang-format off
+#define SUGAR_CURL_FUNCTIONS(X)                                                                    \
+    X(global_init) X(easy_init) X(easy_setopt) X(easy_getinfo) X(easy_strerror) X(easy_cleanup)   \
+    X(multi_init) X(multi_setopt) X(multi_add_handle) X(multi_remove_handle) X(multi_perform)      \
+    X(multi_info_read) X(multi_poll) X(multi_wakeup) X(multi_cleanup)
+// clang-format on
+
+struct Curl {
+#define SUGAR_CURL_POINTER(name) decltype(&curl_##name) name = nullptr;
+    SUGAR_CURL_FUNCTIONS(SUGAR_CURL_POINTER)
+#undef SUGAR_CURL_POINTER
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// libcurl, opened and set up once for the process; null (logged once, with `why`) when it
+// cannot be.
+const Curl* curl(std::string* why = nullptr) {
+    static Curl api;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            failure = dlerror();
+        } else {
+#define SUGAR_CURL_LOAD(name)                                                                      \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(library, "curl_" #name));                \
+    if (!api.name && failure.empty()) failure = std::string(kCurlLibrary) + " has no curl_" #name;
+            SUGAR_CURL_FUNCTIONS(SUGAR_CURL_LOAD)
+#undef SUGAR_CURL_LOAD
+        }
+        if (failure.empty() && api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            failure = "curl_global_init failed";
+        if (!failure.empty()) SUGAR_LOGE("http: no HTTP: %s", failure.c_str());
+    });
+    if (!failure.empty()) {
+        if (why) *why = failure;
+        return nullptr;
+    }
+    return &api;
+}
+
+} // namespace
 
 struct HttpClient::Transfer {
     HttpRequest* request; // retained by send(), released after delivery
@@ -24,7 +76,7 @@ struct HttpClient::Transfer {
 
     explicit Transfer(size_t maxBody) : maxBody(maxBody), body(maxBody) {}
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) curl()->easy_cleanup(easy);
     }
 };
 
@@ -38,9 +90,7 @@ size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
 
 } // namespace
 
-HttpClient::HttpClient() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     shutdown();
@@ -56,12 +106,19 @@ void HttpClient::send(HttpRequest* request) {
     transfer->connectMs = static_cast<long>(connectTimeout_.load().count());
     transfer->totalMs = static_cast<long>(totalTimeout_.load().count());
     hold(request);
+    std::string why;
+    if (!curl(&why)) {
+        HttpResponse::Result failed;
+        failed.error = "HTTP is not available: " + why;
+        finish(request, transfer->target, transfer->url, std::move(failed));
+        return;
+    }
 
     std::lock_guard<std::mutex> lock(mutex_);
     transfer->caFile = caFile_;
     incoming_.push_back(std::move(transfer));
     if (!worker_.joinable()) startWorker();
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    curl()->multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void HttpClient::setCertificateAuthorities(const std::string& pemFile) {
@@ -71,9 +128,9 @@ void HttpClient::setCertificateAuthorities(const std::string& pemFile) {
 
 void HttpClient::startWorker() {
     stopping_ = false;
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = curl()->multi_init();
     // Like a browser: a few connections to one server at a time, the rest wait their turn.
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    curl()->multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     multi_ = multi;
     worker_ = std::thread([this, multi] { run(multi); });
 }
@@ -84,18 +141,19 @@ void HttpClient::shutdown() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!worker_.joinable()) return;
         stopping_ = true;
-        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        curl()->multi_wakeup(static_cast<CURLM*>(multi_));
         worker.swap(worker_);
     }
     worker.join();
     std::lock_guard<std::mutex> lock(mutex_);
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    curl()->multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = nullptr;
     stopping_ = false;
 }
 
 void HttpClient::run(void* multiHandle) {
     CURLM* multi = static_cast<CURLM*>(multiHandle);
+    const Curl& c = *curl(); // opened before the worker started
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
     for (;;) {
         std::vector<std::unique_ptr<Transfer>> fresh;
@@ -109,56 +167,56 @@ void HttpClient::run(void* multiHandle) {
             HttpResponse::Result cancelled;
             cancelled.error = "cancelled: the HTTP client shut down";
             for (auto& [easy, t] : active) {
-                curl_multi_remove_handle(multi, easy);
+                c.multi_remove_handle(multi, easy);
                 finish(t->request, t->target, t->url, cancelled);
             }
             for (auto& t : fresh) finish(t->request, t->target, t->url, cancelled);
             return;
         }
         for (auto& t : fresh) {
-            CURL* easy = curl_easy_init();
+            CURL* easy = c.easy_init();
             t->easy = easy;
-            curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t->connectMs);
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->totalMs);
+            c.easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+            c.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            c.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+            c.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            c.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t->connectMs);
+            c.easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->totalMs);
             // curl's defaults, stated: an https peer must prove it is the host asked for.
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-            if (!t->caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, t->caFile.c_str());
+            c.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+            c.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (!t->caFile.empty()) c.easy_setopt(easy, CURLOPT_CAINFO, t->caFile.c_str());
             // A length announced over the cap fails before the body comes.
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
-            curl_multi_add_handle(multi, easy);
+            c.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
+            c.easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+            c.easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
+            c.easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
+            c.multi_add_handle(multi, easy);
             active.emplace(easy, std::move(t));
         }
         int running = 0;
-        curl_multi_perform(multi, &running);
+        c.multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = c.multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             auto it = active.find(msg->easy_handle);
             if (it == active.end()) continue;
             std::unique_ptr<Transfer> t = std::move(it->second);
             active.erase(it);
-            curl_multi_remove_handle(multi, t->easy);
+            c.multi_remove_handle(multi, t->easy);
             HttpResponse::Result result;
             CURLcode code = msg->data.result;
             result.transferOk = code == CURLE_OK;
-            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &result.statusCode);
+            c.easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &result.statusCode);
             if (t->body.overflowed() || code == CURLE_FILESIZE_EXCEEDED)
                 result.error = t->body.overflowError();
             else if (!result.transferOk)
-                result.error = t->error[0] ? t->error : curl_easy_strerror(code);
+                result.error = t->error[0] ? t->error : c.easy_strerror(code);
             if (!result.error.empty()) result.transferOk = false;
             result.body = result.transferOk ? t->body.take() : std::string();
             finish(t->request, t->target, t->url, std::move(result));
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        c.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 }
 

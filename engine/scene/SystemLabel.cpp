@@ -80,33 +80,35 @@ void SystemLabel::render() {
     markDrawChanged();
     texture_.reset();
     lineCount_ = 0;
+    lines_.clear();
+    widths_.clear();
+    painted_ = true; // until there is something to paint
     const float scale = SceneContext::current().view().contentScale;
     Size box(std::max(0.0f, dimensions_.width), std::max(0.0f, dimensions_.height));
-    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
-    std::u32string text = Utf8::decode(text_);
-    text.erase(std::remove(text.begin(), text.end(), U'\r'), text.end());
-    TextRaster raster(text, FontRegistry::getInstance()->fileForName(fontName_), pixelSize);
+    pixelSize_ = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
+    text32_ = Utf8::decode(text_);
+    text32_.erase(std::remove(text32_.begin(), text32_.end(), U'\r'), text32_.end());
+    TextRaster raster(text32_, FontRegistry::getInstance()->fileForName(fontName_), pixelSize_);
     if (!raster.hasFont()) {
         setContentSize(box);
         return;
     }
 
-    int ascent = 0, lineSkip = 0;
-    raster.metrics(ascent, lineSkip);
-    std::vector<LineSpan> lines = LineBreaker::breakLines(
-        text, box.width * scale, [&](size_t b, size_t e) { return float(raster.measure(b, e)); });
-    std::vector<int> widths;
+    raster.metrics(ascent_, lineSkip_);
+    lines_ = LineBreaker::breakLines(text32_, box.width * scale, [&](size_t b, size_t e) {
+        return float(raster.measure(b, e));
+    });
     int textWidth = 0;
-    for (const LineSpan& line : lines) {
-        widths.push_back(raster.measure(line.begin, line.end));
-        textWidth = std::max(textWidth, widths.back());
+    for (const LineSpan& line : lines_) {
+        widths_.push_back(raster.measure(line.begin, line.end));
+        textWidth = std::max(textWidth, widths_.back());
     }
-    lineCount_ = static_cast<int>(lines.size());
-    int textHeight = lineCount_ * lineSkip;
+    lineCount_ = static_cast<int>(lines_.size());
+    const int textHeight = lineCount_ * lineSkip_;
     int width = box.width > 0 ? static_cast<int>(std::lround(box.width * scale)) : textWidth;
     int height = box.height > 0 ? static_cast<int>(std::lround(box.height * scale)) : textHeight;
     setContentSize(Size(width / scale, height / scale));
-    if (text.empty() || width <= 0 || height <= 0 || textWidth <= 0) return;
+    if (text32_.empty() || width <= 0 || height <= 0 || textWidth <= 0) return;
     if (width > kMaxTexturePixels || height > kMaxTexturePixels) {
         // A box or text this large is a content mistake; draw what fits a texture.
         SUGAR_LOGE("SystemLabel: \"%.40s\" in %s needs %d x %d pixels; only %d x %d are drawn",
@@ -115,20 +117,37 @@ void SystemLabel::render() {
         width = std::min(width, kMaxTexturePixels);
         height = std::min(height, kMaxTexturePixels);
     }
+    canvasWidth_ = width;
+    canvasHeight_ = height;
+    top_ = static_cast<int>(std::lround(alignOffset(float(height), float(textHeight), vAlign_)));
+    painted_ = false;
+}
 
+void SystemLabel::paint() {
+    if (painted_) return;
+    painted_ = true;
+    TextRaster raster(text32_, FontRegistry::getInstance()->fileForName(fontName_), pixelSize_);
+    if (!raster.hasFont()) return;
     // White everywhere, so filtering at glyph edges never pulls in a dark fringe.
-    std::vector<uint8_t> canvas(size_t(width) * height * 4, 255);
+    std::vector<uint8_t> canvas(size_t(canvasWidth_) * canvasHeight_ * 4, 255);
     for (size_t i = 3; i < canvas.size(); i += 4) canvas[i] = 0;
-    int top = static_cast<int>(std::lround(alignOffset(float(height), float(textHeight), vAlign_)));
-    for (size_t k = 0; k < lines.size(); ++k) {
-        int x = static_cast<int>(std::lround(alignOffset(float(width), float(widths[k]), hAlign_)));
-        int baseline = top + static_cast<int>(k) * lineSkip + ascent;
-        raster.drawLine(lines[k].begin, lines[k].end, x, baseline, canvas, width, height);
+    for (size_t k = 0; k < lines_.size(); ++k) {
+        const int x = static_cast<int>(
+            std::lround(alignOffset(float(canvasWidth_), float(widths_[k]), hAlign_)));
+        const int baseline = top_ + static_cast<int>(k) * lineSkip_ + ascent_;
+        raster.drawLine(lines_[k].begin, lines_[k].end, x, baseline, canvas, canvasWidth_,
+                        canvasHeight_);
     }
-    texture_ = Texture2D::createWithPixels(canvas.data(), width, height);
+    texture_ = Texture2D::createWithPixels(canvas.data(), canvasWidth_, canvasHeight_);
+}
+
+Texture2D* SystemLabel::getTexture() {
+    paint();
+    return texture_;
 }
 
 void SystemLabel::draw(Renderer& renderer, const AffineTransform& world) {
+    paint();
     if (!texture_) return;
     const Color3B& c = getDisplayedColor();
     TexturePicture picture(texture_);

@@ -1,8 +1,10 @@
 // Text in a system font (a TrueType file through the font registry), drawn from one texture
 // made with SDL_ttf at the content scale, so it stays sharp on the 2x screen.
 //
-// The texture is made again only when the text, font, size, box or alignment change; colour
-// and opacity are the node's and cost nothing. Characters the font lacks (CJK in DejaVu) come
+// The text is laid out (lines, content size) when it, the font, size, box or alignment change,
+// and its pixels are drawn into the texture when the label is first drawn after that, so a label
+// that is never shown (a hidden dialog's text) costs no pixels; colour and opacity are the
+// node's and cost nothing. Characters the font lacks (CJK in DejaVu) come
 // from the registry's fallback font, chosen per run of characters. Without a box the content
 // size is the text's size; with a box (dimensions) the text wraps at its width and is aligned
 // in it, and the content size is the box (a box height of 0 grows with the text). A missing
@@ -10,6 +12,10 @@
 #pragma once
 
 #include "engine/scene/Label.h"
+#include "engine/scene/LineBreaker.h"
+
+#include <string>
+#include <vector>
 
 namespace sugar {
 
@@ -44,8 +50,9 @@ public:
 
     // The lines the text was laid out in.
     int getLineCount() const { return lineCount_; }
-    // The rendered text (white, tinted when drawn); null for empty text or a missing font.
-    Texture2D* getTexture() const { return texture_; }
+    // The rendered text (white, tinted when drawn), drawn now if it was not yet; null for empty
+    // text or a missing font.
+    Texture2D* getTexture();
 
     void draw(Renderer& renderer, const AffineTransform& world) override;
 
@@ -53,7 +60,10 @@ protected:
     void updateText() override { render(); }
 
 private:
+    // Lays the text out: the lines, the content size; the pixels wait for paint().
     void render();
+    // Draws the laid-out text into the texture, if that is still to do.
+    void paint();
 
     std::string fontName_;
     float fontSize_ = 12;
@@ -62,6 +72,13 @@ private:
     TextVAlignment vAlign_ = TextVAlignment::Top;
     RefPtr<Texture2D> texture_;
     int lineCount_ = 0;
+    // The layout paint() draws: the text without carriage returns, its lines and their widths,
+    // the canvas in pixels and where the lines' baselines fall.
+    std::u32string text32_;
+    std::vector<LineSpan> lines_;
+    std::vector<int> widths_;
+    int pixelSize_ = 0, canvasWidth_ = 0, canvasHeight_ = 0, top_ = 0, ascent_ = 0, lineSkip_ = 0;
+    bool painted_ = true;
 };
 
 } // namespace sugar
