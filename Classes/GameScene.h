@@ -165,6 +165,8 @@ public:
 
 private:
     friend Screen;
+    // node() is the way in: it keeps the layout's timeline player.
+    using Screen::getLayer;
     void onLoaded();
     void setPauseEnabled(bool enabled);
     void resumeGame(const std::vector<int>& cells);

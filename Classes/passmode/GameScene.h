@@ -137,6 +137,8 @@ public:
 
 private:
     friend Screen;
+    // node() is the way in: it keeps the layout's timeline player.
+    using Screen::getLayer;
     void onLoaded();
     bool buildLevel();
     // A touch beginning on cell (x, y) while a powerup is armed; true when it was used.
