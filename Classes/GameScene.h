@@ -252,7 +252,7 @@ private:
         member<&GameScene::lbLeftCountLabel_>("lbLeftCountLabel"),
         member<&GameScene::lbBonusScoreLabel_>("lbBonusScoreLabel"),
     };
-    static constexpr MenuItem kMenuItems[] = {
+    static constexpr MenuSelector kMenuItems[] = {
         {"onPropItemClicked", &GameScene::onPropItemClicked},
         {"onPropCancelClicked", &GameScene::onPropCancelClicked},
     };

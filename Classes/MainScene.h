@@ -106,7 +106,7 @@ private:
         member<&MainScene::menuBottom_>("menuBottom"),
         member<&MainScene::nodeCenter_>("nodeCenter"),
     };
-    static constexpr MenuItem kMenuItems[] = {{"onMenuClicked", &MainScene::onMenuClicked}};
+    static constexpr MenuSelector kMenuItems[] = {{"onMenuClicked", &MainScene::onMenuClicked}};
     static constexpr Control kControls[] = {{"onHelpConfirm", &MainScene::onHelpConfirm}};
 };
 

@@ -66,9 +66,10 @@ public:
         void (T::*handler)(sugar::Ref* sender, unsigned event);
     };
     // A menu item's selector: a handler of the item, or a button's handler (called with event 0).
-    struct MenuItem {
-        constexpr MenuItem(const char* n, void (T::*h)(sugar::Ref*)) : name(n), item(h) {}
-        constexpr MenuItem(const char* n, void (T::*h)(sugar::Ref*, unsigned))
+    // (Not `MenuItem`, which would hide the engine's menu item in every screen.)
+    struct MenuSelector {
+        constexpr MenuSelector(const char* n, void (T::*h)(sugar::Ref*)) : name(n), item(h) {}
+        constexpr MenuSelector(const char* n, void (T::*h)(sugar::Ref*, unsigned))
             : name(n), button(h) {}
         const char* name;
         void (T::*item)(sugar::Ref*) = nullptr;
@@ -105,7 +106,7 @@ public:
     sugar::MenuHandler onResolveMenuItemSelector(sugar::Ref* target, const char* name) override {
         if constexpr (requires { T::kMenuItems; }) {
             if (target != static_cast<sugar::Ref*>(this)) return {};
-            for (const MenuItem& m : T::kMenuItems) {
+            for (const MenuSelector& m : T::kMenuItems) {
                 if (std::strcmp(m.name, name) != 0) continue;
                 T* screen = &self();
                 if (m.item)

@@ -161,7 +161,7 @@ private:
     static constexpr Control kControls[] = {
         {"onButtonClicked", &LevelLayer::onButtonClicked},
     };
-    static constexpr MenuItem kMenuItems[] = {
+    static constexpr MenuSelector kMenuItems[] = {
         {"onButtonClicked", &LevelLayer::onButtonClicked},
     };
 };

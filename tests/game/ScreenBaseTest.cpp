@@ -45,7 +45,7 @@ private:
         member<&TableScreen::lbWrong_>("lbWrong"),
     };
     static constexpr Control kControls[] = {{"onButtonClicked", &TableScreen::onButtonClicked}};
-    static constexpr MenuItem kMenuItems[] = {
+    static constexpr MenuSelector kMenuItems[] = {
         {"onItem", &TableScreen::onItem},
         {"onButtonClicked", &TableScreen::onButtonClicked},
     };
