@@ -144,8 +144,8 @@ void ModalDialog::moveFocus(int step) {
 
 void ModalDialog::press(sugar::ControlButton* button) {
     if (!button) return;
-    // The handler usually closes the dialog: both outlive the call.
-    sugar::RefPtr<ModalDialog> keep(this);
+    // The handler usually closes the dialog: the key dispatcher holds the dialog through the
+    // call, and this the button.
     sugar::RefPtr<sugar::ControlButton> pressed(button);
     button->setHighlighted(false);
     if (focused_ == button) focused_ = nullptr;
