@@ -141,6 +141,8 @@ int DesktopGame::start(std::string& error) {
     // Headless runs make no sound; what would have played shows in the dump.
     if (options_.headless) setup.audio = std::make_unique<sugar::RecordingAudioBackend>();
     if (!setup.apply(error)) return 1;
+    // The window's sound (the mixer, the device, the menu's track) starts after its first frame.
+    if (!options_.headless) sugar::AudioEngine::getInstance()->holdUntilFirstFrame();
 
     std::vector<std::shared_ptr<AnalyticsSink>> sinks{analytics_};
     if (options_.logFiles)

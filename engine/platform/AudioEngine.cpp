@@ -13,6 +13,10 @@ AudioEngine* AudioEngine::getInstance() {
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
+    held_ = false;
+    heldTrackPath_.clear();
+    heldEffects_.clear();
+    heldPreloads_.clear();
     track_.clear();
     looping_ = false;
     state_ = MusicState::Stopped;
@@ -27,6 +31,30 @@ void AudioEngine::end() {
     setBackend(nullptr);
 }
 
+void AudioEngine::holdUntilFirstFrame() {
+    held_ = true;
+}
+
+void AudioEngine::firstFrameShown() {
+    if (!held_) return;
+    held_ = false;
+    for (const auto& [name, path] : heldPreloads_) backend()->preloadEffect(name, path);
+    heldPreloads_.clear();
+    if (state_ != MusicState::Stopped) {
+        const MusicState wanted = state_;
+        if (!backend()->playMusic(track_, heldTrackPath_, looping_)) {
+            track_.clear();
+            looping_ = false;
+            state_ = MusicState::Stopped;
+        } else if (wanted == MusicState::Paused) {
+            backend()->pauseMusic();
+        }
+    }
+    heldTrackPath_.clear();
+    for (const auto& [name, path] : heldEffects_) backend()->playEffect(name, path);
+    heldEffects_.clear();
+}
+
 std::string AudioEngine::resolve(const std::string& name) const {
     // FileUtils logs the missing name once; a click played every tap should not flood the log.
     return FileUtils::getInstance()->fullPathForFilename(name);
@@ -35,7 +63,10 @@ std::string AudioEngine::resolve(const std::string& name) const {
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
     std::string path = resolve(name);
     if (path.empty()) return;
-    if (!backend()->playMusic(name, path, loop)) return;
+    if (held_)
+        heldTrackPath_ = path;
+    else if (!backend()->playMusic(name, path, loop))
+        return;
     track_ = name;
     looping_ = loop;
     state_ = MusicState::Playing;
@@ -43,19 +74,19 @@ void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
 
 void AudioEngine::pauseBackgroundMusic() {
     if (state_ != MusicState::Playing) return;
-    backend()->pauseMusic();
+    if (!held_) backend()->pauseMusic();
     state_ = MusicState::Paused;
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     if (state_ != MusicState::Paused) return;
-    backend()->resumeMusic();
+    if (!held_) backend()->resumeMusic();
     state_ = MusicState::Playing;
 }
 
 void AudioEngine::stopBackgroundMusic() {
     if (state_ == MusicState::Stopped) return;
-    backend()->stopMusic();
+    if (!held_) backend()->stopMusic();
     track_.clear();
     looping_ = false;
     state_ = MusicState::Stopped;
@@ -63,7 +94,8 @@ void AudioEngine::stopBackgroundMusic() {
 
 MusicState AudioEngine::musicState() {
     // A track that does not loop stops by itself at its end.
-    if (state_ == MusicState::Playing && !backend()->isMusicPlaying()) state_ = MusicState::Stopped;
+    if (state_ == MusicState::Playing && !held_ && !backend()->isMusicPlaying())
+        state_ = MusicState::Stopped;
     return state_;
 }
 
@@ -73,25 +105,35 @@ bool AudioEngine::isBackgroundMusicPlaying() {
 
 int AudioEngine::playEffect(const std::string& name) {
     std::string path = resolve(name);
-    if (path.empty() || !backend()->playEffect(name, path)) return 0;
+    if (path.empty()) return 0;
+    if (held_)
+        heldEffects_.emplace_back(name, path);
+    else if (!backend()->playEffect(name, path))
+        return 0;
     return nextEffect_++;
 }
 
 void AudioEngine::preloadEffect(const std::string& name) {
     std::string path = resolve(name);
-    if (!path.empty()) backend()->preloadEffect(name, path);
+    if (path.empty()) return;
+    if (held_)
+        heldPreloads_.emplace_back(name, path);
+    else
+        backend()->preloadEffect(name, path);
 }
 
 void AudioEngine::pauseAllEffects() {
-    backend()->pauseAllEffects();
+    heldEffects_.clear(); // a click of before the first frame is not kept for after a pause
+    if (!held_) backend()->pauseAllEffects();
 }
 
 void AudioEngine::resumeAllEffects() {
-    backend()->resumeAllEffects();
+    if (!held_) backend()->resumeAllEffects();
 }
 
 void AudioEngine::stopAllEffects() {
-    backend()->stopAllEffects();
+    heldEffects_.clear();
+    if (!held_) backend()->stopAllEffects();
 }
 
 } // namespace sugar

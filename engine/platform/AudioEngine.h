@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sugar {
 
@@ -30,6 +32,14 @@ public:
     AudioBackend* backend();
     // Closes the backend; the next call makes a fresh SDL mixer backend.
     void end();
+
+    // Holds the sound back until the first frame has been shown (a window's host: opening the
+    // mixer and the sound device, and starting the track, then wait until the player sees the
+    // game). Meanwhile the music's state is kept and effects are queued; firstFrameShown()
+    // plays them. The director calls it after its first picture; it does nothing unheld.
+    void holdUntilFirstFrame();
+    void firstFrameShown();
+    bool isHeld() const { return held_; }
 
     // Starts a track in place of the current one (the same name starts again from the top).
     void playBackgroundMusic(const std::string& name, bool loop = true);
@@ -58,6 +68,10 @@ private:
     std::string resolve(const std::string& name) const;
 
     std::unique_ptr<AudioBackend> backend_;
+    bool held_ = false;
+    std::string heldTrackPath_;                                    // the track's file, while held
+    std::vector<std::pair<std::string, std::string>> heldEffects_; // name, file
+    std::vector<std::pair<std::string, std::string>> heldPreloads_;
     std::string track_;
     bool looping_ = false;
     MusicState state_ = MusicState::Stopped;

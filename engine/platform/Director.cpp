@@ -12,6 +12,7 @@
 #include "engine/input/TextInputDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Scene.h"
@@ -185,6 +186,8 @@ void Director::drawScene() {
     r->flush();
     backend_->present();
     ++drawnFrames_;
+    // The sound a window's host held back starts once the player sees the game.
+    AudioEngine::getInstance()->firstFrameShown();
     // What the drawing itself set (a label laid out on first draw) is in this picture.
     drawnRevision_ = Node::drawRevision();
     redraw_ = false;

@@ -6,11 +6,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MainQueue.h"
+#include "engine/platform/SharedLibrary.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
-#include <mutex>
 #include <unordered_map>
 
 namespace sugar {
@@ -30,34 +29,22 @@ struct Curl {
 #undef SUGAR_CURL_POINTER
 };
 
-constexpr const char* kCurlLibrary = "libcurl.so.4";
-
 // libcurl, opened and set up once for the process; null (logged once, with `why`) when it
 // cannot be.
 const Curl* curl(std::string* why = nullptr) {
-    static Curl api;
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            failure = dlerror();
-        } else {
-#define SUGAR_CURL_LOAD(name)                                                                      \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(library, "curl_" #name));                \
-    if (!api.name && failure.empty()) failure = std::string(kCurlLibrary) + " has no curl_" #name;
-            SUGAR_CURL_FUNCTIONS(SUGAR_CURL_LOAD)
-#undef SUGAR_CURL_LOAD
-        }
-        if (failure.empty() && api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            failure = "curl_global_init failed";
-        if (!failure.empty()) SUGAR_LOGE("http: no HTTP: %s", failure.c_str());
-    });
-    if (!failure.empty()) {
-        if (why) *why = failure;
-        return nullptr;
-    }
-    return &api;
+    return loadLibraryOnce<Curl>(
+        "libcurl.so.4",
+        [](SharedLibrary& library, Curl& api) {
+#define SUGAR_CURL_BIND(name) library.bind(api.name, "curl_" #name);
+            SUGAR_CURL_FUNCTIONS(SUGAR_CURL_BIND)
+#undef SUGAR_CURL_BIND
+            std::string failure = library.failure();
+            if (failure.empty() && api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+                failure = "curl_global_init failed";
+            if (!failure.empty()) SUGAR_LOGE("http: no HTTP: %s", failure.c_str());
+            return failure;
+        },
+        why);
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 
 #include "engine/base/Log.h"
 
+#include "engine/platform/SdlMixerLibrary.h"
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 namespace sugar {
 namespace {
@@ -12,40 +13,46 @@ constexpr int kChannels = 16;
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     if (device_ != Device::Open) return;
-    Mix_HaltChannel(-1);
+    mix_->HaltChannel(-1);
     freeMusic();
     for (auto& [path, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mix_->FreeChunk(chunk);
     chunks_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlMixerAudioBackend::open() {
     if (device_ != Device::Untried) return device_ == Device::Open;
     device_ = Device::Failed;
+    std::string why;
+    mix_ = sdlMixer(why);
+    if (!mix_) {
+        SUGAR_LOGE("audio: no SDL mixer (%s); the game stays silent", why.c_str());
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SUGAR_LOGE("audio: cannot start SDL audio (%s); the game stays silent", SDL_GetError());
         return false;
     }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mix_->Init(MIX_INIT_MP3);
+    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SUGAR_LOGE("audio: cannot open the audio device (%s); the game stays silent",
                    Mix_GetError());
-        Mix_Quit();
+        mix_->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    mix_->AllocateChannels(kChannels);
     device_ = Device::Open;
     return true;
 }
 
 void SdlMixerAudioBackend::freeMusic() {
     if (!music_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
+    mix_->HaltMusic();
+    mix_->FreeMusic(music_);
     music_ = nullptr;
 }
 
@@ -53,12 +60,12 @@ bool SdlMixerAudioBackend::playMusic(const std::string& name, const std::string&
                                      bool loop) {
     if (!open()) return false;
     freeMusic();
-    music_ = Mix_LoadMUS(fullPath.c_str());
+    music_ = mix_->LoadMUS(fullPath.c_str());
     if (!music_) {
         SUGAR_LOGE("audio: cannot decode %s: %s", name.c_str(), Mix_GetError());
         return false;
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
+    if (mix_->PlayMusic(music_, loop ? -1 : 0) != 0) {
         SUGAR_LOGE("audio: cannot play %s: %s", name.c_str(), Mix_GetError());
         freeMusic();
         return false;
@@ -67,11 +74,11 @@ bool SdlMixerAudioBackend::playMusic(const std::string& name, const std::string&
 }
 
 void SdlMixerAudioBackend::pauseMusic() {
-    if (music_) Mix_PauseMusic();
+    if (music_) mix_->PauseMusic();
 }
 
 void SdlMixerAudioBackend::resumeMusic() {
-    if (music_) Mix_ResumeMusic();
+    if (music_) mix_->ResumeMusic();
 }
 
 void SdlMixerAudioBackend::stopMusic() {
@@ -79,14 +86,14 @@ void SdlMixerAudioBackend::stopMusic() {
 }
 
 bool SdlMixerAudioBackend::isMusicPlaying() const {
-    return music_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return music_ && mix_->PlayingMusic() && !mix_->PausedMusic();
 }
 
 Mix_Chunk* SdlMixerAudioBackend::chunkFor(const std::string& fullPath) {
     if (!open()) return nullptr;
     auto it = chunks_.find(fullPath);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    Mix_Chunk* chunk = mix_->LoadWAV(fullPath.c_str());
     if (!chunk) SUGAR_LOGE("audio: cannot decode %s: %s", fullPath.c_str(), Mix_GetError());
     chunks_.emplace(fullPath, chunk);
     return chunk;
@@ -96,7 +103,7 @@ bool SdlMixerAudioBackend::playEffect(const std::string&, const std::string& ful
     Mix_Chunk* chunk = chunkFor(fullPath);
     if (!chunk) return false;
     // With every channel busy the effect is skipped: a click lost in a burst is not missed.
-    return Mix_PlayChannel(-1, chunk, 0) >= 0;
+    return mix_->PlayChannel(-1, chunk, 0) >= 0;
 }
 
 void SdlMixerAudioBackend::preloadEffect(const std::string&, const std::string& fullPath) {
@@ -104,15 +111,15 @@ void SdlMixerAudioBackend::preloadEffect(const std::string&, const std::string& 
 }
 
 void SdlMixerAudioBackend::pauseAllEffects() {
-    if (device_ == Device::Open) Mix_Pause(-1);
+    if (device_ == Device::Open) mix_->Pause(-1);
 }
 
 void SdlMixerAudioBackend::resumeAllEffects() {
-    if (device_ == Device::Open) Mix_Resume(-1);
+    if (device_ == Device::Open) mix_->Resume(-1);
 }
 
 void SdlMixerAudioBackend::stopAllEffects() {
-    if (device_ == Device::Open) Mix_HaltChannel(-1);
+    if (device_ == Device::Open) mix_->HaltChannel(-1);
 }
 
 } // namespace sugar

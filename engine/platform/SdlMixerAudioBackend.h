@@ -1,4 +1,5 @@
-// The audio backend of the game: SDL2_mixer, opened on first use (WAV and MP3).
+// The audio backend of the game: SDL2_mixer (WAV and MP3), the library and the device opened
+// on first use.
 #pragma once
 
 #include "engine/platform/AudioBackend.h"
@@ -9,6 +10,8 @@ struct _Mix_Music;
 struct Mix_Chunk;
 
 namespace sugar {
+
+struct SdlMixer;
 
 class SdlMixerAudioBackend : public AudioBackend {
 public:
@@ -38,6 +41,7 @@ private:
     void freeMusic();
 
     enum class Device { Untried, Open, Failed } device_ = Device::Untried;
+    const SdlMixer* mix_ = nullptr; // set when the device is tried
     _Mix_Music* music_ = nullptr;
     std::unordered_map<std::string, Mix_Chunk*> chunks_; // failed loads are kept as null
 };

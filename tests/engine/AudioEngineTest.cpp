@@ -1,4 +1,5 @@
 #include "engine/platform/AudioEngine.h"
+#include "HeadlessTest.h"
 #include "ServicesTestSupport.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/RecordingAudioBackend.h"
@@ -90,6 +91,43 @@ TEST_F(AudioTest, EffectsAreRecordedInOrderAndTakenOnce) {
     EXPECT_TRUE(recorder->takeEffectsPlayed().empty());
 }
 
+// A window's host holds the sound back until its first frame: what the first screen starts
+// (its track, a click, a preload) waits and then plays as it was asked for.
+TEST_F(AudioTest, HeldSoundPlaysWhenTheFirstFrameIsShown) {
+    audio->holdUntilFirstFrame();
+    audio->preloadEffect("sounds/button_click.wav");
+    audio->playBackgroundMusic("sounds/game.mp3");
+    audio->playBackgroundMusic("sounds/menu.mp3", false); // the later one wins
+    EXPECT_GT(audio->playEffect("sounds/pop.wav"), 0);
+    EXPECT_EQ(audio->musicState(), MusicState::Playing);
+    EXPECT_EQ(audio->currentMusic(), "sounds/menu.mp3");
+    EXPECT_EQ(recorder->musicStarts(), 0) << "nothing reaches the device before the frame";
+    EXPECT_TRUE(recorder->takeEffectsPlayed().empty());
+
+    audio->firstFrameShown();
+    EXPECT_FALSE(audio->isHeld());
+    EXPECT_EQ(recorder->musicStarts(), 1);
+    EXPECT_EQ(recorder->musicTrack(), "sounds/menu.mp3");
+    EXPECT_FALSE(recorder->musicLooping());
+    EXPECT_EQ(recorder->musicState(), MusicState::Playing);
+    EXPECT_EQ(recorder->takeEffectsPlayed(), std::vector<std::string>{"sounds/pop.wav"});
+    audio->firstFrameShown(); // later frames change nothing
+    EXPECT_EQ(recorder->musicStarts(), 1);
+
+    // Gone to the background before its first frame: the track starts paused, the click is
+    // dropped.
+    audio->stopBackgroundMusic();
+    audio->holdUntilFirstFrame();
+    audio->playBackgroundMusic("sounds/game.mp3");
+    audio->playEffect("sounds/pop.wav");
+    audio->pauseBackgroundMusic();
+    audio->pauseAllEffects();
+    audio->firstFrameShown();
+    EXPECT_EQ(recorder->musicTrack(), "sounds/game.mp3");
+    EXPECT_EQ(recorder->musicState(), MusicState::Paused);
+    EXPECT_TRUE(recorder->takeEffectsPlayed().empty());
+}
+
 TEST_F(AudioTest, MissingFilesPlayNothingAndAreLoggedOnce) {
     audio->playBackgroundMusic("sounds/menu.mp3");
     testsupport::LogCapture log;
@@ -151,6 +189,28 @@ TEST(AudioSdl, DecodesTheGamesMp3Music) {
     EXPECT_EQ(log.count({"cut.mp3", "cannot decode"}), 1)
         << (log.errors().empty() ? "" : log.errors()[0]);
     audio->end();
+}
+
+// The director lets the held sound go with its first picture, not with the first frame stepped.
+class HeldSoundTest : public sugar::test::HeadlessTest {};
+
+TEST_F(HeldSoundTest, StartsWithTheDirectorsFirstPicture) {
+    testsupport::ScratchDir dir;
+    dir.useAsResourceRoot();
+    dir.write("sounds/menu.mp3", "not decoded by the recorder");
+    auto backend = std::make_unique<RecordingAudioBackend>();
+    RecordingAudioBackend* recorder = backend.get();
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->setBackend(std::move(backend));
+    audio->holdUntilFirstFrame();
+    runScene();
+    audio->playBackgroundMusic("sounds/menu.mp3");
+    director()->stepFrame(); // headless: no picture was asked for
+    EXPECT_EQ(recorder->musicStarts(), 0);
+    headless->setDrawEveryFrame(true);
+    director()->stepFrame();
+    EXPECT_EQ(recorder->musicStarts(), 1);
+    EXPECT_EQ(recorder->musicTrack(), "sounds/menu.mp3");
 }
 
 } // namespace
