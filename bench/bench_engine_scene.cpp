@@ -2,10 +2,11 @@
 // headless backend (software renderer, 640 x 960). Set against two references that move and
 // draw the same 500 quads by hand: through the engine's renderer (what the node tree, the
 // actions and the scheduler cost on top of it), and with SDL alone, one SDL_RenderCopyF a quad
-// on the same SDL renderer and texture (what the whole engine costs over plain SDL). The
-// argument is the sprite's size in pixels: 70 is a candy (the software renderer's filling then
-// dominates), 4 leaves the cost of the engine itself in plain view. Repetitions of the three
-// run interleaved in random order, so a slower moment of the machine falls on all alike.
+// on the same SDL renderer and texture over the same pixels (what the whole engine costs over
+// plain SDL). The argument is the sprite's size in pixels: 70 is a candy (the software
+// renderer's filling then dominates), 4 leaves the cost of the engine itself in plain view.
+// Repetitions of the three run interleaved in random order, so a slower moment of the machine
+// falls on all alike.
 //
 // Tearing a scene down costs each node its own actions and timers: BM_SceneTeardown takes
 // scenes of 2 000 to 32 000 sprites with a move running, and the time a node should stay flat.
@@ -188,7 +189,14 @@ void BM_RawSdl(benchmark::State& state) {
             float scale;
             motion(i, time, c, scale);
             float e = half * scale;
-            SDL_FRect dst{(c.x - e) * s, frameHeight - (c.y + e) * s, 2 * e * s, 2 * e * s};
+            // The engine draws a quad over the pixels between its rounded edges (4 or 5 wide
+            // here, so SDL scales some); SDL alone would cut a float rectangle's size to 4
+            // and never scale. The edges are rounded here too, so both fill the same pixels.
+            // (Every edge lies right of and above 0, where adding a half and cutting rounds.)
+            auto edge = [](float v) { return float(int(v + 0.5f)); };
+            float x0 = edge((c.x - e) * s), x1 = edge((c.x + e) * s);
+            float y0 = edge(frameHeight - (c.y + e) * s), y1 = edge(frameHeight - (c.y - e) * s);
+            SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
             SDL_RenderCopyF(sdl, tex, nullptr, &dst);
         }
         gBackend->present();

@@ -15,6 +15,21 @@ namespace {
 Renderer* gCurrent = nullptr;
 uint64_t gGenerations = 0;
 
+// std::lround to an int, without the library call (eight a quad on the copy path): the
+// conversion cuts the fraction off, and what was cut (exact in a float) says whether to go
+// one further, half a pixel going away from zero as lround does. Past a billion pixels (and
+// for NaN) lround itself answers.
+int snap(float v) {
+    if (!(std::fabs(v) < 1e9f)) return static_cast<int>(std::lround(v));
+    int i = static_cast<int>(v);
+    float cut = v - static_cast<float>(i);
+    if (cut >= 0.5f)
+        ++i;
+    else if (cut <= -0.5f)
+        --i;
+    return i;
+}
+
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), generation_(++gGenerations) {
@@ -107,7 +122,6 @@ bool Renderer::copyUpright(GpuTexture* texture, const Vertex corners[4]) {
     // Both rectangles go by their rounded edges, not by a corner and a truncated size: quads
     // that share an edge (the cells of a nine-slice picture, tiles) then meet on the same
     // pixel and leave no one-pixel gap between them at a fractional position or scale.
-    auto snap = [](float v) { return static_cast<int>(std::lround(v)); };
     SDL_Rect src;
     src.x = snap(uv0.x * texw);
     src.y = snap(uv0.y * texh);
