@@ -174,6 +174,8 @@ int DesktopGame::start(std::string& error) {
     } else {
         auto window = std::make_unique<sugar::SdlBackend>("Wundo");
         window->setIconFile(sugar::FileUtils::getInstance()->fullPathForFilename(kWindowIcon));
+        // The window draws again only what changed since its last picture.
+        window->setKeptFrames(true);
         // A lost graphics device is the desktop's re-created surface.
         window->setSurfaceRecreatedHandler([] {
             const sugar::Size px = sugar::Director::getInstance()->getFrameSize();
@@ -188,6 +190,10 @@ int DesktopGame::start(std::string& error) {
         return 1;
     }
     director->setBackend(std::move(backend));
+    // Frames that only move twinkles and endless loops are drawn 20 times a second in the
+    // window (they drift slowly: it looks the same and costs a third); touches, dialogs and
+    // play stay at 60.
+    if (!options_.headless) director->setAmbientFrameStep(3);
     const sugar::Size frame = director->getFrameSize();
     HostEntry::rendererInit(static_cast<int>(frame.width), static_cast<int>(frame.height));
     // The screens were laid out for this visible height: resizing the window from here on

@@ -1,6 +1,7 @@
 #include "engine/actions/RepeatForever.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 
 namespace sugar {
 
@@ -23,6 +24,9 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 double RepeatForever::advance(double dt) {
+    // An endless loop (a pulse, a bobbing hand) is decoration: a frame that only moves it may
+    // be skipped.
+    Node::AmbientChanges ambient;
     for (;;) {
         double left = inner_->advance(dt);
         if (stopped_ || !inner_->isDone()) return 0;

@@ -11,6 +11,8 @@
 namespace sugar {
 namespace {
 
+uint64_t gSerials = 0;
+
 // ARGB8888 is what both renderers copy fastest.
 SDL_Surface* loadArgb(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -116,6 +118,10 @@ bool GpuTexture::initRenderTarget(int width, int height) {
     return upload();
 }
 
+void GpuTexture::markContentChanged() {
+    serial_ = ++gSerials;
+}
+
 GpuTexture::~GpuTexture() {
     dropGpuCopy();
     SDL_FreeSurface(pixels_);
@@ -183,6 +189,7 @@ bool GpuTexture::upload() {
         return false;
     }
     generation_ = r->generation();
+    markContentChanged();
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     return true;

@@ -46,6 +46,10 @@ public:
     bool reload();
     // The renderer's copy, made when missing; null without a renderer or when it fails.
     SDL_Texture* sdlTexture();
+    // Changes whenever the pixels may have changed (a new copy on the renderer, a draw into the
+    // render target), and is never the same for two textures: kept frames compare it.
+    uint64_t contentSerial() const { return serial_; }
+    void markContentChanged();
 
 protected:
     GpuTexture() = default;
@@ -62,6 +66,7 @@ private:
     uint64_t failedGeneration_ = 0; // of a renderer this texture could not be made for
     int width_ = 0, height_ = 0;
     bool renderTarget_ = false;
+    uint64_t serial_ = 0;
 };
 
 } // namespace sugar

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sugar {
 namespace {
@@ -30,6 +31,19 @@ int snap(float v) {
     return i;
 }
 
+// 64-bit FNV-1a over whole words: what decides a recorded draw's pixels.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+    void addFloats(const float* f, int n) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, &f[i], sizeof bits);
+            add(bits);
+        }
+    }
+};
+
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), generation_(++gGenerations) {
@@ -41,6 +55,9 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), generation_(++
 }
 
 Renderer::~Renderer() {
+    // The SDL renderer outlives this object (the backends destroy it after), so the kept
+    // texture is still its own to destroy.
+    if (kept_) SDL_DestroyTexture(kept_);
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -58,6 +75,13 @@ Size Renderer::outputSize() const {
 }
 
 void Renderer::clear(const Color4B& color) {
+    if (recording()) {
+        // The whole screen starts over: what was recorded so far is covered.
+        frame_.clear();
+        background_ = color;
+        wholeNext_ = true;
+        return;
+    }
     flush();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);
@@ -70,6 +94,10 @@ void Renderer::drawTriangles(GpuTexture* texture, const Vertex* vertices, int co
     if (texture) {
         tex = texture->sdlTexture();
         if (!tex) return; // the texture could not be made; it logged why
+    }
+    if (recording()) {
+        record(texture, vertices, count, indices, indexCount);
+        return;
     }
     if (tex != batchTexture_ && !batchIndices_.empty()) flush();
     batchTexture_ = tex;
@@ -172,19 +200,24 @@ void Renderer::setBlendMode(BlendMode mode) {
                                                                       : SDL_BLENDMODE_BLEND);
 }
 
-void Renderer::flush() {
-    if (batchIndices_.empty()) return;
+void Renderer::send(SDL_Texture* texture, BlendMode blend, const float* xy, const Color4B* colors,
+                    const float* uv, int vertexCount, const int* indices, int indexCount) {
     static_assert(sizeof(Color4B) == sizeof(SDL_Color));
     // Textures keep normal blending; an additive batch switches its texture for the one call.
-    bool additive = blend_ == BlendMode::Additive && batchTexture_;
-    if (additive) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_ADD);
-    SDL_RenderGeometryRaw(renderer_, batchTexture_, batchXY_.data(), 2 * sizeof(float),
-                          reinterpret_cast<const SDL_Color*>(batchColors_.data()),
-                          sizeof(SDL_Color), batchUV_.data(), 2 * sizeof(float),
-                          static_cast<int>(batchColors_.size()), batchIndices_.data(),
-                          static_cast<int>(batchIndices_.size()), sizeof(int));
-    if (additive) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
+    bool additive = blend == BlendMode::Additive && texture;
+    if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+    SDL_RenderGeometryRaw(renderer_, texture, xy, 2 * sizeof(float),
+                          reinterpret_cast<const SDL_Color*>(colors), sizeof(SDL_Color), uv,
+                          2 * sizeof(float), vertexCount, indices, indexCount, sizeof(int));
+    if (additive) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++drawCalls_;
+}
+
+void Renderer::flush() {
+    if (batchIndices_.empty()) return;
+    send(batchTexture_, blend_, batchXY_.data(), batchColors_.data(), batchUV_.data(),
+         static_cast<int>(batchColors_.size()), batchIndices_.data(),
+         static_cast<int>(batchIndices_.size()));
     batchXY_.clear();
     batchColors_.clear();
     batchUV_.clear();
@@ -232,6 +265,7 @@ void Renderer::pushTarget(GpuTexture* target, const AffineTransform& pointsToPix
     if (!SUGAR_CHECK(tex && target->isRenderTarget(), "pushTarget needs a render target texture"))
         return;
     flush();
+    target->markContentChanged();
     targets_.push_back({SDL_GetRenderTarget(renderer_), view_, clips_});
     SDL_SetRenderTarget(renderer_, tex);
     view_ = pointsToPixels;
@@ -261,6 +295,207 @@ bool Renderer::readPixels(Image& out) {
         return false;
     }
     return true;
+}
+
+// --- kept frames ------------------------------------------------------------------------------
+
+void Renderer::Frame::clear() {
+    draws.clear();
+    xy.clear();
+    uv.clear();
+    colors.clear();
+    indices.clear();
+}
+
+void Renderer::setKeptFrames(bool on) {
+    keep_ = on && !software_;
+    wholeNext_ = true;
+    lastDraws_.clear();
+    if (!keep_ && kept_) {
+        SDL_DestroyTexture(kept_);
+        kept_ = nullptr;
+    }
+}
+
+void Renderer::beginFrame(const Color4B& background) {
+    if (!keep_ || !targets_.empty()) {
+        clear(background);
+        return;
+    }
+    flush();
+    frame_.clear();
+    if (background.r != background_.r || background.g != background_.g ||
+        background.b != background_.b || background.a != background_.a)
+        wholeNext_ = true;
+    background_ = background;
+    recording_ = true;
+}
+
+void Renderer::record(GpuTexture* texture, const Vertex* vertices, int count, const int* indices,
+                      int indexCount) {
+    Recorded r;
+    r.texture = texture;
+    r.blend = blend_;
+    r.clipped = !clips_.empty();
+    r.clip = r.clipped ? clips_.back() : ClipRect{0, 0, 0, 0};
+    r.firstVertex = static_cast<int>(frame_.colors.size());
+    r.vertexCount = count;
+    r.firstIndex = static_cast<int>(frame_.indices.size());
+    r.indexCount = indexCount;
+    const AffineTransform& v = view_;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < count; ++i) {
+        const Vertex& in = vertices[i];
+        const float x = v.a * in.position.x + v.c * in.position.y + v.tx;
+        const float y = v.b * in.position.x + v.d * in.position.y + v.ty;
+        frame_.xy.push_back(x);
+        frame_.xy.push_back(y);
+        frame_.colors.push_back(in.color);
+        frame_.uv.push_back(in.uv.x);
+        frame_.uv.push_back(in.uv.y);
+        if (i == 0 || x < x0) x0 = x;
+        if (i == 0 || x > x1) x1 = x;
+        if (i == 0 || y < y0) y0 = y;
+        if (i == 0 || y > y1) y1 = y;
+    }
+    frame_.indices.insert(frame_.indices.end(), indices, indices + indexCount);
+
+    Hasher h;
+    h.add(reinterpret_cast<uintptr_t>(texture));
+    h.add(texture ? texture->contentSerial() : 0);
+    h.add(uint64_t(r.blend));
+    if (r.clipped) {
+        h.add(uint64_t(uint32_t(r.clip.x)) << 32 | uint32_t(r.clip.y));
+        h.add(uint64_t(uint32_t(r.clip.w)) << 32 | uint32_t(r.clip.h));
+    }
+    h.addFloats(frame_.xy.data() + 2 * r.firstVertex, 2 * count);
+    h.addFloats(frame_.uv.data() + 2 * r.firstVertex, 2 * count);
+    for (int i = 0; i < count; ++i) {
+        uint32_t c;
+        std::memcpy(&c, &vertices[i].color, sizeof c);
+        h.add(c);
+    }
+    for (int i = 0; i < indexCount; ++i) h.add(uint32_t(indices[i]));
+    r.summary.hash = h.h;
+    // Every pixel whose centre the triangles may cover, and one more around for rounding.
+    PixelRect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+    box.w = static_cast<int>(std::ceil(x1)) + 1 - box.x;
+    box.h = static_cast<int>(std::ceil(y1)) + 1 - box.y;
+    if (r.clipped) box = box.intersect({r.clip.x, r.clip.y, r.clip.w, r.clip.h});
+    r.summary.bounds = box;
+    frame_.draws.push_back(std::move(r));
+}
+
+bool Renderer::ensureKeptTarget() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    if (kept_ && w == keptW_ && h == keptH_) return true;
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!kept_) {
+        SUGAR_LOGE("Renderer: cannot keep frames (%s); drawing them whole", SDL_GetError());
+        keep_ = false;
+        return false;
+    }
+    SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
+    keptW_ = w;
+    keptH_ = h;
+    wholeNext_ = true;
+    return true;
+}
+
+void Renderer::replay(const PixelRect& rect) {
+    // The rectangle starts from the background, as the screen does.
+    SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, background_.a);
+    SDL_RenderFillRect(renderer_, &area);
+    // Consecutive draws with the same texture, blending and clip go as one call.
+    std::vector<int>& batch = batchIndices_;
+    batch.clear();
+    const Recorded* open = nullptr;
+    PixelRect openClip;
+    auto sendOpen = [&] {
+        if (!open || batch.empty()) return;
+        SDL_Rect c{openClip.x, openClip.y, openClip.w, openClip.h};
+        SDL_RenderSetClipRect(renderer_, &c);
+        SDL_SetRenderDrawBlendMode(renderer_, open->blend == BlendMode::Additive
+                                                  ? SDL_BLENDMODE_ADD
+                                                  : SDL_BLENDMODE_BLEND);
+        send(open->texture ? open->texture->sdlTexture() : nullptr, open->blend, frame_.xy.data(),
+             frame_.colors.data(), frame_.uv.data(), static_cast<int>(frame_.colors.size()),
+             batch.data(), static_cast<int>(batch.size()));
+        batch.clear();
+    };
+    for (const Recorded& d : frame_.draws) {
+        if (!d.summary.bounds.intersects(rect)) continue;
+        PixelRect clip =
+            d.clipped ? rect.intersect({d.clip.x, d.clip.y, d.clip.w, d.clip.h}) : rect;
+        if (clip.empty()) continue;
+        if (open && (open->texture.get() != d.texture.get() || open->blend != d.blend ||
+                     !(openClip == clip)))
+            sendOpen();
+        open = &d;
+        openClip = clip;
+        for (int i = 0; i < d.indexCount; ++i)
+            batch.push_back(d.firstVertex + frame_.indices[size_t(d.firstIndex + i)]);
+    }
+    sendOpen();
+    SDL_SetRenderDrawBlendMode(renderer_, blend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                                                        : SDL_BLENDMODE_BLEND);
+}
+
+bool Renderer::endFrame() {
+    if (!recording_) {
+        flush();
+        return true;
+    }
+    recording_ = false;
+    damage_.clear();
+    std::vector<DrawSummary> summaries;
+    summaries.reserve(frame_.draws.size());
+    for (const Recorded& d : frame_.draws) summaries.push_back(d.summary);
+    const bool kept = ensureKeptTarget();
+    const PixelRect screen{0, 0, keptW_, keptH_};
+    if (!kept) {
+        // Straight onto the screen, whole.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        replay({0, 0, w, h});
+    } else {
+        damage_ = wholeNext_ ? std::vector<PixelRect>{screen}
+                             : frameDamage(lastDraws_, summaries, screen);
+        wholeNext_ = false;
+        if (!damage_.empty()) {
+            SDL_SetRenderTarget(renderer_, kept_);
+            for (const PixelRect& rect : damage_) replay(rect);
+            SDL_SetRenderTarget(renderer_, nullptr);
+        }
+    }
+    applyClip();
+    lastDraws_ = std::move(summaries);
+    frame_.clear();
+    if (!kept) return true;
+    if (damage_.empty()) return false; // the screen shows this frame already
+    SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+    ++drawCalls_;
+    return true;
+}
+
+bool Renderer::readKeptFrame(Image& out) {
+    if (!kept_) return false;
+    SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, kept_);
+    out.resize(keptW_, keptH_);
+    const bool ok = !out.empty() && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                         out.bytes().data(), out.width() * 4) == 0;
+    SDL_SetRenderTarget(renderer_, was);
+    applyClip();
+    if (!ok) SUGAR_LOGE("Renderer: cannot read the kept frame: %s", SDL_GetError());
+    return ok;
 }
 
 } // namespace sugar

@@ -11,8 +11,10 @@
 // reading pixels back. `Image`: RGBA pixels, PNG/JPEG save and load.
 #pragma once
 
+#include "engine/backend/FrameDamage.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 
 #include <cstdint>
 #include <vector>
@@ -87,6 +89,31 @@ public:
     int drawCalls() const { return drawCalls_; }
     void resetDrawCalls() { drawCalls_ = 0; }
 
+    // --- kept frames: drawing again only what changed -------------------------------------
+    // With kept frames on, a frame drawn between beginFrame() and endFrame() goes into a
+    // texture of the screen's size that lives from frame to frame: the draws on the screen are
+    // recorded, compared with the last frame's (frameDamage), and only the rectangles under
+    // draws that differ are drawn again, each cleared and then drawn with every draw that
+    // touches it, clipped to it; endFrame() copies the texture to the screen. The picture is
+    // the one a whole redraw gives (the hardware renderer clips to the pixel). SDL keeps
+    // nothing of the screen between presents, hence the texture. Draws into render targets go
+    // on at once, as without. Not with SDL's software renderer (its scaled copies sample
+    // differently when clipped): there the frame is drawn whole, as without.
+    void setKeptFrames(bool on);
+    bool keptFrames() const { return keep_; }
+    // Starts a frame over the colour; with kept frames off, the same as clear(background).
+    void beginFrame(const Color4B& background);
+    // Draws what changed into the kept texture and that onto the screen (kept frames on), or
+    // sends what is batched. False when the screen shows this frame already (nothing that is
+    // drawn changed): it need not be presented.
+    bool endFrame();
+    // The next frame is drawn whole (a new scene; a change the draws do not show).
+    void invalidateFrame() { wholeNext_ = true; }
+    // The rectangles the last endFrame() drew again (screen pixels, top left origin).
+    const std::vector<PixelRect>& lastDamage() const { return damage_; }
+    // The pixels of the kept frame; false when there is none.
+    bool readKeptFrame(Image& out);
+
 private:
     struct ClipRect {
         int x, y, w, h;
@@ -96,6 +123,31 @@ private:
         AffineTransform view;
         std::vector<ClipRect> clips;
     };
+    // One draw of a kept frame, its vertices in the frame's arrays.
+    struct Recorded {
+        RefPtr<GpuTexture> texture; // held: a picture made for one draw may go before the replay
+        BlendMode blend;
+        bool clipped;
+        ClipRect clip;
+        int firstVertex, vertexCount, firstIndex, indexCount;
+        DrawSummary summary;
+    };
+    struct Frame {
+        std::vector<Recorded> draws;
+        std::vector<float> xy, uv;
+        std::vector<Color4B> colors;
+        std::vector<int> indices; // from the draw's first vertex
+        void clear();
+    };
+    bool recording() const { return recording_ && targets_.empty(); }
+    void record(GpuTexture* texture, const Vertex* vertices, int count, const int* indices,
+                int indexCount);
+    void replay(const PixelRect& rect);
+    bool ensureKeptTarget();
+    // Sends triangles to SDL with the texture and blending (additive switches the texture's
+    // blending for the call).
+    void send(SDL_Texture* texture, BlendMode blend, const float* xy, const Color4B* colors,
+              const float* uv, int vertexCount, const int* indices, int indexCount);
     void applyClip();
     // Draws an upright one-colour quad as a texture copy on the software renderer; false when
     // the quad is not one.
@@ -114,6 +166,16 @@ private:
     int drawCalls_ = 0;
     BlendMode blend_ = BlendMode::Normal;
     bool software_ = false; // SDL's software renderer
+
+    bool keep_ = false;
+    bool recording_ = false;
+    bool wholeNext_ = true;
+    Color4B background_{0, 0, 0, 255};
+    Frame frame_;
+    std::vector<DrawSummary> lastDraws_;
+    SDL_Texture* kept_ = nullptr;
+    int keptW_ = 0, keptH_ = 0;
+    std::vector<PixelRect> damage_;
 };
 
 } // namespace sugar

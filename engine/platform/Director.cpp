@@ -104,14 +104,22 @@ void Director::stepFrame(bool draw) {
     float dt = static_cast<float>(interval_);
     context_.scheduler().update(dt);
     context_.actions().update(dt);
-    if (draw && backend_ && backend_->wantsPicture() &&
-        (redraw_ || Node::drawRevision() != drawnRevision_))
-        drawScene();
+    if (draw && backend_ && backend_->wantsPicture()) {
+        const bool moved = redraw_ || Node::drawRevision() != drawnRevision_;
+        const bool ambient = Node::ambientRevision() != drawnAmbient_ &&
+                             frames_ - drawnAt_ >= uint64_t(ambientStep_);
+        if (moved || ambient) drawScene();
+    }
     AutoreleasePool::current().drain();
 }
 
 void Director::setNeedsRedraw() {
     redraw_ = true;
+}
+
+void Director::setAmbientFrameStep(int frames) {
+    if (!SUGAR_CHECK(frames >= 1, "the ambient frame step must be at least 1")) return;
+    ambientStep_ = frames;
 }
 
 void Director::stepFrames(int n) {
@@ -181,15 +189,18 @@ void Director::setBackend(std::unique_ptr<Backend> backend) {
 void Director::drawScene() {
     Renderer* r = backend_ ? backend_->renderer() : nullptr;
     if (!r) return;
-    r->clear({0, 0, 0, 255});
+    // With kept frames the renderer draws again only what changed since its last frame.
+    if (redraw_) r->invalidateFrame();
+    r->beginFrame({0, 0, 0, 255});
     drawView(*r);
-    r->flush();
-    backend_->present();
+    if (r->endFrame()) backend_->present();
     ++drawnFrames_;
     // The sound a window's host held back starts once the player sees the game.
     AudioEngine::getInstance()->firstFrameShown();
+    drawnAt_ = frames_;
     // What the drawing itself set (a label laid out on first draw) is in this picture.
     drawnRevision_ = Node::drawRevision();
+    drawnAmbient_ = Node::ambientRevision();
     redraw_ = false;
 }
 
@@ -267,6 +278,8 @@ void Director::reset() {
     animating_ = true;
     frames_ = 0;
     drawnFrames_ = 0;
+    drawnAt_ = 0;
+    ambientStep_ = 1;
     redraw_ = true;
     elapsed_ = 0;
     design_ = Size(320, 480);

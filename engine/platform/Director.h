@@ -94,6 +94,11 @@ public:
     uint64_t getDrawnFrames() const { return drawnFrames_; }
     // The next frame draws even if nothing changed (the window's pixels were lost).
     void setNeedsRedraw();
+    // A frame whose only changes are ambient decoration (Node::ambientRevision: particles,
+    // endless loops) is drawn only when at least this many frames passed since the last drawn
+    // one (1, the default: every frame; the desktop window: 2, 30 pictures a second for the
+    // twinkles while touches, dialogs and play stay at 60).
+    void setAmbientFrameStep(int frames);
     // Frames run since start (or the last reset).
     uint64_t getTotalFrames() const { return frames_; }
     // Virtual seconds run: the sum of the intervals of the frames run.
@@ -177,6 +182,9 @@ private:
     uint64_t frames_ = 0;
     uint64_t drawnFrames_ = 0;
     uint64_t drawnRevision_ = 0;
+    uint64_t drawnAmbient_ = 0;
+    uint64_t drawnAt_ = 0; // the frame last drawn
+    int ambientStep_ = 1;
     bool redraw_ = true;
     double elapsed_ = 0;
     Size design_{320, 480};

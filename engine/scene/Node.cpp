@@ -14,6 +14,8 @@ namespace {
 
 uint64_t gArrivals = 0;
 uint64_t gDrawRevision = 0;
+uint64_t gAmbientRevision = 0;
+int gAmbientDepth = 0;
 
 uint8_t mulByte(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((a * b + 127) / 255);
@@ -57,7 +59,22 @@ uint64_t Node::drawRevision() {
 }
 
 void Node::markDrawChanged() {
-    ++gDrawRevision;
+    if (gAmbientDepth > 0)
+        ++gAmbientRevision;
+    else
+        ++gDrawRevision;
+}
+
+uint64_t Node::ambientRevision() {
+    return gAmbientRevision;
+}
+
+Node::AmbientChanges::AmbientChanges() {
+    ++gAmbientDepth;
+}
+
+Node::AmbientChanges::~AmbientChanges() {
+    --gAmbientDepth;
 }
 
 // --- tree -------------------------------------------------------------------------------------

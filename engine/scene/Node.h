@@ -208,7 +208,19 @@ public:
     // would show the same picture, so the director does not draw it again.
     static uint64_t drawRevision();
     // Records such a change; kinds call it from their setters (only when a value changed).
+    // Inside an AmbientChanges scope it counts as ambient decoration instead.
     static void markDrawChanged();
+    // Counts the changes of ambient decoration (particles, endless loops): a frame whose only
+    // changes are these may wait for a later one (Director::setAmbientFrameStep).
+    static uint64_t ambientRevision();
+    // While one lives, the changes recorded are ambient decoration.
+    class AmbientChanges {
+    public:
+        AmbientChanges();
+        ~AmbientChanges();
+        AmbientChanges(const AmbientChanges&) = delete;
+        AmbientChanges& operator=(const AmbientChanges&) = delete;
+    };
 
     // Objects are made through create() and die when their last reference goes.
     Node();

@@ -202,6 +202,8 @@ void ParticleSystem::emit() {
 }
 
 void ParticleSystem::update(float dt) {
+    // Sparks and twinkles are decoration: a frame that only moves them may be skipped.
+    Node::AmbientChanges ambient;
     const bool hadParticles = !particles_.empty();
     if (active_) {
         elapsed_ += dt;

@@ -2,11 +2,14 @@
 #include "EngineTest.h"
 
 #include "engine/actions/MoveBy.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateBy.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ParticleSystem.h"
 
 #include <SDL.h>
 
@@ -220,6 +223,32 @@ TEST_F(SdlBackendTest, AStillSceneDrawsNoFrameUntilSomethingMoves) {
     window(SDL_WINDOWEVENT_HIDDEN);
     frames(10);
     EXPECT_EQ(director()->getDrawnFrames(), rested + 2);
+}
+
+TEST_F(SdlBackendTest, FramesThatOnlyMoveDecorationWaitForTheAmbientStep) {
+    frames(2);
+    director()->setAmbientFrameStep(3);
+    ParticleConfig stars;
+    stars.maxParticles = 20;
+    stars.emissionRate = 30;
+    stars.lifespan = 5;
+    stars.speed = 10;
+    board->addChild(ParticleSystem::create(stars));
+    Node* dot = Node::create();
+    dot->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    board->addChild(dot);
+    frames(1);
+    uint64_t drawn = director()->getDrawnFrames();
+    frames(30); // twinkles and a loop alone: every third frame
+    EXPECT_EQ(director()->getDrawnFrames(), drawn + 10);
+
+    // Something that plays moves: every frame again.
+    Node* gem = Node::create();
+    board->addChild(gem);
+    gem->runAction(MoveBy::create(1, {40, 0}));
+    drawn = director()->getDrawnFrames();
+    frames(30);
+    EXPECT_EQ(director()->getDrawnFrames(), drawn + 30);
 }
 
 TEST_F(SdlBackendTest, FramesCaughtUpUndrawnLeaveTheirChangesToTheNextDrawnFrame) {

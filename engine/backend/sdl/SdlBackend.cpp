@@ -116,7 +116,13 @@ bool SdlBackend::createRenderer() {
         return false;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    renderer_->setKeptFrames(keptFrames_);
     return true;
+}
+
+void SdlBackend::setKeptFrames(bool on) {
+    keptFrames_ = on;
+    if (renderer_) renderer_->setKeptFrames(on);
 }
 
 void SdlBackend::recreateRenderer() {

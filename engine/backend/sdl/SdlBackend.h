@@ -68,6 +68,9 @@ public:
 
     // The picture file (PNG) the window shows as its icon; set before init.
     void setIconFile(std::string path) { iconFile_ = std::move(path); }
+    // Whether the renderer keeps frames and draws again only what changed (Renderer::
+    // setKeptFrames; off by default); set before init or at any time.
+    void setKeptFrames(bool on);
     // The SDL window (null before init).
     SDL_Window* window() const { return window_; }
     // Whether leaving the window (focus lost) counts as going to the background as well (off by
@@ -105,6 +108,7 @@ private:
     bool textInputOn_ = false;
     bool backgroundOnFocusLoss_ = false;
     bool hidden_ = false;
+    bool keptFrames_ = false;
     static constexpr uint32_t kIdleWaitMs = 250;
     std::function<void()> onSurfaceRecreated_;
     uint64_t nextFrame_ = 0; // performance-counter ticks
