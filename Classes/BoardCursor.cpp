@@ -1,5 +1,7 @@
 #include "Classes/BoardCursor.h"
 
+#include "Classes/MenuFocus.h"
+
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/DrawNode.h"
@@ -22,12 +24,7 @@ void BoardCursor::attach(sugar::Node* board, float cellSize, int columns, int ro
     column_ = std::max(0, columns / 2 - 1);
     row_ = std::max(0, rows / 2 - 1);
     frame_ = sugar::DrawNode::create();
-    const sugar::Color4F white(1, 1, 1, 0.9f);
-    const float w = kFrameWidth, s = cellSize;
-    frame_->drawSolidRect({0, 0}, {s, w}, white);
-    frame_->drawSolidRect({0, s - w}, {s, s}, white);
-    frame_->drawSolidRect({0, w}, {w, s - w}, white);
-    frame_->drawSolidRect({s - w, w}, {s, s - w}, white);
+    drawFocusFrame(frame_.get(), sugar::Rect(0, 0, cellSize, cellSize), kFrameWidth);
     frame_->setVisible(false);
     place();
 }

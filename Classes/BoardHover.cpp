@@ -1,5 +1,9 @@
 #include "Classes/BoardHover.h"
 
+#include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
+#include "engine/input/InputRouter.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/DigitLabel.h"
 
@@ -10,11 +14,27 @@ namespace {
 // Over the pieces, under the keyboard's cursor frame.
 constexpr int kLightZOrder = 490;
 constexpr int kPointsZOrder = 491;
+// How long the switch's toast stays.
+constexpr float kToastSeconds = 1.0f;
 
 } // namespace
 
 bool BoardHover::enabled() {
     return sugar::UserDefault::getInstance()->getBoolForKey(kEnabledKey, true);
+}
+
+void BoardHover::toggle(sugar::Node* screen) {
+    const bool on = !enabled();
+    sugar::UserDefault::getInstance()->setBoolForKey(kEnabledKey, on);
+    Toast::show(screen, localizedText(on ? "desktop_hover_on" : "desktop_hover_off"),
+                kToastSeconds);
+    // The screen asks the setting again where the pointer is.
+    sugar::Director::getInstance()->getInputRouter()->hoverAgain();
+}
+
+void BoardHover::boardReady(bool ready) {
+    if (ready && !ready_) sugar::Director::getInstance()->getInputRouter()->hoverAgain();
+    ready_ = ready;
 }
 
 void BoardHover::attach(sugar::Node* board, float cellSize, const std::string& digits,
@@ -54,7 +74,11 @@ void BoardHover::show(const std::vector<std::pair<int, int>>& cells, int points,
         return;
     }
     place();
+    // The pointer resting on the group it lit (heard again each time the board settles)
+    // changes nothing on screen.
+    if (isShown() && cells == cells_ && points == points_shown_ && special == specialName_) return;
     cells_ = cells;
+    points_shown_ = points;
     light_->clear();
     const sugar::Color4F light(1, 1, 1, 0.35f);
     int top = cells.front().second, topColumn = cells.front().first;
@@ -89,6 +113,7 @@ void BoardHover::show(const std::vector<std::pair<int, int>>& cells, int points,
 
 void BoardHover::hide() {
     cells_.clear();
+    points_shown_ = -1;
     if (light_) light_->setVisible(false);
     if (points_) points_->setVisible(false);
     if (special_) special_->removeFromParent();

@@ -18,6 +18,9 @@ public:
     static constexpr const char* kEnabledKey = "hoverPreview";
     // Whether the player left the preview on.
     static bool enabled();
+    // Turns the preview off or on (the H key on a board), keeps that and says so in a toast
+    // on `screen`; the group under the pointer goes dark or is lit at once.
+    static void toggle(sugar::Node* screen);
 
     // A board of `cellSize`-point cells, the cell (0, 0) at the bottom left of `board`'s own
     // space; the points are written with the digit atlas `digits` (glyphs of that size, from
@@ -29,6 +32,9 @@ public:
     void show(const std::vector<std::pair<int, int>>& cells, int points,
               const std::string& special = "");
     void hide();
+    // Told every frame whether the board takes taps: when it takes them again (a pop settled),
+    // the group under a pointer that stayed where it was is lit again.
+    void boardReady(bool ready);
 
     bool isShown() const;
     const std::vector<std::pair<int, int>>& cells() const { return cells_; }
@@ -47,4 +53,6 @@ private:
     std::string specialName_;
     std::vector<std::pair<int, int>> cells_;
     float cell_ = 0;
+    int points_shown_ = -1;
+    bool ready_ = false;
 };

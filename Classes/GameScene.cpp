@@ -220,7 +220,25 @@ void GameScene::keyBackClicked() {
     btnPauseClicked(btnPause_.get(), 0);
 }
 
-bool GameScene::keyPressed(sugar::Key key, bool) {
+bool GameScene::keyPressed(sugar::Key key, bool shift) {
+    if (panelOpen_) {
+        // Escape closes the brush panel as its close item would. Tab reaches the panel's
+        // items; while one has the focus the arrows, Enter and Space stay with it, and a press
+        // hands them back to the board's cursor (to pick the gem the brush paints).
+        if (key == sugar::Key::Escape) {
+            onPropCancelClicked(nullptr);
+            return true;
+        }
+        auto* panel =
+            layerProp_ ? dynamic_cast<sugar::Menu*>(layerProp_->getChildByTag(0)) : nullptr;
+        if ((key == sugar::Key::Tab || propFocus_.focused()) &&
+            propFocus_.keyPressed(key, shift, {panel}))
+            return true;
+    }
+    if (key == sugar::Key::H) {
+        BoardHover::toggle(this);
+        return true;
+    }
     cursor_.setColumns(gCurrentWidth());
     return cursor_.keyPressed(key);
 }
@@ -243,6 +261,7 @@ void GameScene::pointerHovered(const sugar::Vec2& at) {
 
 void GameScene::onUpdate(float) {
     stepBoard(*this);
+    hover_.boardReady(!gIsGameOver() && !isPropMode_ && isBoardSettled());
 }
 
 void GameScene::onBoardFilled() {
@@ -670,6 +689,7 @@ void GameScene::slidePropPanel(bool down) {
 void GameScene::closePropPanel() {
     if (panelOpen_ && layerProp_) slidePropPanel(false);
     panelOpen_ = false;
+    propFocus_.clear();
     stopItemBlinking();
     isPropMode_ = false;
     selectedColour_ = -1;

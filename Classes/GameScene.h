@@ -21,6 +21,7 @@
 #include "Classes/ClassicBoard.h"
 #include "Classes/CoinsDisplay.h"
 #include "Classes/IDialogDissmissListener.h"
+#include "Classes/MenuFocus.h"
 #include "Classes/PauseLayer.h"
 #include "Classes/Screen.h"
 #include "engine/base/Current.h"
@@ -94,6 +95,8 @@ public:
     // The arrows move the board's cursor, Enter and Space tap the gem under it.
     bool keyPressed(sugar::Key key, bool shift) override;
     const BoardCursor& boardCursor() const { return cursor_; }
+    // The keyboard's focus over the brush panel's items.
+    const MenuFocus& propFocus() const { return propFocus_; }
     // A mouse over the board lights the group under it and shows what it would score.
     void pointerHovered(const sugar::Vec2& at) override;
     const BoardHover& boardHover() const { return hover_; }
@@ -184,6 +187,7 @@ private:
     int selectedColour_ = -1;
     bool pauseEnabled_ = false;
     BoardCursor cursor_;
+    MenuFocus propFocus_;
     BoardHover hover_;
     bool entered_ = false;
     int stageStartScore_ = 0;

@@ -179,39 +179,8 @@ bool MainScene::keyPressed(sugar::Key key, bool shift) {
             onHelpConfirm(btnHelpOk_.get(), 0);
         return true;
     }
-    std::vector<sugar::MenuItem*> items;
-    for (sugar::Menu* menu : {menu_.get(), menuBottom_.get()}) {
-        if (!menu || !menu->isVisible()) continue;
-        for (sugar::Node* child : menu->getChildren())
-            if (auto* item = dynamic_cast<sugar::MenuItem*>(child))
-                if (item->isVisible() && item->isEnabled()) items.push_back(item);
-    }
-    if (items.empty()) return false;
-    auto at = std::find(items.begin(), items.end(), focusedItem_.get());
-    const int n = static_cast<int>(items.size());
-    int step = 0;
-    if (key == Key::Tab)
-        step = shift ? -1 : 1;
-    else if (key == Key::Down || key == Key::Right)
-        step = 1;
-    else if (key == Key::Up || key == Key::Left)
-        step = -1;
-    if (step != 0) {
-        int next = at == items.end() ? (step > 0 ? 0 : n - 1)
-                                     : ((static_cast<int>(at - items.begin()) + step) % n + n) % n;
-        if (focusedItem_) focusedItem_->unselected();
-        focusedItem_ = items[next];
-        focusedItem_->selected();
-        return true;
-    }
-    if (key == Key::Enter || key == Key::Space) {
-        sugar::RefPtr<sugar::MenuItem> pressed = at == items.end() ? items.front() : *at;
-        pressed->unselected();
-        focusedItem_ = nullptr;
-        pressed->activate();
-        return true;
-    }
-    return false; // Escape: Back
+    // Escape is not used: it stays Back.
+    return focus_.keyPressed(key, shift, {menu_.get(), menuBottom_.get()});
 }
 
 void MainScene::keyBackClicked() {

@@ -7,6 +7,7 @@
 // in `MainScene::setCheckinDialogFactory`.
 #pragma once
 
+#include "Classes/MenuFocus.h"
 #include "Classes/Screen.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Label.h"
@@ -79,7 +80,7 @@ private:
     sugar::RefPtr<sugar::Label> lblHighScore_, lbFeedback_, lbMore_, lbHelp_, lbNewGame_;
     sugar::RefPtr<sugar::Label> lbAdventure_, lbCode_;
     sugar::RefPtr<sugar::Layer> layerHelp_;
-    sugar::RefPtr<sugar::MenuItem> focusedItem_;
+    MenuFocus focus_;
     sugar::RefPtr<sugar::Label> lbHelpTitle_, lbHelpContent_;
     sugar::RefPtr<sugar::ControlButton> btnHelpOk_;
     sugar::RefPtr<sugar::Menu> menu_, menuBottom_;

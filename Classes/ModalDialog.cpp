@@ -1,5 +1,6 @@
 #include "Classes/ModalDialog.h"
 
+#include "Classes/MenuFocus.h"
 #include "Classes/ScreenUtils.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
@@ -135,8 +136,7 @@ void ModalDialog::moveFocus(int step) {
     int at = -1;
     for (size_t i = 0; i < reachable.size(); ++i)
         if (reachable[i] == focused_.get()) at = static_cast<int>(i);
-    const int n = static_cast<int>(reachable.size());
-    const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    const int next = nextFocus(at, step, static_cast<int>(reachable.size()));
     if (focused_) focused_->setHighlighted(false);
     focused_ = reachable[next];
     focused_->setHighlighted(true);

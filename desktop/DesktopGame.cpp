@@ -238,6 +238,10 @@ void DesktopGame::touchMove(sugar::Vec2 at) {
     sugar::Director::getInstance()->getInputRouter()->touchMove(0, at);
 }
 
+void DesktopGame::hover(sugar::Vec2 at) {
+    sugar::Director::getInstance()->getInputRouter()->hover(at);
+}
+
 void DesktopGame::touchUp(sugar::Vec2 at) {
     sugar::Director::getInstance()->getInputRouter()->touchUp(0, at);
 }

@@ -50,6 +50,8 @@ public:
     // One touch (id 0) in design points.
     void touchDown(sugar::Vec2 at);
     void touchMove(sugar::Vec2 at);
+    // The mouse pointer at the point with no button down.
+    void hover(sugar::Vec2 at);
     void touchUp(sugar::Vec2 at);
     // The centre of the node a path names, in design points; false with `error` when none.
     bool nodeCentre(const std::string& path, sugar::Vec2& at, std::string& error);

@@ -26,6 +26,7 @@ const std::map<std::string, Spec>& commands() {
         {"tap", {Kind::Tap, Spec::Point}},
         {"down", {Kind::Down, Spec::Point}},
         {"move", {Kind::Move, Spec::Point}},
+        {"hover", {Kind::Hover, Spec::Point}},
         {"up", {Kind::Up, Spec::Point}},
         {"tap-node", {Kind::TapNode, Spec::Rest}},
         {"key", {Kind::KeyBack, Spec::Word}},
@@ -161,6 +162,7 @@ std::optional<sugar::Key> desktopKeyNamed(const std::string& name) {
         {"left", sugar::Key::Left},     {"right", sugar::Key::Right},
         {"up", sugar::Key::Up},         {"down", sugar::Key::Down},
         {"pageup", sugar::Key::PageUp}, {"pagedown", sugar::Key::PageDown},
+        {"h", sugar::Key::H},
     };
     auto it = keys.find(name);
     if (it == keys.end()) return std::nullopt;

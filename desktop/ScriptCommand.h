@@ -20,6 +20,7 @@ struct ScriptCommand {
         Tap,        // tap X Y
         Down,       // down X Y
         Move,       // move X Y
+        Hover,      // hover X Y
         Up,         // up X Y
         TapNode,    // tap-node PATH
         KeyBack,    // key back

@@ -64,6 +64,9 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     case Kind::Move:
         game_.touchMove({c.x, c.y});
         return true;
+    case Kind::Hover:
+        game_.hover({c.x, c.y});
+        return true;
     case Kind::Up:
         game_.touchUp({c.x, c.y});
         return true;

@@ -369,6 +369,7 @@ void GameScene::step(float dt) {
     flow_->advance(dt);
     playEvents();
     board_.follow(flow_->refill());
+    hover_.boardReady(isBuilt() && flow_->canTap() && powerups_.armedProp == 0);
 }
 
 void GameScene::playEvents() {
@@ -528,6 +529,10 @@ void GameScene::openPause() {
 }
 
 bool GameScene::keyPressed(sugar::Key key, bool) {
+    if (key == sugar::Key::H) {
+        BoardHover::toggle(this);
+        return true;
+    }
     return cursor_.keyPressed(key);
 }
 

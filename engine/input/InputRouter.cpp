@@ -84,7 +84,18 @@ void InputRouter::returnKey() {
 }
 
 void InputRouter::hover(const Vec2& location) {
+    hovered_ = location;
     keypad_.dispatchHover(location);
+}
+
+void InputRouter::hoverAgain() {
+    if (hovered_) keypad_.dispatchHover(*hovered_);
+}
+
+void InputRouter::hoverLeft() {
+    if (!hovered_) return;
+    hovered_.reset();
+    keypad_.dispatchHover(Vec2(-1e6f, -1e6f));
 }
 
 void InputRouter::key(Key key, bool shift) {

@@ -18,6 +18,7 @@
 #include "engine/input/Touch.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ public:
     void key(Key key, bool shift = false);
     // The mouse pointer moving with no button down (a desktop mouse, never a finger).
     void hover(const Vec2& location);
+    // The pointer where it last hovered, heard again (the screen under it changed).
+    void hoverAgain();
+    // The pointer left the window: the delegates hear it far outside the screen, and
+    // hoverAgain() has nothing to repeat until it hovers again.
+    void hoverLeft();
     // Typed text (UTF-8) for the text receiver.
     void text(const std::string& utf8);
 
@@ -79,6 +85,7 @@ private:
     KeypadDispatcher& keypad_;
     TextInputDispatcher& text_;
     std::map<int, RefPtr<Touch>> down_;
+    std::optional<Vec2> hovered_;
 };
 
 } // namespace sugar

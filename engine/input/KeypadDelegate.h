@@ -7,7 +7,8 @@
 namespace sugar {
 
 // The keys a desktop player moves around with.
-enum class Key { Escape, Enter, Space, Tab, Left, Right, Up, Down, PageUp, PageDown };
+// H is the desktop's switch for the hover preview.
+enum class Key { Escape, Enter, Space, Tab, Left, Right, Up, Down, PageUp, PageDown, H };
 
 class KeypadDelegate {
 public:

@@ -22,6 +22,7 @@ TEST(ScriptCommand, ParsesEveryCommand) {
         {"tap 160 240", Kind::Tap, 0, 160, 240, ""},
         {"  down 1.5 -2  ", Kind::Down, 0, 1.5f, -2, ""},
         {"move 3 4", Kind::Move, 0, 3, 4, ""},
+        {"hover 7 8.5", Kind::Hover, 0, 7, 8.5f, ""},
         {"up 5 6", Kind::Up, 0, 5, 6, ""},
         {"tap-node menu/#0", Kind::TapNode, 0, 0, 0, "menu/#0"},
         {"key back", Kind::KeyBack, 0, 0, 0, ""},

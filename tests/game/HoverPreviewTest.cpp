@@ -6,6 +6,7 @@
 #include "Classes/ClassicBoard.h"
 #include "Classes/ClassicRules.h"
 #include "Classes/GameScene.h"
+#include "Classes/Toast.h"
 #include "tests/game/AdventureGameFixture.h"
 #include "tests/game/DummySdlWindow.h"
 
@@ -214,6 +215,56 @@ TEST_F(HoverPreviewTest, TheAdventureBoardShowsThePointsAndTheSpecialTheGroupWou
     EXPECT_EQ(g->flow().progress().leftStep, level.moves - 1);
     EXPECT_GE(g->flow().rules().score, before + groupPopScore(8));
     EXPECT_EQ(g->flow().rules().getCandyType(7, 4), Candy::POWER_BZ);
+}
+
+TEST_F(HoverPreviewTest, HSwitchesThePreviewWithAToastAndASettledPopLightsTheStillPointer) {
+    ::GameScene* classic = startClassic();
+    ASSERT_NE(classic, nullptr);
+    const BoardHover& hover = classic->boardHover();
+    const int cell = classicCellWithGroup(2);
+    ASSERT_GE(cell, 0);
+    const sugar::Vec2 at = classicCellCentre(cell);
+    mouseMove(at);
+    ASSERT_TRUE(hover.isShown());
+
+    auto pressH = [&] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_h;
+        push(e);
+    };
+    auto toasts = [&] {
+        std::vector<std::string> texts;
+        for (sugar::Node* child : classic->getChildren())
+            if (auto* toast = dynamic_cast<Toast*>(child)) texts.push_back(toast->text());
+        return texts;
+    };
+    pressH();
+    EXPECT_FALSE(hover.isShown()) << "off: the lit group goes dark at once";
+    EXPECT_FALSE(sugar::UserDefault::getInstance()->getBoolForKey(BoardHover::kEnabledKey, true));
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Hover preview off (H)"});
+    frames(120); // the toast goes
+    pressH();
+    EXPECT_TRUE(hover.isShown()) << "on: the group under the pointer is lit without a move";
+    EXPECT_TRUE(sugar::UserDefault::getInstance()->getBoolForKey(BoardHover::kEnabledKey, false));
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Hover preview on (H)"});
+
+    // A click pops the group; once the board settles the group now under the mouse, which has
+    // not moved, is lit again.
+    click(at);
+    EXPECT_FALSE(hover.isShown());
+    frames(180);
+    const Cells now = classicGroup(cell);
+    EXPECT_EQ(hover.isShown(), now.size() >= 2);
+    if (now.size() >= 2) {
+        EXPECT_EQ(shown(hover), now);
+    }
+    // The pointer leaving the window takes the preview with it.
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    push(leave);
+    EXPECT_FALSE(hover.isShown());
 }
 
 } // namespace

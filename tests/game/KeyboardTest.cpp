@@ -6,8 +6,11 @@
 #include "Classes/ClassicBoard.h"
 #include "Classes/ClassicRules.h"
 #include "Classes/EditBoxDialog.h"
+#include "Classes/GameData.h"
 #include "Classes/GameScene.h"
 #include "Classes/MainScene.h"
+#include "Classes/MenuFocus.h"
+#include "Classes/PauseLayer.h"
 #include "Classes/Toast.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "engine/input/InputRouter.h"
@@ -232,6 +235,66 @@ TEST_F(KeyboardTest, AWholeClassicStageIsPlayedFromTheMainMenuWithKeysAlone) {
     EXPECT_TRUE(gIsGameOver()) << pops << " pops";
     frames(180);
     EXPECT_TRUE(classic->finishLayer()->isVisible()) << "the stage's end shows";
+}
+
+// The classic brush panel is a menu, not a dialog, and takes the keys as dialogs do: Tab gives
+// its items a visible focus, the arrows move it, Enter picks the colour and hands the arrows
+// back to the board's cursor, whose Enter paints the gem; Escape closes the panel as its close
+// item would.
+TEST_F(KeyboardTest, TheBrushPanelTakesTabArrowsAndEnterAndEscapeClosesIt) {
+    GameData::getInstance()->setPropCount(5);
+    director()->replaceScene(GameScene::scene(false));
+    frames(300);
+    auto* classic = dynamic_cast<GameScene*>(director()->getRunningScene()->getChildren().front());
+    ASSERT_NE(classic, nullptr);
+    classic->onPropClicked(nullptr, 0);
+    frames(60);
+    ASSERT_TRUE(classic->isPropMode());
+    const MenuFocus& focus = classic->propFocus();
+    EXPECT_EQ(focus.focused(), nullptr);
+    key(SDLK_TAB);
+    ASSERT_NE(focus.focused(), nullptr);
+    EXPECT_TRUE(focus.isShown());
+    EXPECT_EQ(focus.focused()->getTag(), 0);
+    key(SDLK_RIGHT);
+    key(SDLK_RIGHT);
+    EXPECT_EQ(focus.focused()->getTag(), 2);
+    key(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(focus.focused()->getTag(), 1);
+    key(SDLK_RETURN);
+    EXPECT_EQ(classic->selectedColour(), 1);
+    EXPECT_EQ(focus.focused(), nullptr);
+    EXPECT_FALSE(focus.isShown());
+
+    // The arrows are the board's again: the cursor goes to a gem of another colour and Enter
+    // paints it.
+    int target = -1;
+    for (int cell = 0; cell < kNumTotalGems && target < 0; ++cell)
+        if (gBoard()[cell] >= 0 && gBoard()[cell] != 1) target = cell;
+    ASSERT_GE(target, 0);
+    const BoardCursor& cursor = classic->boardCursor();
+    key(SDLK_UP); // shows the cursor
+    while (cursor.column() < target % kBoardWidth) key(SDLK_RIGHT);
+    while (cursor.column() > target % kBoardWidth) key(SDLK_LEFT);
+    while (cursor.row() < target / kBoardWidth) key(SDLK_UP);
+    while (cursor.row() > target / kBoardWidth) key(SDLK_DOWN);
+    key(SDLK_RETURN);
+    EXPECT_EQ(gBoard()[target], 1);
+    EXPECT_FALSE(classic->isPropMode());
+    EXPECT_EQ(GameData::getInstance()->getPropCount(), 5 - kBrushPrice);
+
+    // Escape on the open panel closes it, and is not Back (no pause dialog).
+    frames(60);
+    classic->onPropClicked(nullptr, 0);
+    frames(60);
+    ASSERT_TRUE(classic->isPropMode());
+    key(SDLK_TAB);
+    key(SDLK_ESCAPE);
+    EXPECT_FALSE(classic->isPropMode());
+    EXPECT_FALSE(focus.isShown());
+    frames(2);
+    for (sugar::Node* child : classic->getChildren())
+        EXPECT_EQ(dynamic_cast<PauseLayer*>(child), nullptr);
 }
 
 TEST_F(KeyboardTest, EscapeWithNoDialogIsBack) {

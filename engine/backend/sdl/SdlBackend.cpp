@@ -28,7 +28,7 @@ std::optional<Key> desktopKey(SDL_Keycode sym) {
         {SDLK_TAB, Key::Tab},           {SDLK_LEFT, Key::Left},
         {SDLK_RIGHT, Key::Right},       {SDLK_UP, Key::Up},
         {SDLK_DOWN, Key::Down},         {SDLK_PAGEUP, Key::PageUp},
-        {SDLK_PAGEDOWN, Key::PageDown},
+        {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_h, Key::H},
     };
     auto it = keys.find(sym);
     if (it == keys.end()) return std::nullopt;
@@ -252,7 +252,7 @@ void SdlBackend::handle(const SDL_Event& e) {
             input->backKey();
         else if (sym == SDLK_BACKSPACE)
             input->backspaceKey();
-        else if (sym == SDLK_SPACE && typing)
+        else if ((sym == SDLK_SPACE || sym == SDLK_h) && typing)
             break; // it comes as text
         else if (auto key = desktopKey(sym))
             input->key(*key, (e.key.keysym.mod & KMOD_SHIFT) != 0);
@@ -293,6 +293,9 @@ void SdlBackend::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
             // The window's pixels may be gone (uncovered, or the first map).
             Director::getInstance()->setNeedsRedraw();
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            input->hoverLeft();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (backgroundOnFocusLoss_) Application::notifyEnterForeground();
