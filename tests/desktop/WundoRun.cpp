@@ -44,12 +44,14 @@ WundoRun WundoRun::run(const std::string& script, const std::vector<std::string>
     { std::ofstream(folder / "script.txt") << script; }
     std::string command = "cd " + quoted(folder.string()) + " && ";
     if (mode == Mode::NoDisplay) command += "env -u DISPLAY -u WAYLAND_DISPLAY ";
+    if (mode == Mode::Window)
+        command += "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1366x768x24' ";
     if (mode == Mode::WithService)
         command += quoted(std::string(WUNDO_SOURCE_DIR) + "/tools/run-with-service.sh") + " " +
                    quoted(WUNDO_BINARY_DIR);
     else
         command += quoted(std::string(WUNDO_BINARY_DIR) + "/desktop/wundo");
-    if (mode != Mode::NoDisplay) command += " --headless";
+    if (mode != Mode::NoDisplay && mode != Mode::Window) command += " --headless";
     command += " --data-dir data";
     for (const std::string& o : options) command += " " + quoted(o);
     if (mode == Mode::Stdin)

@@ -19,6 +19,7 @@ struct WundoRun {
         Stdin,       // --headless --script -, the script fed on standard input
         NoDisplay,   // a window asked for, with DISPLAY and WAYLAND_DISPLAY unset
         WithService, // as ScriptFile, through tools/run-with-service.sh (what ./dev run does)
+        Window,      // the real window (OpenGL) under a private xvfb-run server, no sound
     };
     // Runs the script with the options (after --headless and a fresh --data-dir).
     static WundoRun run(const std::string& script, const std::vector<std::string>& options = {},
