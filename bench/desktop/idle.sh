@@ -4,7 +4,7 @@
 # under one Xvfb server in the same run:
 #   - the main menu, which moves all the time: goal at most half the bare program;
 #   - a classic board at rest: goal at most 3 % of a core.
-# Seen here (OpenGL on llvmpipe, a loaded machine): the main menu 0.40 x the bare program (its
+# Seen here (OpenGL on llvmpipe, a loaded machine): the main menu 0.40-0.47 x the bare program (its
 # frames draw only the rectangles that changed, and frames that only move twinkles come 20 times
 # a second), the board at rest 1 % of a core.
 # Usage: bench/desktop/idle.sh [BUILD_DIR] [SECONDS]   (needs xvfb-run and xdotool)
