@@ -36,7 +36,8 @@ public:
     // Holds the sound back until the first frame has been shown (a window's host: opening the
     // mixer and the sound device, and starting the track, then wait until the player sees the
     // game). Meanwhile the music's state is kept and effects are queued; firstFrameShown()
-    // plays them. The director calls it after its first picture; it does nothing unheld.
+    // plays them. The director calls it on each frame after its first picture; it does nothing
+    // unheld.
     void holdUntilFirstFrame();
     void firstFrameShown();
     bool isHeld() const { return held_; }

@@ -98,6 +98,8 @@ void Director::startAnimation() {
 void Director::stepFrame(bool draw) {
     if (!animating_) return;
     applyNextScene();
+    // The sound a window's host held back starts on the frame after the first picture.
+    if (drawnFrames_ > 0) AudioEngine::getInstance()->firstFrameShown();
     ++frames_;
     elapsed_ += interval_;
     MainQueue::drain();
@@ -195,8 +197,6 @@ void Director::drawScene() {
     drawView(*r);
     if (r->endFrame()) backend_->present();
     ++drawnFrames_;
-    // The sound a window's host held back starts once the player sees the game.
-    AudioEngine::getInstance()->firstFrameShown();
     drawnAt_ = frames_;
     // What the drawing itself set (a label laid out on first draw) is in this picture.
     drawnRevision_ = Node::drawRevision();

@@ -191,7 +191,8 @@ TEST(AudioSdl, DecodesTheGamesMp3Music) {
     audio->end();
 }
 
-// The director lets the held sound go with its first picture, not with the first frame stepped.
+// The director lets the held sound go on the frame after its first picture, not with the first
+// frame stepped (a run that ends with its first picture starts no sound).
 class HeldSoundTest : public sugar::test::HeadlessTest {};
 
 TEST_F(HeldSoundTest, StartsWithTheDirectorsFirstPicture) {
@@ -208,6 +209,8 @@ TEST_F(HeldSoundTest, StartsWithTheDirectorsFirstPicture) {
     director()->stepFrame(); // headless: no picture was asked for
     EXPECT_EQ(recorder->musicStarts(), 0);
     headless->setDrawEveryFrame(true);
+    director()->stepFrame();
+    EXPECT_EQ(recorder->musicStarts(), 0) << "the first picture";
     director()->stepFrame();
     EXPECT_EQ(recorder->musicStarts(), 1);
     EXPECT_EQ(recorder->musicTrack(), "sounds/menu.mp3");
