@@ -34,13 +34,6 @@ def glyph_sets():
     return [chr(c) for c in range(0x20, 0x7F)], texts.cjk_characters()
 
 
-def pow2(n):
-    p = 64
-    while p < n:
-        p *= 2
-    return p
-
-
 def pack_pages(sizes, page_w, page_h, padding=2):
     """Shelf packing, tallest first, onto as many pages of one size as it takes; returns
     (page, x, y) in input order and the number of pages."""
@@ -69,11 +62,13 @@ def make_font(name, style):
     line_height = ascent + descent + 2 * pad + style.shadow_dy
     sizes = [g[0].size for g in glyphs]
     # Page 0 holds the first set: its size is the narrower or wider page that holds it with
-    # the least waste, and every further page has that size.
+    # the least waste, its height only what the glyphs take (every renderer takes textures of
+    # any size, and every pixel of the page is decoded), and every further page has that size.
     layouts = []
     for page_w in (512, 1024, 2048):
         _positions, (_w, h) = pack(sizes[:len(first)], max_width=page_w)
-        layouts.append((page_w * pow2(h), page_w, pow2(h)))
+        page_h = (h + 3) // 4 * 4
+        layouts.append((page_w * page_h, page_w, page_h))
     _area, page_w, page_h = min(layouts)
     positions, _count = pack_pages(sizes[:len(first)], page_w, page_h)
     more, more_pages = pack_pages(sizes[len(first):], page_w, page_h)
