@@ -3,6 +3,7 @@
 #include "Classes/ScreenUtils.h"
 #include "Classes/Toast.h"
 #include "engine/input/InputRouter.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/DigitLabel.h"
@@ -32,7 +33,9 @@ void BoardHover::toggle(sugar::Node* screen) {
     sugar::Director::getInstance()->getInputRouter()->hoverAgain();
 }
 
-void BoardHover::boardReady(bool ready) {
+void BoardHover::boardReady(bool ready, const sugar::KeypadDelegate* screen) {
+    // Only while the screen is the one that hears the pointer.
+    ready = ready && sugar::Director::getInstance()->getKeypadDispatcher()->newest() == screen;
     if (ready && !ready_) sugar::Director::getInstance()->getInputRouter()->hoverAgain();
     ready_ = ready;
 }

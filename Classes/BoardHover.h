@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/input/KeypadDelegate.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -32,9 +33,10 @@ public:
     void show(const std::vector<std::pair<int, int>>& cells, int points,
               const std::string& special = "");
     void hide();
-    // Told every frame whether the board takes taps: when it takes them again (a pop settled),
-    // the group under a pointer that stayed where it was is lit again.
-    void boardReady(bool ready);
+    // Told every frame whether the board takes taps: when it takes them again (a pop settled,
+    // a dialog or a banner over `screen` went), the group under a pointer that stayed where it
+    // was is lit again.
+    void boardReady(bool ready, const sugar::KeypadDelegate* screen);
 
     bool isShown() const;
     const std::vector<std::pair<int, int>>& cells() const { return cells_; }

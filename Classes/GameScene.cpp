@@ -261,7 +261,7 @@ void GameScene::pointerHovered(const sugar::Vec2& at) {
 
 void GameScene::onUpdate(float) {
     stepBoard(*this);
-    hover_.boardReady(!gIsGameOver() && !isPropMode_ && isBoardSettled());
+    hover_.boardReady(!gIsGameOver() && !isPropMode_ && isBoardSettled(), this);
 }
 
 void GameScene::onBoardFilled() {

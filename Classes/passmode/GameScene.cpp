@@ -369,7 +369,7 @@ void GameScene::step(float dt) {
     flow_->advance(dt);
     playEvents();
     board_.follow(flow_->refill());
-    hover_.boardReady(isBuilt() && flow_->canTap() && powerups_.armedProp == 0);
+    hover_.boardReady(isBuilt() && flow_->canTap() && powerups_.armedProp == 0, this);
 }
 
 void GameScene::playEvents() {

@@ -54,6 +54,12 @@ bool KeypadDispatcher::dispatchKey(Key key, bool shift) {
     return used;
 }
 
+KeypadDelegate* KeypadDispatcher::newest() const {
+    for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it)
+        if (!(*it)->dead) return (*it)->delegate;
+    return nullptr;
+}
+
 void KeypadDispatcher::dispatchHover(const Vec2& at) {
     ++dispatching_;
     auto handlers = handlers_;

@@ -42,6 +42,8 @@ public:
     bool dispatchKey(Key key, bool shift);
     // The pointer hovering at `at`, for the newest delegate.
     void dispatchHover(const Vec2& at);
+    // The delegate that hears the pointer now (the newest), or null.
+    KeypadDelegate* newest() const;
 
 private:
     struct Handler {

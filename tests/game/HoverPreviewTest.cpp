@@ -6,6 +6,7 @@
 #include "Classes/ClassicBoard.h"
 #include "Classes/ClassicRules.h"
 #include "Classes/GameScene.h"
+#include "Classes/PauseLayer.h"
 #include "Classes/Toast.h"
 #include "tests/game/AdventureGameFixture.h"
 #include "tests/game/DummySdlWindow.h"
@@ -265,6 +266,50 @@ TEST_F(HoverPreviewTest, HSwitchesThePreviewWithAToastAndASettledPopLightsTheSti
     leave.window.event = SDL_WINDOWEVENT_LEAVE;
     push(leave);
     EXPECT_FALSE(hover.isShown());
+}
+
+TEST_F(HoverPreviewTest, ADialogClosedOverAStillPointerGivesTheBoardItsPreviewBack) {
+    ::GameScene* classic = startClassic();
+    ASSERT_NE(classic, nullptr);
+    const BoardHover& hover = classic->boardHover();
+    const int cell = classicCellWithGroup(2);
+    ASSERT_GE(cell, 0);
+    mouseMove(classicCellCentre(cell));
+    ASSERT_TRUE(hover.isShown());
+    auto pauseDialog = [&]() -> PauseLayer* {
+        for (sugar::Node* child : classic->getChildren())
+            if (auto* dialog = dynamic_cast<PauseLayer*>(child)) return dialog;
+        return nullptr;
+    };
+    // Closed as its Resume pill closes it.
+    auto resume = [&] {
+        PauseLayer* dialog = pauseDialog();
+        ASSERT_NE(dialog, nullptr);
+        for (sugar::ControlButton* button : dialog->keyButtons())
+            if (button->getTag() == PauseLayer::kTagClose) {
+                dialog->onButtonClicked(button, 0);
+                return;
+            }
+        FAIL() << "no Resume";
+    };
+    classic->btnPauseClicked(nullptr, 0);
+    frames(30);
+    ASSERT_NE(pauseDialog(), nullptr);
+    // The pointer moves off the board over the dialog: the board below does not hear it.
+    mouseMove(sugar::Vec2(160, 470));
+    EXPECT_TRUE(hover.isShown()) << "the board below the dialog hears nothing";
+    resume();
+    frames(2);
+    ASSERT_EQ(pauseDialog(), nullptr);
+    // The board hears the pointer again where it rests, off the board: the preview goes.
+    EXPECT_FALSE(hover.isShown());
+    // The same with the pointer resting on the group: lit again once the dialog is gone.
+    mouseMove(classicCellCentre(cell));
+    classic->btnPauseClicked(nullptr, 0);
+    frames(30);
+    resume();
+    frames(2);
+    EXPECT_TRUE(hover.isShown()) << "lit again where the pointer rests";
 }
 
 } // namespace
