@@ -274,6 +274,11 @@ void SdlBackend::handle(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
         recreateRenderer();
         break;
+    case SDL_RENDER_TARGETS_RESET:
+        // Render targets lost their pixels (some drivers do that on a resize): the kept frame
+        // among them, so the next frame is drawn whole.
+        Director::getInstance()->setNeedsRedraw();
+        break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
