@@ -39,7 +39,7 @@ using namespace sugar;
 
 constexpr int kSprites = 500;
 constexpr float kFrame = 1.0f / 60;
-constexpr int kRepetitions = 7;
+constexpr int kRepetitions = 15;
 
 HeadlessBackend* gBackend = nullptr;
 std::map<int, RefPtr<Texture2D>> gTextures; // by size in pixels

@@ -138,32 +138,61 @@ bool Renderer::copyUpright(GpuTexture* texture, const Vertex corners[4]) {
           y[2] < y[1]))
         return false;
     const Color4B& c = corners[0].color;
-    for (int i = 1; i < 4; ++i) {
-        const Color4B& o = corners[i].color;
-        if (o.r != c.r || o.g != c.g || o.b != c.b || o.a != c.a) return false;
+    if (!(corners[1].color == c && corners[2].color == c && corners[3].color == c)) return false;
+    return copyRect(texture, x[2], y[2], x[1], y[1], c, corners[2].uv, corners[1].uv);
+}
+
+void Renderer::drawRect(GpuTexture* texture, const AffineTransform& world, const Vec2& min,
+                        const Vec2& max, const Color4B& color, const Vec2 uv[4]) {
+    // Neither transform turning or shearing, the rectangle stays upright and two corners give
+    // it: the top left and bottom right ones on the target work out as drawQuad would, and
+    // the other two would match them (which is why only finite edges may take this way).
+    const AffineTransform& v = view_;
+    if (software_ && texture && blend_ == BlendMode::Normal && world.b == 0 && world.c == 0 &&
+        v.b == 0 && v.c == 0) {
+        Vec2 tl = world.apply(Vec2(min.x, max.y)), br = world.apply(Vec2(max.x, min.y));
+        float x0 = v.a * tl.x + v.c * tl.y + v.tx, y0 = v.b * tl.x + v.d * tl.y + v.ty;
+        float x1 = v.a * br.x + v.c * br.y + v.tx, y1 = v.b * br.x + v.d * br.y + v.ty;
+        if (x0 < x1 && y0 < y1 && std::fabs(x0) < 1e9f && std::fabs(x1) < 1e9f &&
+            std::fabs(y0) < 1e9f && std::fabs(y1) < 1e9f &&
+            copyRect(texture, x0, y0, x1, y1, color, uv[2], uv[1]))
+            return;
     }
+    Vertex q[4] = {{world.apply(min), color, uv[0]},
+                   {world.apply(Vec2(max.x, min.y)), color, uv[1]},
+                   {world.apply(Vec2(min.x, max.y)), color, uv[2]},
+                   {world.apply(max), color, uv[3]}};
+    drawQuad(texture, q);
+}
+
+bool Renderer::copyRect(GpuTexture* texture, float left, float top, float right, float bottom,
+                        const Color4B& c, const Vec2& uv0, const Vec2& uv1) {
     SDL_Texture* tex = texture->sdlTexture();
     if (!tex) return true; // the texture could not be made; it logged why
-    const Vec2& uv0 = corners[2].uv;
-    const Vec2& uv1 = corners[1].uv;
     const int texw = texture->getPixelsWide(), texh = texture->getPixelsHigh();
     // Both rectangles go by their rounded edges, not by a corner and a truncated size: quads
     // that share an edge (the cells of a nine-slice picture, tiles) then meet on the same
     // pixel and leave no one-pixel gap between them at a fractional position or scale.
-    SDL_Rect src;
-    src.x = snap(uv0.x * texw);
-    src.y = snap(uv0.y * texh);
-    src.w = snap(uv1.x * texw) - src.x;
-    src.h = snap(uv1.y * texh) - src.y;
+    // (A sprite of a whole texture, the usual case, has its rectangle at once.)
+    SDL_Rect src{0, 0, texw, texh};
+    if (!(uv0.x == 0 && uv0.y == 0 && uv1.x == 1 && uv1.y == 1)) {
+        src.x = snap(uv0.x * texw);
+        src.y = snap(uv0.y * texh);
+        src.w = snap(uv1.x * texw) - src.x;
+        src.h = snap(uv1.y * texh) - src.y;
+    }
     if (src.w == 0 || src.h == 0) return false;
-    const int dx0 = snap(x[2]), dy0 = snap(y[2]), dx1 = snap(x[1]), dy1 = snap(y[1]);
+    const int dx0 = snap(left), dy0 = snap(top), dx1 = snap(right), dy1 = snap(bottom);
     if (dx1 <= dx0 || dy1 <= dy0) return true; // narrower than half a pixel: covers none
-    flush();
+    if (!batchIndices_.empty()) flush();
     SDL_FRect dst{float(dx0), float(dy0), float(dx1 - dx0), float(dy1 - dy0)};
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     if (src.w > 0 && src.h > 0) {
-        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        // The whole texture goes as no rectangle, which SDL takes for the whole without
+        // clipping one.
+        bool whole = src.x == 0 && src.y == 0 && src.w == texw && src.h == texh;
+        SDL_RenderCopyF(renderer_, tex, whole ? nullptr : &src, &dst);
     } else {
         int flip = SDL_FLIP_NONE;
         if (src.w < 0) {

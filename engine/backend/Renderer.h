@@ -66,6 +66,11 @@ public:
                        int indexCount);
     // A textured quad; corners in the order bottom-left, bottom-right, top-left, top-right.
     void drawQuad(GpuTexture* texture, const Vertex corners[4]);
+    // The node rectangle [min, max] through the node-to-world transform in one colour, with
+    // the texture coordinates of its corners in drawQuad's order: the same pixels as drawQuad
+    // of the four corners, and a shorter way to them when nothing turns it (a sprite).
+    void drawRect(GpuTexture* texture, const AffineTransform& world, const Vec2& min,
+                  const Vec2& max, const Color4B& color, const Vec2 uv[4]);
     // A solid rectangle of the node space `local` through the node-to-world transform.
     void fillRect(const AffineTransform& world, const Rect& local, const Color4B& color);
 
@@ -152,6 +157,10 @@ private:
     // Draws an upright one-colour quad as a texture copy on the software renderer; false when
     // the quad is not one.
     bool copyUpright(GpuTexture* texture, const Vertex corners[4]);
+    // The copy itself, of the rectangle between target pixel positions (left < right, top <
+    // bottom) with the texture coordinates of its top left and bottom right corners.
+    bool copyRect(GpuTexture* texture, float left, float top, float right, float bottom,
+                  const Color4B& color, const Vec2& uv0, const Vec2& uv1);
 
     SDL_Renderer* renderer_;
     uint64_t generation_;

@@ -156,14 +156,14 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
     if (!texture_ || getDisplayedOpacity() == 0) return;
     const Color3B& c = getDisplayedColor();
     Color4B color{c.r, c.g, c.b, getDisplayedOpacity()};
+    if (!rotated_) {
+        renderer.drawRect(texture_, world, quadMin_, quadMax_, color, uv_);
+        return;
+    }
     Vertex q[4] = {{world.apply(quadMin_), color, uv_[0]},
                    {world.apply(Vec2(quadMax_.x, quadMin_.y)), color, uv_[1]},
                    {world.apply(Vec2(quadMin_.x, quadMax_.y)), color, uv_[2]},
                    {world.apply(quadMax_), color, uv_[3]}};
-    if (!rotated_) {
-        renderer.drawQuad(texture_, q);
-        return;
-    }
     // SDL's software renderer turns a rectangle of two triangles into a plain copy and gets
     // turned texture coordinates wrong there (the picture comes out mirrored along its
     // diagonal). A fan around the centre keeps a turned frame on the triangle path.

@@ -1,6 +1,7 @@
 #include "HeadlessTest.h"
 #include "ServicesTestSupport.h"
 
+#include "engine/backend/Renderer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
@@ -75,6 +76,80 @@ TEST_F(RenderTest, ASpriteLandsWhereItsTransformSays) {
         auto got = corners(image, 50, 100);
         for (size_t i = 0; i < 4; ++i) EXPECT_PRED2(near, got[i], c.expected[i]) << "corner " << i;
         EXPECT_PRED2(near, at(image, 40, 100), kBlack); // nothing drawn outside
+    }
+}
+
+// A sprite draws its rectangle through Renderer::drawRect, which takes a shorter way when
+// nothing turns it; the pixels must be those of the four corners through drawQuad, however
+// the rectangle is placed, scaled, mirrored, turned, tinted or cut from the texture.
+TEST_F(RenderTest, ARectangleDrawsThePixelsOfItsFourCorners) {
+    struct Case {
+        const char* what;
+        AffineTransform world;
+        Vec2 min, max;  // node space
+        float u0, u1;   // texture columns used (rows are all)
+        Color4B colour; // tint and opacity
+    };
+    const AffineTransform turned = AffineTransform{0, -1, 1, 0, 150, 200};
+    const Case cases[] = {
+        {"in place", {1, 0, 0, 1, 100, 200}, {0, 0}, {10, 10}, 0, 1, kWhite},
+        {"fractional position and scale",
+         {1.1f, 0, 0, 0.93f, 100.37f, 200.81f},
+         {0, 0},
+         {10, 10},
+         0,
+         1,
+         kWhite},
+        {"a half pixel on every edge",
+         {1, 0, 0, 1, 100.25f, 200.75f},
+         {0.5f, 0.25f},
+         {9.75f, 9.5f},
+         0,
+         1,
+         kWhite},
+        {"mirrored across", {-1.5f, 0, 0, 1, 140, 200}, {0, 0}, {10, 10}, 0, 1, kWhite},
+        {"mirrored up", {1, 0, 0, -2, 100, 260}, {0, 0}, {10, 10}, 0, 1, kWhite},
+        {"turned a quarter", turned, {0, 0}, {10, 10}, 0, 1, kWhite},
+        {"part of the texture", {2, 0, 0, 2, 80, 180}, {0, 0}, {10, 10}, 0.25f, 0.75f, kWhite},
+        {"texture read backwards", {2, 0, 0, 2, 80, 180}, {0, 0}, {10, 10}, 1, 0, kWhite},
+        {"tinted and half seen",
+         {1, 0, 0, 1, 100, 200},
+         {0, 0},
+         {10, 10},
+         0,
+         1,
+         {200, 120, 40, 128}},
+        {"narrower than half a pixel", {0.1f, 0, 0, 1, 100, 200}, {0, 0}, {2, 10}, 0, 1, kWhite},
+        {"nothing wide", {1, 0, 0, 1, 100, 200}, {3, 0}, {3, 10}, 0, 1, kWhite},
+    };
+    Renderer* r = headless->renderer();
+    Texture2D* texture = quadrantTexture();
+    auto draw = [&](const Case& c, bool asRect) {
+        r->setView(director()->designToFrameTransform());
+        r->clear(kBlack);
+        const Vec2 uv[4] = {{c.u0, 1}, {c.u1, 1}, {c.u0, 0}, {c.u1, 0}};
+        if (asRect) {
+            r->drawRect(texture, c.world, c.min, c.max, c.colour, uv);
+        } else {
+            const Vertex q[4] = {{c.world.apply(c.min), c.colour, uv[0]},
+                                 {c.world.apply(Vec2(c.max.x, c.min.y)), c.colour, uv[1]},
+                                 {c.world.apply(Vec2(c.min.x, c.max.y)), c.colour, uv[2]},
+                                 {c.world.apply(c.max), c.colour, uv[3]}};
+            r->drawQuad(texture, q);
+        }
+        r->flush();
+        Image image;
+        EXPECT_TRUE(r->readPixels(image));
+        return image;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image rect = draw(c, true), quad = draw(c, false);
+        ASSERT_EQ(rect.bytes().size(), quad.bytes().size());
+        EXPECT_TRUE(rect.bytes() == quad.bytes());
+        if (&c == &cases[0]) {
+            EXPECT_EQ(at(rect, 102, 202), kBlue); // drawn at all
+        }
     }
 }
 
