@@ -213,10 +213,11 @@ void GameScene::onTouchesBegan(const std::vector<sugar::Touch*>& touches) {
 }
 
 void GameScene::keyBackClicked() {
-    // While a stage fills or is over there is nothing to pause; an open dialog is not doubled.
+    // While a stage fills or is over there is nothing to pause; an open dialog (the pause
+    // dialog itself, free coins, no coins) covers the pause button, so Back presses nothing.
     if (!pauseEnabled_) return;
     for (sugar::Node* child : getChildren())
-        if (dynamic_cast<PauseLayer*>(child)) return;
+        if (dynamic_cast<ModalDialog*>(child)) return;
     btnPauseClicked(btnPause_.get(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "Classes/ClassicRules.h"
 #include "Classes/ClassicSave.h"
 #include "Classes/GameData.h"
+#include "Classes/GetFreeCoinsLayout.h"
 #include "Classes/PauseLayer.h"
 #include "Classes/ScreenUtils.h"
 #include "Classes/bridge/Analytics.h"
@@ -155,6 +156,21 @@ TEST_F(GameSceneTest, BackIsIgnoredWhileTheBoardFills) {
     untilFilled();
     scene->keyBackClicked();
     EXPECT_TRUE(played(kButtonClickSound)) << "Back acts as the pause button once it is enabled";
+}
+
+TEST_F(GameSceneTest, BackOverTheFreeCoinsDialogOpensNoPauseOverIt) {
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    untilFilled();
+    scene->onGetPropClicked(nullptr, 0);
+    sugar::Director::getInstance()->getInputRouter()->backKey();
+    int pauses = 0, coins = 0;
+    for (sugar::Node* child : scene->getChildren()) {
+        pauses += dynamic_cast<PauseLayer*>(child) != nullptr;
+        coins += dynamic_cast<GetFreeCoinsLayout*>(child) != nullptr;
+    }
+    EXPECT_EQ(coins, 1);
+    EXPECT_EQ(pauses, 0) << "the dialog covers the pause button";
 }
 
 TEST_F(GameSceneTest, TapScoresTheGroupAndItsGemsFlyOff) {
