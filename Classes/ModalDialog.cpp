@@ -123,6 +123,10 @@ std::vector<sugar::ControlButton*> ModalDialog::keyButtons() const {
 
 sugar::ControlButton* ModalDialog::closeButton() const {
     for (sugar::ControlButton* button : keyButtons()) {
+        if (closeTag_ >= 0) {
+            if (button->getTag() == closeTag_) return button;
+            continue;
+        }
         sugar::NineSliceSprite* look =
             button->getBackgroundSpriteForState(sugar::ControlState::Normal);
         if (look && look->getFrameName() == kClosePicture) return button;

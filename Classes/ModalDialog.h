@@ -6,7 +6,8 @@
 // without buttons.
 //
 // With a keyboard (the newest dialog hears the keys first): Escape presses the dialog's close
-// button (the one drawn with "images/btn_close.png"), and passes on as Back when it has none;
+// button (the one drawn with "images/btn_close.png", or the one a dialog names by its tag when
+// its close button has another look), and passes on as Back when it has none;
 // Tab, Shift+Tab and the arrows move a visible focus (the button's highlighted look) between
 // the buttons that are shown and enabled; Enter and Space press the focused button, or the
 // default one (the first that is not the close button). The other keys stop at the dialog, so
@@ -57,6 +58,9 @@ public:
     // among them (null when none), and the focused one (null before Tab or an arrow).
     std::vector<sugar::ControlButton*> keyButtons() const;
     sugar::ControlButton* closeButton() const;
+    // Names the close button by its tag, for a dialog whose close button is not the usual
+    // picture.
+    void setCloseTag(int tag) { closeTag_ = tag; }
     sugar::ControlButton* focusedButton() const { return focused_.get(); }
 
 private:
@@ -73,6 +77,7 @@ private:
     sugar::RefPtr<sugar::ControlButton> focused_;
     sugar::RefPtr<sugar::Node> activeButton_; // the button that took the current touch
     int activeTouchId_ = -1;
+    int closeTag_ = -1; // -1: the close button is known by its picture
 };
 
 // A dialog (over `Base`, a ModalDialog) that reaches the screen it was opened over as a `Role`.

@@ -297,6 +297,28 @@ TEST_F(KeyboardTest, TheBrushPanelTakesTabArrowsAndEnterAndEscapeClosesIt) {
         EXPECT_EQ(dynamic_cast<PauseLayer*>(child), nullptr);
 }
 
+// On the classic board Escape is Back, which opens the pause dialog; a second Escape closes it as
+// its close pill would (the game goes on underneath, no second dialog).
+TEST_F(KeyboardTest, EscapeOpensThePauseDialogAndASecondEscapeClosesIt) {
+    director()->replaceScene(GameScene::scene(false));
+    frames(300);
+    auto* classic = dynamic_cast<GameScene*>(director()->getRunningScene()->getChildren().front());
+    ASSERT_NE(classic, nullptr);
+    auto pauseDialogs = [&] {
+        int count = 0;
+        for (sugar::Node* child : classic->getChildren())
+            if (dynamic_cast<PauseLayer*>(child)) ++count;
+        return count;
+    };
+    key(SDLK_ESCAPE);
+    frames(30);
+    ASSERT_EQ(pauseDialogs(), 1);
+    key(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_EQ(pauseDialogs(), 0);
+    EXPECT_EQ(director()->getRunningScene()->getChildren().front(), classic);
+}
+
 TEST_F(KeyboardTest, EscapeWithNoDialogIsBack) {
     // Back on the main menu asks the program to end.
     int quits = 0;
