@@ -1,19 +1,15 @@
 // The classic mode's screen: the board between the top bar (stage, target, score, best score,
 // candy bowl, pause, share) and the bottom bar (coins, brush, free coins), the stage-end
-// sequence with its finish panel and banners, and the continue offer.
+// sequence with its finish panel and banners, and the continue offer. Loaded from
+// "GameScene.ccbi".
 //
-// Loaded from "GameScene.ccbi". The board itself is ClassicBoard's module-level state; this
-// class turns touches into taps, animates what the board does and runs the stages.
-//
-// `GameScene` is the screen: it loads "GameScene.ccbi", calls `stepBoard` every frame, turns
-// touches into taps, animates what the board did (flying points, praise, gems into the bowl) and
-// runs the stage end (finish panel, bonus, the "Win"/"NewStage" or "GameOver" timelines, the
-// continue offer). Going to the background (also the desktop window closing) saves a board in
-// play as the pause dialog's save does (`GameScene::saveRunningGame`, from `AppDelegate`).
-// `PauseLayer` is the options dialog of the classic screen and of the adventure screens. The two
-// game screens open it as its `PauseLeaveHandler` (game music, their own `onBack()` on leaving;
-// the classic one saves first, so its button reads "save"); over the level map, which hands over
-// nothing, leaving opens the main menu.
+// The board itself is ClassicBoard's state, the current game context's; this screen calls
+// `stepBoard` every frame, turns touches into taps, animates what the board did (flying points,
+// praise, gems into the bowl) and runs the stage end (finish panel, bonus, the "Win"/"NewStage"
+// or "GameOver" timelines, the continue offer). Going to the background (also the desktop
+// window closing) saves a board in play as the pause dialog's save does
+// (`GameScene::saveRunningGame`, from `AppDelegate`). It opens the options dialog (`PauseLayer`)
+// as its `PauseLeaveHandler`: game music, and leaving saves first, so the button reads "save".
 #pragma once
 
 #include "Classes/BoardCursor.h"

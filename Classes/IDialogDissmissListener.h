@@ -1,6 +1,4 @@
 // Who a dialog reports back to when it goes away; the dialog keeps it, it does not own it.
-//
-// `IDialogDissmissListener`: how a dialog reports back.
 #pragma once
 
 class IDialogDissmissListener {

@@ -1,10 +1,8 @@
-// The main menu, the first screen: the best classic score, the way into both modes, the
-// secondary menu (feedback, more games, gift code), the help panel, and, when the online
-// configuration allows, the daily check-in and a full-screen ad. Loaded from "MainScene.ccbi".
-//
-// `MainScene`: the first screen, which the launch opens through `ScreenHooks::firstScene`. The
-// check-in dialog it opens by itself is `CheckinLayer::getLayer` unless a test puts a stand-in
-// in `MainScene::setCheckinDialogFactory`.
+// The main menu, the first screen (host/ScreenHooks.h opens it): the best classic score, the
+// way into both modes, the secondary menu (feedback, more games, gift code), the help panel,
+// and, when the online configuration allows, the daily check-in and a full-screen ad. Loaded
+// from "MainScene.ccbi". The check-in dialog it opens by itself is `CheckinLayer::getLayer`
+// unless a test puts a stand-in in `MainScene::setCheckinDialogFactory`.
 #pragma once
 
 #include "Classes/MenuFocus.h"

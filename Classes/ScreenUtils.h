@@ -1,11 +1,8 @@
-// Small helpers every screen and dialog of the game calls: sound and music that honour the
-// player's switches, text splitting, the millisecond clock, and the coins refresh.
-//
-// `ScreenUtils`: `playSound` and `playMusic` (only while the "sound" / "music" switch is on),
-// `splitString`, `currentTimeMillis` (the engine's settable wall clock) and
-// `updateLayerCoinsShow`, which asks the running scene's first child to show the balance again
-// when it is a `CoinsDisplay` (the classic screen, the level map, the adventure screen) and
-// leaves anything else, such as the main menu, alone.
+// Small helpers every screen and dialog of the game calls: sound and music that play only while
+// the player's "sound" / "music" switch is on, text splitting, the millisecond clock (the
+// engine's settable wall clock), and the coins refresh, which asks the running scene's first
+// child to show the balance again when it is a `CoinsDisplay` (the classic screen, the level
+// map, the adventure screen) and leaves anything else, such as the main menu, alone.
 #pragma once
 
 #include "Classes/TextFields.h" // splitString

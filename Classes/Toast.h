@@ -1,9 +1,7 @@
 // A short message over the screen: a dark rounded box at (160, 100) with the text in white
 // 14-point "Helvetica" in its middle. It fades in over 0.25 s, stays, fades out over 0.25 s and
-// then removes itself.
-//
-// `Toast`: the fading message box at (160, 100); `showOverParent` puts a dialog's toast on the
-// dialog's parent at z-order 1000, and shows nothing once the dialog has left.
+// then removes itself. A dialog's toast (showOverParent) goes on the dialog's parent at z-order
+// 1000, and shows nothing once the dialog has left.
 #pragma once
 
 #include "engine/scene/Node.h"

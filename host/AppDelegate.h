@@ -1,14 +1,13 @@
-// The application object: the launch sequence that sets up analytics, the community service,
-// the view, the resource look-up and the frame rate before the first scene runs, and what the
-// game does when it goes to the background and comes back.
+// The application object (the engine's `Application`): the launch sequence and what the game
+// does when it goes to the background and comes back.
 //
-// `AppDelegate` (the engine's `Application`): the launch sequence (analytics plug-in and
-// sessions, game analytics with the account, the community rewards callback, the 320 × 480
-// fixed-width view, search paths "./", "share/Localized_zh" on a Chinese device,
-// "share/Localized_en", content scale 2, "fileLookup.plist", 1/60 s frames, the first scene);
-// background (loop and sound stopped, session stopped, "startAlarm" with 7500 − 1500 × lives
-// when 4 or fewer lives are left and reminders are on) and foreground (session, loop, music only
-// while switched on, effects).
+// The launch sets up, before the first scene runs: the analytics plug-in and its session, game
+// analytics with the account, the community rewards callback, the 320 x 480 fixed-width view,
+// the search paths "./", "share/Localized_zh" on a Chinese device, "share/Localized_en", content
+// scale 2, "fileLookup.plist" and 1/60 s frames. In the background the loop and the sound stop,
+// the session stops, and "startAlarm" is sent with 7500 - 1500 x lives when 4 or fewer lives are
+// left and reminders are on; in the foreground the session, the loop, the music (only while
+// switched on) and the effects come back.
 #pragma once
 
 #include "engine/platform/Application.h"

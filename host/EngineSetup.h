@@ -1,10 +1,6 @@
 // Getting the engine ready before the first surface arrives, the same way for every host (the
 // desktop program and the JNI library): where the content is, where the game may write, the
-// settings store and the sound.
-//
-// `EngineSetup`: content folder, data folder, settings store and sound backend, the same for
-// both hosts. `ScreenHooks::firstScene()` names the scene the game opens on: the main menu
-// (`MainScene`), or the engine demo (`EngineDemoScene`) when the desktop's `--demo` asks.
+// settings store and the sound backend.
 #pragma once
 
 #include <memory>

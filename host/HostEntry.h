@@ -2,10 +2,9 @@
 // desktop program both come through here. All of them run on the game's main thread; handing a
 // call over from another thread is the host's job (the JNI layer posts it to the main queue).
 //
-// `HostEntry`: what any host calls, on the main thread: `rendererInit` (first time: frame size,
-// application object, launch; again: textures reloaded and "event_come_to_foreground" posted,
-// the scene goes on), `awardApkCoins` (once per key, the key kept in the settings store),
-// `addCoins`, `onShareStart`, `onShareComplete`, background and foreground.
+// rendererInit() the first time sets the frame size, makes the application object and runs the
+// launch; again (a new surface), it reloads the textures and posts "event_come_to_foreground",
+// and the scene goes on. awardApkCoins() pays once per key, the key kept in the settings store.
 #pragma once
 
 #include <string>

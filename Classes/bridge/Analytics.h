@@ -1,8 +1,9 @@
 // The analytics plug-in as the game calls it: the handle g_pAnalytics() and wrappers that are
 // no-ops while it is null, so no caller needs to check. What a loaded plug-in is, is the host's
-// choice: on this machine the local plug-in, which hands every call to the analytics sinks
-// (a recording one for tests and dumps, a JSON-lines file on the desktop).
-// Main thread only. Format of the records and the sinks: docs/host.md.
+// choice: on this machine the local plug-in (`LocalAnalyticsPlugin`, answering the online
+// configuration from an `OnlineConfig` read from a JSON file), which hands every call to the
+// analytics sinks (`RecordingAnalyticsSink` for tests and dumps, `JsonLinesAnalyticsSink`, a
+// file, on the desktop). Main thread only. Format of the records and the sinks: docs/host.md.
 #pragma once
 
 #include "Classes/bridge/AnalyticsPlugin.h"

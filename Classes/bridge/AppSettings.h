@@ -1,11 +1,8 @@
-// The game's build settings: analytics keys and channel, and where the online service is.
-// Each starts at its build-time value (CMake cache variables WUNDO_ANALYTICS_APP_KEY,
-// WUNDO_GAME_ANALYTICS_KEY, WUNDO_GAME_ANALYTICS_CHANNEL, WUNDO_SERVICE_URL,
-// WUNDO_COUPON_COINS_CEILING) and a host may
-// change it before the launch sequence (the desktop's --service). Keys are never logged.
-//
-// `AppSettings`: the analytics keys, the channel and the online service's base address, with
-// their build-time defaults (CMake cache variables).
+// The game's build settings: analytics keys and channel, where the online service is, and the
+// most coins a coupon code may grant. Each starts at its build-time value (CMake cache
+// variables WUNDO_ANALYTICS_APP_KEY, WUNDO_GAME_ANALYTICS_KEY, WUNDO_GAME_ANALYTICS_CHANNEL,
+// WUNDO_SERVICE_URL, WUNDO_COUPON_COINS_CEILING) in every game context, and a host may change it
+// before the launch sequence (the desktop's --service). Keys are never logged.
 #pragma once
 
 #include <string>

@@ -1,13 +1,7 @@
 // The game-analytics service: the player's account, missions (stages and levels), items bought
 // with coins and used, and coins earned. Locally every call goes to the analytics sinks
-// (Classes/bridge/Analytics.h) as a "game-analytics" record; with no sink it vanishes. Main thread
-// only.
-//
-// Analytics: `g_pAnalytics()` (the plug-in, or null) behind wrappers that are no-ops while it is
-// null; `GameAnalytics` for accounts, missions, items and coin rewards. Both report
-// `AnalyticsCall`s to the installed `AnalyticsSink`s (`RecordingAnalyticsSink`,
-// `JsonLinesAnalyticsSink`); `LocalAnalyticsPlugin` answers the online configuration from an
-// `OnlineConfig` read from a JSON file. Keys are recorded hidden.
+// (Classes/bridge/Analytics.h) as a "game-analytics" `AnalyticsCall`, keys hidden; with no sink
+// it vanishes. Main thread only.
 #pragma once
 
 #include <string>

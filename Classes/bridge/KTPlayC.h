@@ -1,10 +1,8 @@
 // The community service, as the game uses it: whether its window may be offered, opening it,
 // and the rewards it hands over. This machine has no such service: the stand-in reports itself
 // disabled unless the host enables it, remembers how often its window was asked for, and passes
-// reward items that the host (a desktop script, a test) hands it to the game's callback.
-//
-// `KTPlayC`: the community service stand-in (disabled unless enabled; hands reward items to the
-// game's callback on the main thread).
+// reward items that the host (a desktop script, a test) hands it to the game's callback, on the
+// main thread.
 #pragma once
 
 #include <string>

@@ -1,8 +1,7 @@
-// One small interface over the platform: where frames are drawn, where input comes from and how
-// frames are paced. Two backends exist: SdlBackend (a window) and HeadlessBackend (no window,
-// virtual time). The game never asks which one runs.
-//
-// `Backend`: init, renderer, frame size, poll events, wants-picture, present, pacing, quit.
+// One small interface over the platform: where frames are drawn (init, renderer, frame size,
+// wants-picture, present), where input comes from (poll events) and how frames are paced, and
+// quitting. Two backends exist: SdlBackend (a window) and HeadlessBackend (no window, virtual
+// time). The game never asks which one runs.
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -1,14 +1,11 @@
-// What nodes draw through: textured triangles with colour modulation and alpha blending,
-// solid shapes, clip rectangles and render targets, over an SDL renderer.
+// What nodes draw through: textured triangles and quads with colour modulation and alpha
+// blending, solid rectangles, clip rectangles, render targets and reading pixels back, over an
+// SDL renderer.
 //
 // Positions given to the renderer are world design points; the view transform (set by the
 // director for the screen, or by whoever pushes a render target) turns them into pixels of the
-// current target. Consecutive draws with the same texture are batched into one call.
-//
-// `Renderer`: what nodes draw through (world design points; the view transform maps them to
-// pixels): textured triangles and quads with colour modulation and alpha blending (batched per
-// texture into `SDL_RenderGeometryRaw`), solid rectangles, clip rectangles, render targets and
-// reading pixels back. `Image`: RGBA pixels, PNG/JPEG save and load.
+// current target. Consecutive draws with the same texture are batched into one call
+// (`SDL_RenderGeometryRaw`).
 #pragma once
 
 #include "engine/backend/FrameDamage.h"

@@ -1,6 +1,6 @@
 // The wall clock the game's rules read (lives refill, day codes), behind one interface so that
-// tests and scripted runs can set the time. Frame timing never uses it: the director counts
-// frames.
+// tests and scripted runs can set the time (tests put a `ManualClock` in its place with
+// setWallClock()). Frame timing never uses it: the director counts frames.
 #pragma once
 
 #include <cstdint>

@@ -1,15 +1,9 @@
 // The one door raw input comes in by, from a backend or a script: touches by id in design
-// points, the Back key, Backspace, Return and typed text. It keeps the touches that are down
-// and hands each event to the right dispatcher.
+// points, the Back key, Backspace, Return, the desktop keys and typed text. It keeps the touches
+// that are down and hands each event to the right dispatcher.
 //
-// `InputRouter`: where backends and scripts feed raw input (touch ids in design points, keys,
-// text).
-//
-// The window sends a mouse moving with no button down (never a finger) as `InputRouter::hover`,
-// which only the newest keypad delegate hears (`pointerHovered`), so a dialog keeps it from the
-// board below; `BoardHover` (Classes/) lights the group under the pointer with the points its
-// pop scores (the boards' own `groupScore` / `groupPopScore`) and, on the adventure board, the
-// special candy it would leave. The stored key `hoverPreview` (default true) turns it off.
+// A mouse moving with no button down (never a finger) comes in as hover(), which only the
+// newest keypad delegate hears (`pointerHovered`), so a dialog keeps it from the screen below.
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -1,16 +1,10 @@
 // Hands the Back key to every registered delegate, the most recently registered first.
 // Layers register while they are in the running scene and have the Back key enabled.
 //
-// `KeypadDispatcher`: Back goes to every registered delegate, the latest first; a desktop key
-// (`Key`: Escape, Enter, Space, Tab, arrows, Page Up/Down, with Shift) is offered to the
-// delegates' `keyPressed`, the latest first, until one uses it. `InputRouter::key` sends Return
-// to the text receiver while one holds the keyboard, and an Escape nobody used as Back. The
-// window sends the mouse wheel as Page Up/Down; the level map turns its pages on Left/Right and
-// Page Up/Down, and opens the newest level on Enter or Space. `BoardCursor` (Classes/) is the
-// keyboard's cursor over the classic and the adventure boards: the arrows move a white frame
-// over the cells, Enter/Space tap the cell as a touch of its own (id 99) through the input
-// router, so every rule of a tap holds. The main menu moves a focus (the items' pressed look)
-// over its items and closes Help on Enter or Escape.
+// A desktop key (`Key`: Escape, Enter, Space, Tab, the arrows, Page Up/Down, with Shift) is
+// offered to the delegates' keyPressed(), the latest first, until one uses it. InputRouter::key
+// sends Return to the text receiver while one holds the keyboard, and turns an Escape nobody
+// used into Back.
 #pragma once
 
 #include "engine/base/Geometry.h"

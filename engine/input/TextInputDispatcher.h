@@ -1,6 +1,4 @@
-// Which text input receiver holds the keyboard (at most one at a time).
-//
-// `TextInputDispatcher`: at most one `TextInputReceiver` holds the keyboard; while one does,
+// Which text input receiver holds the keyboard (at most one at a time); while one does,
 // Backspace edits text instead of acting as Back.
 #pragma once
 

@@ -1,18 +1,13 @@
 // Hands touches to the delegates that registered for them.
 //
-// Targeted delegates go first, by priority (lower number first); among equal priorities the
-// one registered later goes first, since it was put on screen later and lies on top (stacked
-// modal dialogs rely on this). A claimed touch that its claimer swallows reaches no one else.
-// Standard delegates follow, in the same order, with the touches nobody swallowed.
+// Targeted delegates go first, by priority (lower number first; menus are at
+// kMenuTouchPriority, -128, modal dialogs at -129); among equal priorities the one registered
+// later goes first, since it was put on screen later and lies on top (stacked modal dialogs rely
+// on this). A claimed touch that its claimer swallows reaches no one else. Standard delegates
+// follow, in the same order, with the touches nobody swallowed.
 //
 // Registering and unregistering during a dispatch is safe: a delegate removed there gets
 // nothing more, one added there gets the next event.
-//
-// `TouchDispatcher`: targeted delegates first, by priority (lower first); equal priorities: the
-// later registration goes first (it is on top: stacked dialogs rely on this). A claimed touch
-// that its claimer swallows reaches no one else. Standard delegates get the touches no one
-// swallowed. (Un)registering during dispatch is safe (removed: nothing more; added: from the
-// next event). `kMenuTouchPriority = -128`; modal dialogs use -129.
 #pragma once
 
 #include <cstdint>

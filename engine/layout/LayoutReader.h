@@ -1,28 +1,26 @@
-// Reads a layout file (docs/layout-format.md) and builds its node tree.
+// Reads a layout file (docs/layout-format.md) and builds its node tree. "X.ccbi" is read from
+// "layouts/X.xml".
 //
 //     auto* library = sugar::NodeLoaderLibrary::create();
 //     library->registerLoader("PauseLayer", PauseLayerLoader::loader());
 //     sugar::RefPtr<sugar::LayoutReader> reader = sugar::LayoutReader::create(library);
 //     sugar::Node* dialog = reader->readFile("PauseLayer.ccbi");  // null when it failed
 //
-// Building a file: every node is made by the loader of its class (the `class` attribute, else
-// the element's kind) and gets its properties; then the root's member assignment is called for
-// every named node, menu items and buttons get the handlers the root gives for their selectors,
-// the root's node-loaded notification runs, and the timeline marked autoplay starts. The root
-// receives these calls through the interfaces it implements (MemberAssigner, SelectorResolver,
-// NodeLoadedListener, TimelineListener); a root that implements none is simply built.
+// A screen is read in two steps. `LayoutParser` turns the XML into a `LayoutDocument`: plain
+// data, checked against the format, with every problem as a "file:line: message" and only the
+// faulty part dropped. The reader then builds it: every node is made by the `NodeLoader`
+// registered under its class (the `class` attribute, else the element's kind) in a
+// `NodeLoaderLibrary` (the built-in kinds are there by default, a screen adds its own loader for
+// its root); `LayoutNodeBuilder` sets the kind's and the common properties, with positions
+// resolved against the parent's size (the screen's for the root); includes are built by a
+// nested read with their own player.
 //
-// A screen is read in two steps. `LayoutParser` turns the XML (docs/layout-format.md) into a
-// `LayoutDocument`: plain data, checked against the format, with every problem as a "file:line:
-// message" and only the faulty part dropped. `LayoutReader` then builds it: each element's node
-// comes from the `NodeLoader` registered under its class name in a `NodeLoaderLibrary` (the
-// built-in kinds are there by default, a screen adds its own loader for its root),
-// `LayoutNodeBuilder` sets the kind's and the common properties with positions resolved against
-// the parent's size (the screen's for the root), includes are built by a nested read with their
-// own player, and the root is then bound through the interfaces it implements: `MemberAssigner`
-// (with `bindMember`, which checks the node's kind and logs the assertion line for a wrong one),
-// `SelectorResolver` (menu items and buttons), `NodeLoadedListener`, and `TimelineListener` for
-// the finished notification. "X.ccbi" is read from "layouts/X.xml".
+// Then the root is bound through the interfaces it implements: its member assignment
+// (`MemberAssigner`, with `bindMember`, which checks the node's kind and logs the assertion line
+// for a wrong one) is called for every named node, menu items and buttons get the handlers it
+// gives for their selectors (`SelectorResolver`), its node-loaded notification
+// (`NodeLoadedListener`) runs, and the timeline marked autoplay starts (`TimelineListener` hears
+// when one finishes). A root that implements none is simply built.
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -1,12 +1,8 @@
 // The lifecycle interface the game's application object implements. The host code calls
-// didFinishLaunching() once the view exists; the backends call the other two when the
-// application goes to the background (window minimised or hidden) and comes back.
-//
-// `Application`: the lifecycle interface the game implements (`didFinishLaunching`,
-// `didEnterBackground`, `willEnterForeground`); backends report through
-// `Application::notifyEnterBackground/notifyEnterForeground`. The game asks to end the program
-// with `Application::requestQuit()` (Back on the main menu); the director's quit handler stops
-// the running backend.
+// didFinishLaunching() once the view exists; the backends call the other two (through
+// notifyEnterBackground/notifyEnterForeground) when the application goes to the background
+// (window minimised or hidden) and comes back. The game asks to end the program with
+// requestQuit() (Back on the main menu); the director's quit handler stops the running backend.
 #pragma once
 
 #include <functional>

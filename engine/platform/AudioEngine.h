@@ -1,11 +1,9 @@
 // The game's sound: one background track at a time and any number of short effects.
 //
 // Names are content names, resolved through FileUtils; a name that resolves to nothing is
-// logged and plays nothing. The sound itself comes from a backend: the SDL mixer by default,
-// the recorder in headless runs and tests. Main thread only.
-//
-// `AudioEngine`: one music track and sound effects over an `AudioBackend`: SDL2_mixer (WAV, MP3)
-// in the window, a recording backend in headless runs that `dump` shows.
+// logged and plays nothing. The sound itself comes from an `AudioBackend`: SDL2_mixer (WAV,
+// MP3) by default, the recorder in headless runs (what `dump` shows) and tests. Main thread
+// only.
 #pragma once
 
 #include "engine/platform/AudioBackend.h"

@@ -1,4 +1,5 @@
-// Facts about the device the game runs on: its language and a stable identifier.
+// Facts about the device the game runs on: its language (from `--lang` or the environment) and
+// a stable identifier kept in the data folder.
 #pragma once
 
 #include <string>

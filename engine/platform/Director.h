@@ -1,8 +1,9 @@
-// The director: the running scene, the frame loop, the view's metrics and the per-frame
-// services (scheduler, actions, input dispatch).
+// The director: the running scene, the frame loop, the view's metrics, the per-frame services
+// (scheduler, actions, input dispatch), the backend and screenshots.
 //
-// Time is a value here: stepFrame() advances the world by exactly one animation interval. The
-// order within a frame:
+// runWithScene() and replaceScene() change the scene at once when nothing runs, else at the
+// start of the next frame. Time is a value here: stepFrame() advances the world by exactly one
+// animation interval. The order within a frame:
 //   1. a scene change asked for during the last frame takes effect;
 //   2. the main-thread queue runs (HTTP replies, calls from the host);
 //   3. the scheduler runs: per-frame updates, then timers, then the actions;
@@ -13,25 +14,18 @@
 // The window backend paces stepFrame() at the interval; the headless backend calls it as fast
 // as it likes, so frames cost no real time there.
 //
-// The view uses a fixed-width policy: the full design width is always shown and the visible
-// height follows the frame's aspect ratio (design 320 x 480 on a 640 x 1136 frame shows
-// 320 x 568 points). The visible origin is (0, 0). With limits on the visible height
-// (setViewHeightLimits) a frame of another shape shows the view centred in it, as large as
-// fits (placeView), and a backdrop picture fills the rest.
+// The view uses a fixed-width policy over the design resolution of 320 x 480: the full design
+// width is always shown and the visible height follows the frame's aspect ratio (a 640 x 1136
+// frame shows 320 x 568 points). The visible origin is (0, 0); the content scale factor is 2
+// (textures are made at 2 pixels a point). With limits on the visible height
+// (setViewHeightLimits; the desktop's: 480 to 568 points, then fixed at the first window's) a
+// frame of another shape shows the view centred in it, as large as fits on whole pixels
+// (placeView, engine/platform/ViewPlacement.h, one function for every host), the backdrop
+// picture (setBackdrop) fills the rest and the scene is clipped to the view.
 //
 // The per-frame services, what the nodes know of the view and the running scene live in the
 // scene context (engine/scene/SceneContext.h), which nodes reach without the director; the
 // accessors here forward to it.
-//
-// `Director`: running scene (`runWithScene`, `replaceScene`: at once when nothing runs, else at
-// the start of the next frame), the frame loop, view metrics, the per-frame services, the
-// backend, screenshots. Design resolution 320 × 480 with the fixed-width policy (the whole width
-// is shown, the visible height follows the aspect ratio: 640 × 1136 pixels → 320 × 568 points),
-// content scale factor 2.0 (textures are made at 2 pixels a point). A host may limit the visible
-// height (`setViewHeightLimits`; the desktop: 480 to 568 points, then fixed at the first
-// window's): `placeView` (engine/platform/ViewPlacement.h, one function for every host) then
-// centres the view in a frame of another shape, as large as fits on whole pixels, the backdrop
-// picture (`setBackdrop`) covers the rest and the scene is clipped to the view.
 #pragma once
 
 #include "engine/base/Geometry.h"

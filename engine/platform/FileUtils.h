@@ -1,13 +1,10 @@
-// Finding and reading the game's files.
+// Finding and reading the game's files: full paths, existence, text and bytes.
 //
 // Every content file is named relative to the resource root and looked for in each search path
-// in order, so a localized folder can hold its own copy of an image. A look-up table can give a
-// logical name a different real name first. Names come from content files (layouts, plists,
-// levels), so a relative name may never climb out of the root with "..".
-//
-// `FileUtils`: the resource root, search paths tried in order (a localized folder may hold its
-// own copy), the logical-name table "fileLookup.plist", full paths, existence, text and bytes. A
-// relative name with a ".." part is refused, so content cannot reach outside its folder.
+// in order, so a localized folder can hold its own copy of an image. A look-up table
+// ("fileLookup.plist") can give a logical name a different real name first. Names come from
+// content files (layouts, plists, levels), so a relative name with a ".." part is refused: it
+// may never climb out of the root.
 #pragma once
 
 #include <cstdint>

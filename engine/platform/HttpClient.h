@@ -3,18 +3,16 @@
 //
 // send() hands a request to a worker thread that runs every transfer at once (curl's multi
 // interface), so any number may be outstanding. Each reply is posted to the main queue and its
-// callback runs there at the next drain. The request and its target stay retained until then,
-// so a screen that was closed meanwhile still gets a safe callback. Call from the main thread.
+// callback runs there at the next drain, at the start of a frame. The request and its target
+// stay retained until then, so a screen that was closed meanwhile still gets a safe callback.
+// Call from the main thread. `pendingCount()` is what the desktop's `idle` waits on. At exit the
+// worker is cancelled and joined, and replies never handled free their requests and targets
+// without calling back.
 //
-// `HttpClient`: GETs on one worker thread (curl multi; the browser's fetch on the web, where
-// only the total timeout applies), any number at once, connect and total timeouts settable (10 s
-// and 20 s), a reply body capped (64 KiB by default, settable; a reply over it fails like a lost
-// connection, gathered by `ReplyBody`, which every transport feeds), https with certificate and
-// host name checks always on (an extra CA file settable; the browser's own checks on the web).
-// Each reply is posted to the main-thread queue, so its callback runs at the start of a frame;
-// the request and its target stay retained until then. `pendingCount()` is what the desktop's
-// `idle` waits on. At exit the worker is cancelled and joined, and replies never handled free
-// their requests and targets without calling back.
+// Connect and total timeouts are settable (10 s and 20 s; on the web only the total applies). A
+// reply body is capped (64 KiB by default, settable): a reply over it fails like a lost
+// connection (`ReplyBody`, which every transport feeds, gathers it). https always checks the
+// certificate and the host name (an extra CA file is settable; on the web the browser checks).
 //
 // What differs in the web build is a file of the same name in a `web/` folder beside the
 // desktop's, which the web build compiles in its place (engine/CMakeLists.txt); callers never

@@ -2,10 +2,7 @@
 //
 // One UTF-8 JSON object per language, key -> text, read from "share/local/Localized_zh" on a
 // Chinese device and "share/local/Localized_en" otherwise (through the file look-up table, which
-// gives the real file name). Main thread only.
-//
-// `Localization`: texts by key from "share/local/Localized_zh" or "Localized_en"; a missing key
-// answers itself, logged once.
+// gives the real file name). A missing key answers itself, logged once. Main thread only.
 #pragma once
 
 #include <map>

@@ -3,10 +3,6 @@
 //
 // Main thread only. Observers are identified by their target and are not retained: a target
 // removes itself (removeAllObservers) before it goes away.
-//
-// `NotificationCenter`, `Device` (language from `--lang` or the environment, an identifier kept
-// in the data folder). The wall clock is `wallClock()` in engine/base/; tests put a
-// `ManualClock` in its place with `setWallClock()`.
 #pragma once
 
 #include "engine/base/Ref.h"

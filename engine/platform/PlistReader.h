@@ -1,10 +1,9 @@
-// Reading and writing XML property lists (sprite sheets, particles, the file look-up table).
+// Reading XML property lists into a `Value` and writing them back (sprite sheets, particles, the
+// file look-up table).
 //
 // Supported values: dict, array, string, integer, real, true, false; date and data are kept as
 // their text. A file that cannot be used gives a null Value and one logged error naming the
 // file, the line and what is wrong, so a caller only has to check isNull().
-//
-// `PlistReader`: XML property lists into `Value` and back, for sheets, particles and the table.
 #pragma once
 
 #include "engine/base/Value.h"

@@ -1,4 +1,5 @@
-// Per-frame updates and timers, run by the director once a frame.
+// Per-frame updates (with a priority) and keyed timers (interval, repeat, delay), run by the
+// director once a frame.
 //
 // Order within a frame: the per-frame updates by priority (lower first; equal priorities in
 // the order they were scheduled), then the timers in the order they were scheduled. What is
@@ -8,10 +9,6 @@
 // Timers keep the time left over when they fire, so an interval of 0.1 s at 1/60 s frames
 // fires on frames 6, 12, 18, ... and never drifts, and an interval shorter than a frame fires
 // as often as the time allows.
-//
-// `Scheduler`: per-frame updates with priority; keyed timers with interval, repeat and delay;
-// unscheduling from inside the callback. Timers keep the time left over, so 0.1 s at 1/60 s
-// frames fires on frames 6, 12, 18, … and never drifts.
 #pragma once
 
 #include "engine/base/Ref.h"

@@ -1,16 +1,13 @@
-// The settings store: typed key-value pairs that survive restarts, in one SQLite file.
+// The settings store: typed key-value pairs that survive restarts, in one SQLite file (WAL
+// mode).
 //
 // Every read names a default, served when the key was never written, when it holds a value of
 // another type, or when the store cannot be read. Every set is committed at once (it survives
 // the process being killed), unless a Batch is open: then the sets wait for the batch to end and
 // are committed together. flush() also makes everything committed survive a power loss.
-// A file that is not a healthy settings store is moved aside and the store starts with what of
-// it still reads.
+// A file that is not a healthy settings store is moved aside after every value that still
+// reads is copied into a new one, and the player is told once.
 // File format and durability: docs/settings-store.md. Main thread only.
-//
-// `UserDefault`: the settings store, typed values over one SQLite file in WAL mode; a damaged
-// file is moved aside after every value that still reads is copied into the new one, and the
-// player is told once (docs/settings-store.md).
 #pragma once
 
 #include "engine/base/Value.h"

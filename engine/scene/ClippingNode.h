@@ -1,20 +1,16 @@
 // Shows its children only where its stencil node draws (or, inverted, only where it does
-// not): spotlights, shaded screens with a hole, masked pictures.
+// not): spotlights, shaded screens with a hole, masked pictures. `DrawNode` gives solid
+// polygons to draw a stencil with.
 //
 // The stencil is not a child; it is drawn in the clipping node's space and never shows
 // itself. A stencil pixel counts when its alpha is above the alpha threshold (0..1) times
 // 255; at a threshold of 1 every pixel the stencil does not leave fully transparent counts.
 // Without a stencil nothing shows, or everything when inverted.
 //
-// The children and the stencil are drawn off screen and combined pixel by pixel, so the edges
-// follow the stencil exactly on every backend. A stencil that is one upright solid rectangle
-// (a DrawNode) is done with clip rectangles instead, with the same edges and no read-back.
-//
-// `ClippingNode`: the children and the stencil (not a child) are drawn into two off-screen
-// targets and combined per pixel (alpha threshold, inverted), so the hole of a shade is exact on
-// the software and GL renderers alike. That reads pixels back each frame it is drawn, so a
-// stencil that is one upright solid rectangle (a `DrawNode`, the tutorial's highlight) is cut
-// with clip rectangles instead, with the same edges. `DrawNode` gives solid polygons.
+// The children and the stencil are drawn into two off-screen targets and combined pixel by
+// pixel, so the edges follow the stencil exactly on the software and GL renderers alike. That
+// reads pixels back each frame it is drawn, so a stencil that is one upright solid rectangle (a
+// DrawNode, the tutorial's highlight) is cut with clip rectangles instead, with the same edges.
 #pragma once
 
 #include "engine/backend/Image.h"

@@ -7,9 +7,6 @@
 // insets the centre is the middle third each way. Made smaller than its corners, the corners shrink
 // to fit. A frame that cannot be found is logged; the node then draws nothing but keeps its size
 // and place.
-//
-// `NineSliceSprite`: insets in points from the picture's top left; corners keep their size.
-// `BarProgress`: midpoint, change rate, percentage clamped to 0..100.
 #pragma once
 
 #include "engine/scene/Node.h"

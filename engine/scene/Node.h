@@ -1,4 +1,9 @@
-// The node tree: every thing on screen is a node with a place in its parent.
+// The node tree: every thing on screen is a node with a place in its parent. A node has a tag,
+// a name (the member name a layout gave it), position, anchor point, scale x/y, rotation,
+// visibility, its own opacity and colour (what is drawn is the product with the parent's shown
+// value), a content size, transforms and space conversion, a bounding box in the parent's space,
+// onEnter/onExit/cleanup, actions and schedules. `kind()` names the engine kind, `className()`
+// the game class (empty by default), `describe(ValueMap&)` adds a kind's own dump fields.
 //
 // Coordinates are design points with the origin at the bottom left and y up. A node's
 // transform to its parent is: move by the position, rotate, scale, then move back by the anchor
@@ -10,20 +15,6 @@
 // Children are kept in drawing order: by z-order, then by the order they arrived (a later
 // arrival with the same z-order is drawn on top). Children with a negative z-order are drawn
 // before their parent, the others after it.
-//
-// `Node`: the base of everything on screen. Children in drawing order (z-order, then arrival: a
-// later child with the same z-order is drawn on top; negative z-orders before the parent). Tag,
-// name (the member name a layout gave it), position, anchor point, scale x/y, rotation,
-// visibility, own opacity and colour (what is drawn is the product with the parent's shown
-// value), content size, transforms and space conversion, bounding box in the parent's space,
-// onEnter/onExit/cleanup, actions and schedules. `kind()` names the engine kind, `className()`
-// the game class (empty by default), `describe(ValueMap&)` adds a kind's own dump fields.
-//
-// Coordinates: design points, origin bottom left, y up. Rotation in degrees, positive turns
-// clockwise on screen. A node's transform to its parent: move to the position, rotate, scale,
-// move back by the anchor (anchor × content size). When the anchor does not shift the position
-// (layers, scenes), the position is where the bottom-left corner goes; the anchor stays the
-// centre of rotation and scale.
 //
 // Lifetime: `create()` returns an autoreleased object (one reference in the per-frame pool); a
 // parent, a running action, a `RefPtr` or the director keeps it past the end of the frame.

@@ -1,16 +1,12 @@
 // Sparks, stars and bursts: an emitter that gives birth to particles at a rate, each moving,
 // growing, turning and changing colour over its life. The settings come from a particle file
-// (a property list with the keys of docs/particle-format.md) or from code.
+// (a property list with the keys of docs/particle-format.md) or from code (`ParticleConfig`);
+// additive blending goes through `Renderer::setBlendMode`.
 //
 // Particles live in the system's parent space, so moving the emitter does not drag particles
 // already born. A system with a finite duration stops emitting when it has passed and, once
 // its last particle has died, removes itself from its parent (unless told not to). A file that
 // cannot be read gives a system that emits nothing and so removes itself at once.
-//
-// `ParticleSystem`: settings from a particle file (docs/particle-format.md) or a
-// `ParticleConfig`; particles live in the parent's space; additive blending through
-// `Renderer::setBlendMode`; a finite system removes itself once its last particle died (a file
-// that cannot be read gives one that goes at once).
 #pragma once
 
 #include "engine/base/Color.h"

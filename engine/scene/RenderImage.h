@@ -1,14 +1,11 @@
 // An off-screen picture that node trees, or the whole running scene, are drawn into, then
-// kept as pixels, shown through its texture or saved as a PNG or JPEG file (the share
-// picture, thumbnails).
+// kept as pixels, shown through its texture or saved as a PNG file, or a JPEG one for a
+// ".jpg"/".jpeg" name (the share picture, thumbnails).
 //
 // Sizes are points; the picture has content-scale pixels (2 a point). Nodes are drawn where
 // they are in the world, so a scene-sized picture of a node looks as it does on screen.
 // Drawing needs a running backend (window or headless); without one the calls log it and
 // return false.
-//
-// `RenderImage`: a node tree or the running scene drawn where it is into an off-screen picture;
-// `saveToFile` writes PNG, or JPEG for ".jpg"/".jpeg". Needs a backend (window or headless).
 #pragma once
 
 #include "engine/backend/Image.h"

@@ -1,16 +1,11 @@
-// A node that shows a texture rectangle: a sprite frame or a whole image.
+// A node that shows a texture rectangle: a sprite frame or a whole image, flipped in x or y when
+// asked.
 //
 // Its content size is the frame's untrimmed size in points (pixels / content scale factor);
 // its anchor is the centre. A sprite asked for a frame or image that cannot be found logs it and
-// stays empty (draws nothing), so the game goes on.
-//
-// `Sprite` (frame or image; content size = untrimmed frame size in points; flip x/y; texture
-// rect), `Texture2D`, `TextureCache`, `SpriteFrame`, `SpriteFrameCache` (sheets as property
-// lists; a name in no sheet falls back to the image file of that name; a missing one logs its
-// name and gives null, and a sprite asked for it stays empty; a frame whose rectangle leaves its
-// texture is logged and left out). A frame stored turned in its sheet is drawn as a fan of four
-// triangles, since SDL's software renderer mirrors turned texture coordinates on a plain
-// rectangle.
+// stays empty (draws nothing), so the game goes on. A frame stored turned in its sheet is drawn
+// as a fan of four triangles, since SDL's software renderer mirrors turned texture coordinates
+// on a plain rectangle.
 #pragma once
 
 #include "engine/scene/Node.h"

@@ -4,7 +4,8 @@
 // "{{x,y},{w,h}}" in texture pixels, "offset" "{x,y}", "rotated" and "sourceSize" "{w,h}";
 // "metadata" names the "textureFileName" (next to the sheet; else the sheet's name with .png).
 // A name that no loaded sheet holds is tried as an image file, so "images/bg_toast.png" works
-// with or without a sheet.
+// with or without a sheet; a name found nowhere is logged and gives null. A frame whose
+// rectangle leaves its texture is logged and left out.
 #pragma once
 
 #include "engine/base/Ref.h"

@@ -1,10 +1,6 @@
 // Where a picture lies in a texture (a sprite frame, an atlas cell, a whole image) and how to
-// draw any part of it stretched over any rectangle of a node. Labels, nine-slices and the bar
-// progress draw through it, so rotated sheet frames work everywhere alike.
-//
-// `TexturePicture`: a picture in a texture (frame, atlas cell, image; rotated sheet frames too)
-// drawn in part over any rectangle. Labels, `NineSliceSprite`, `BarProgress` and particles draw
-// through it.
+// draw any part of it stretched over any rectangle of a node. Labels, nine-slices, the bar
+// progress and particles draw through it, so rotated sheet frames work everywhere alike.
 #pragma once
 
 #include "engine/base/Color.h"

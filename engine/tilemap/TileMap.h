@@ -1,5 +1,6 @@
 // A TMX tile map (docs/tilemap.md) as a node: one TileMapLayer child per tile layer, in the
-// file's drawing order, each found by its name.
+// file's drawing order, each found by its name. The tile sets and their textures are shared by
+// the layers.
 //
 //     sugar::TileMap* map = sugar::TileMap::create("share/map/3.tmx");  // null when unreadable
 //     sugar::TileMapLayer* start = map->layerNamed("start");

@@ -1,15 +1,11 @@
-// Reads the text of a TMX tile map (the Tiled editor's format, version 1.x) into a TmxMap.
+// Reads the text of a TMX tile map (the Tiled editor's format, version 1.x; docs/tilemap.md)
+// into a TmxMap, all or nothing; TileMap.h makes the node.
 //
 // Orthogonal, finite maps with embedded tile sets; layer data as XML tiles, CSV, base64, or
 // base64 compressed with zlib or gzip. Object groups, image layers and the editor's own
 // settings are skipped. Any problem (bad XML, an unsupported feature, corrupt layer data, a
 // tile-set image outside the resource root) is logged as "file:line: what is wrong", listed in
 // the result, and gives no map: a level is either read whole or not at all.
-//
-// `TmxParser` reads a Tiled map (CSV, base64, zlib, gzip layer data; docs/tilemap.md) into a
-// `TmxMap`, all or nothing. `TileMap` is the node: its tile sets and their textures are shared
-// by one `TileMapLayer` child per tile layer, which keeps its own gid grid (read, set, removed
-// by tile coordinate, rows from the top) and draws one quad per tile through the renderer.
 #pragma once
 
 #include "engine/tilemap/TmxMap.h"

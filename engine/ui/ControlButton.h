@@ -1,22 +1,17 @@
-// A push button: a title and a stretchable background for each state (normal, highlighted
-// while pressed, disabled, selected), and handlers for the touch events it sends.
+// A push button: a title and a stretchable (nine-slice) background for each state (normal,
+// highlighted while pressed, disabled, selected), and handlers for the touch events it sends.
 //
 // Each state falls back to the normal one for whatever it does not set (title, its colour,
 // its bitmap font, the background). A title with a bitmap font is a BitmapLabel, otherwise a
 // SystemLabel in the button's TTF font and size. The button is as large as its preferred size,
 // or larger when the title and margins need more; the backgrounds stretch to it.
 //
-// On screen the button takes touches itself (targeted, swallowing, priority 0 by default);
-// dialogs that route touches to their buttons call the TouchDelegate methods directly. A touch
-// that begins inside an enabled, shown button presses it (TouchDown); moving reports the drag
-// events and highlights only while inside; lifting sends TouchUpInside when the finger is
-// inside, else TouchUpOutside; a cancel sends TouchCancel.
-//
-// `ControlButton`: per state (normal, highlighted, disabled, selected) a title, its colour, a
-// bitmap font and a nine-slice background, each falling back to the normal one. Its own touch
-// registration (`TouchRegistration`: targeted, swallowing, priority 0) lives while it is on
-// screen; dialogs at -129 call its `onTouchBegan/Moved/Ended/Cancelled` directly. Events are
-// `ControlEvent` bits; `ControlEventTouchUpInside` only when lifted inside.
+// On screen the button takes touches itself (a `TouchRegistration`: targeted, swallowing,
+// priority 0 by default); dialogs that route touches to their buttons (at -129) call the
+// TouchDelegate methods directly. A touch that begins inside an enabled, shown button presses
+// it (TouchDown); moving reports the drag events and highlights only while inside; lifting
+// sends TouchUpInside when the finger is inside, else TouchUpOutside; a cancel sends
+// TouchCancel. Events are `ControlEvent` bits.
 #pragma once
 
 #include "engine/input/TouchDelegate.h"

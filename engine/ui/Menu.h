@@ -1,17 +1,15 @@
 // A layer of menu items that takes touches ahead of the game's layers (priority -128,
-// swallowing) while it is on screen and enabled.
+// swallowing) while it is on screen and enabled; `MenuItem` (a callback with the sender, tag,
+// enabled, selected), `ImageMenuItem` (normal, selected and disabled pictures), `LabelMenuItem`
+// (grows when selected, greys when disabled).
 //
-// A touch that begins on an enabled item selects it; moving off the item unselects it and
-// moving onto another selects that one; lifting activates the item under the finger, if any.
-// A cancelled touch unselects and activates nothing. Touches that begin on no item are not
+// A touch that begins on an enabled, shown item selects it; moving off the item unselects it
+// and moving onto another selects that one; lifting activates the item under the finger, if
+// any. A cancelled touch unselects and activates nothing. Touches that begin on no item are not
 // claimed, so they reach whatever lies below. Items are hit-tested in drawing order from the
-// top. Like every layer, the menu's position is its bottom-left corner.
-//
-// `Menu` (a `Layer`, targeted at -128, swallowing only touches that begin on an enabled, visible
-// item), `MenuItem` (callback with the sender, tag, enabled, selected), `ImageMenuItem`
-// (normal/selected/disabled pictures), `LabelMenuItem` (grows when selected, greys when
-// disabled). Hit tests use the item's content rectangle through its full transform (`HitTest`);
-// hidden ancestors hide widgets from touches too.
+// top, on their content rectangle through their full transform (`HitTest`); an item under a
+// hidden ancestor takes no touches. Like every layer, the menu's position is its bottom-left
+// corner.
 #pragma once
 
 #include "engine/input/TouchDispatcher.h"

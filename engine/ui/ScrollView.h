@@ -1,16 +1,11 @@
-// A window onto a larger container: the container is moved under the view (its position is
-// the content offset) and only what lies inside the view's rectangle is drawn.
+// A window onto a larger container: the container is a child moved under the view (its
+// position is the content offset) and only what lies inside the view's rectangle is drawn.
 //
 // With its own touch handling on (the default) a drag moves the container along the allowed
 // directions; past the ends it follows with resistance and slides back when let go, or stops
 // at the ends when bouncing is off. Screens that page through content themselves switch the
-// touch handling off and set offsets, animated or not. Offsets set in code are not limited.
-//
-// `ScrollView` (a `Layer`): the container is a child whose position is the content offset;
-// drawing is clipped to the view. Offsets at once, or slid with a `MoveTo` on the container (so
-// on the frame clock); dragging along its direction with resistance past the ends and a slide
-// back, or stopping there without bouncing. `setTouchEnabled(false)` for screens that page it
-// themselves.
+// touch handling off (`setTouchEnabled(false)`) and set offsets, at once or slid with a `MoveTo`
+// on the container (so on the frame clock). Offsets set in code are not limited.
 #pragma once
 
 #include "engine/scene/Layer.h"

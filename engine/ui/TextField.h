@@ -2,15 +2,10 @@
 // text, or the placeholder in its own size and colour while the text is empty.
 //
 // A tap on the field (its own touch, or one a dialog routes to it) takes the keyboard: typed
-// text goes in through the engine's text input until Return, another field taking the
-// keyboard, or the field leaving the screen. Line breaks and other control characters are
-// dropped, bad UTF-8 becomes U+FFFD, and the text never grows beyond the maximum length in
-// characters. The listener hears, in order: begin, each change, return, end.
-//
-// `TextField`: single line; it holds the keyboard through `TextInputDispatcher` from a tap (own
-// or routed) until Return, another field or leaving the screen. Maximum length counts
-// characters; control characters are dropped, bad UTF-8 becomes U+FFFD. `TextFieldListener`
-// hears begin, each change, return, end, in that order.
+// text goes in through the engine's text input (TextInputDispatcher) until Return, another
+// field taking the keyboard, or the field leaving the screen. Line breaks and other control
+// characters are dropped, bad UTF-8 becomes U+FFFD, and the text never grows beyond the maximum
+// length in characters. The TextFieldListener hears, in order: begin, each change, return, end.
 #pragma once
 
 #include "engine/input/TextInputReceiver.h"

@@ -1,13 +1,9 @@
 // Touchable items: nodes a screen registers under event ids (the level buttons of a map), and
 // the touches the screen hands on to them. The screen keeps the touch itself (it may also
 // scroll or page with it) and tells the dispatcher when a touch begins, when it counts as a
-// tap and when it ends; the dispatcher finds the item under the touch and reports each step
-// to the listener with the item and its event id.
-//
-// `TouchItemDispatcher`: touchable items (the level map's buttons) registered under event ids.
-// The screen keeps the touch and tells the dispatcher when it begins, when it counts as a tap
-// and when it ends; the dispatcher finds the shown item under the touch (the last registered on
-// top) and reports Began, Tapped and Ended with the item and its id.
+// tap and when it ends; the dispatcher finds the shown item under the touch (the last
+// registered on top) and reports Began, Tapped and Ended to the listener with the item and its
+// event id.
 #pragma once
 
 #include "engine/base/Geometry.h"

@@ -1,11 +1,7 @@
-// A backend with no window and no display: frames cost no real time, and drawing goes into an
-// offscreen surface through SDL's software renderer, only when a picture is asked for
-// (a screenshot or render-to-image), unless setDrawEveryFrame(true).
-//
-// `HeadlessBackend`: no display (dummy video driver, dummy audio unless set), software renderer
-// over an offscreen surface, no pacing (frames cost no real time), and it draws only when a
-// picture is asked for (`Director::saveScreenshot`, render-to-image) unless told to draw every
-// frame.
+// A backend with no window and no display (the dummy video driver, and dummy audio unless set):
+// no pacing, so frames cost no real time, and drawing goes into an offscreen surface through
+// SDL's software renderer, only when a picture is asked for (`Director::saveScreenshot`, a
+// render-to-image), unless setDrawEveryFrame(true).
 #pragma once
 
 #include "engine/backend/Backend.h"

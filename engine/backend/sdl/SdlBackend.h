@@ -1,28 +1,23 @@
-// The window backend: a resizable SDL window drawn with the OpenGL renderer. Frames that are
-// drawn are paced by vsync where the driver gives it, every frame by a sleep to its deadline
-// (no busy wait); a hidden window draws nothing and, like the background, sleeps until an event
-// comes. The mouse is touch 0 and the fingers of a touch screen touches 1, 2, ... (several at
-// once). The Back button is Back; Escape, Return, Space, Tab, the arrows and Page Up/Down go to
-// InputRouter::key (an Escape nobody uses is Back), the mouse wheel as Page Up/Down; Backspace
-// edits text or is Back. Minimising or
-// hiding the window sends the application to the background, and restoring or showing it brings it
-// to the foreground; resizing keeps the view whole. When the graphics device is lost the renderer
-// is made again and the textures with it.
+// The window backend: a resizable SDL window (the largest half-step size the display's usable
+// area fits, made once with the OpenGL and high-density flags, with its icon) drawn with the
+// OpenGL renderer. Frames that are drawn are paced by vsync where the driver gives it, every
+// frame by a sleep to its deadline (no busy wait); a hidden window draws nothing and, like the
+// background, sleeps until an event comes; an uncovered one draws again.
 //
-// `SdlBackend`: resizable window (the largest half-step size the display's usable area fits,
-// made once with the OpenGL and high-density flags, with its icon), OpenGL renderer with vsync
-// where the driver gives it, every frame paced by a sleep to its deadline (no busy wait); a
-// hidden window draws nothing and, like the background, sleeps until an event comes; an
-// uncovered one draws again. Mouse = touch 0, touch-screen fingers = touches 1, 2, … (the mouse
-// SDL makes from a finger is ignored); Escape/AC_BACK = Back; Backspace edits text or is Back;
-// Return and text go to the text receiver; minimised or hidden = background (a touch held down
-// is cancelled first; `setBackgroundOnFocusLoss(true)` adds focus lost), restored or shown =
-// foreground, each reported once per change through
+// The mouse is touch 0 and the fingers of a touch screen touches 1, 2, ... (several at once;
+// the mouse SDL makes from a finger is ignored). The Back button (AC_BACK) is Back; Escape,
+// Return, Space, Tab, the arrows and Page Up/Down go to InputRouter::key (an Escape nobody uses
+// is Back), the mouse wheel as Page Up/Down; Backspace edits text or is Back; Return and text go
+// to the text receiver.
+//
+// Minimising or hiding the window sends the application to the background (a touch held down
+// is cancelled first; `setBackgroundOnFocusLoss(true)` adds focus lost), and restoring or
+// showing it brings it to the foreground, each reported once per change through
 // `Application::notifyEnterBackground/notifyEnterForeground` (what the host entries for
-// background and foreground call too); resizing keeps the fixed-width view. A lost graphics
-// device makes the renderer again and then calls `setSurfaceRecreatedHandler`'s handler (the
-// desktop program's runs the host's renderer start-up again), or reloads every texture when none
-// is set.
+// background and foreground call too); resizing keeps the fixed-width view whole. When the
+// graphics device is lost the renderer is made again and then `setSurfaceRecreatedHandler`'s
+// handler runs (the desktop program's runs the host's renderer start-up again), or every texture
+// is reloaded when none is set.
 #pragma once
 
 #include "engine/backend/Backend.h"
