@@ -20,6 +20,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     track_.clear();
     looping_ = false;
     state_ = MusicState::Stopped;
+    waiting_ = false;
 }
 
 AudioBackend* AudioEngine::backend() {
@@ -40,7 +41,7 @@ void AudioEngine::firstFrameShown() {
     held_ = false;
     for (const auto& [name, path] : heldPreloads_) backend()->preloadEffect(name, path);
     heldPreloads_.clear();
-    if (state_ != MusicState::Stopped) {
+    if (state_ != MusicState::Stopped && !waiting_) {
         const MusicState wanted = state_;
         if (!backend()->playMusic(track_, heldTrackPath_, looping_)) {
             track_.clear();
@@ -56,47 +57,74 @@ void AudioEngine::firstFrameShown() {
 }
 
 std::string AudioEngine::resolve(const std::string& name) const {
+    FileUtils* files = FileUtils::getInstance();
+    // Not there yet is not an error while the sounds are on their way.
+    if (arriving_ && !files->isFileExist(name)) return "";
     // FileUtils logs the missing name once; a click played every tap should not flood the log.
-    return FileUtils::getInstance()->fullPathForFilename(name);
+    return files->fullPathForFilename(name);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
     std::string path = resolve(name);
-    if (path.empty()) return;
-    if (held_)
+    if (path.empty()) {
+        if (!arriving_) return;
+        // The new screen's track takes the place of the old one, to start when it comes.
+        if (state_ != MusicState::Stopped && !held_ && !waiting_) backend()->stopMusic();
+        heldTrackPath_.clear();
+        waiting_ = true;
+    } else if (held_) {
         heldTrackPath_ = path;
-    else if (!backend()->playMusic(name, path, loop))
+        waiting_ = false;
+    } else if (backend()->playMusic(name, path, loop)) {
+        waiting_ = false;
+    } else {
         return;
+    }
     track_ = name;
     looping_ = loop;
     state_ = MusicState::Playing;
 }
 
+bool AudioEngine::trackOnBackend() const {
+    return !held_ && !waiting_;
+}
+
 void AudioEngine::pauseBackgroundMusic() {
     if (state_ != MusicState::Playing) return;
-    if (!held_) backend()->pauseMusic();
+    if (trackOnBackend()) backend()->pauseMusic();
     state_ = MusicState::Paused;
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     if (state_ != MusicState::Paused) return;
-    if (!held_) backend()->resumeMusic();
+    if (trackOnBackend()) backend()->resumeMusic();
     state_ = MusicState::Playing;
 }
 
 void AudioEngine::stopBackgroundMusic() {
     if (state_ == MusicState::Stopped) return;
-    if (!held_) backend()->stopMusic();
+    if (trackOnBackend()) backend()->stopMusic();
     track_.clear();
     looping_ = false;
     state_ = MusicState::Stopped;
+    waiting_ = false;
 }
 
 MusicState AudioEngine::musicState() {
     // A track that does not loop stops by itself at its end.
-    if (state_ == MusicState::Playing && !held_ && !backend()->isMusicPlaying())
+    if (state_ == MusicState::Playing && trackOnBackend() && !backend()->isMusicPlaying())
         state_ = MusicState::Stopped;
     return state_;
+}
+
+void AudioEngine::setSoundsArriving(bool arriving) {
+    arriving_ = arriving;
+    if (arriving || !waiting_) return;
+    const std::string name = track_;
+    const bool loop = looping_, paused = state_ == MusicState::Paused;
+    stopBackgroundMusic();
+    playBackgroundMusic(name, loop);
+    if (paused) pauseBackgroundMusic();
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() {

@@ -1,9 +1,11 @@
 // The game's sound: one background track at a time and any number of short effects.
 //
 // Names are content names, resolved through FileUtils; a name that resolves to nothing is
-// logged and plays nothing. The sound itself comes from an `AudioBackend`: SDL2_mixer (WAV,
-// MP3) by default, the recorder in headless runs (what `dump` shows) and tests. Main thread
-// only.
+// logged and plays nothing. Where the sounds come after the game has started (the web page
+// fetches them after its first frame), the host says so (setSoundsArriving): until they are
+// there a missing sound is skipped without a word, and the track asked for meanwhile starts when
+// they arrive. The sound itself comes from an `AudioBackend`: SDL2_mixer (WAV, MP3) by default,
+// the recorder in headless runs (what `dump` shows) and tests. Main thread only.
 #pragma once
 
 #include "engine/platform/AudioBackend.h"
@@ -45,7 +47,7 @@ public:
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
     void stopBackgroundMusic();
-    // Whether the track is sounding now.
+    // Whether the track is sounding now (or, while the sounds arrive, will when they are here).
     bool isBackgroundMusicPlaying();
     MusicState musicState();
     // The track last started and not stopped ("" when none).
@@ -60,11 +62,20 @@ public:
     void resumeAllEffects();
     void stopAllEffects();
 
+    // True while the sound files are still on their way: an effect not there yet is skipped
+    // quietly, a track not there yet is remembered in its state (played, paused, stopped) and
+    // started when the host says (false) that the files have come; from then on a missing file
+    // is an error again.
+    void setSoundsArriving(bool arriving);
+    bool soundsArriving() const { return arriving_; }
+
 private:
     friend class Current<AudioEngine>;
     friend class EngineContext;
     AudioEngine() = default;
     std::string resolve(const std::string& name) const;
+    // Whether the backend has the track (neither held back nor waiting for its file).
+    bool trackOnBackend() const;
 
     std::unique_ptr<AudioBackend> backend_;
     bool held_ = false;
@@ -75,6 +86,9 @@ private:
     bool looping_ = false;
     MusicState state_ = MusicState::Stopped;
     int nextEffect_ = 1;
+    bool arriving_ = false;
+    // The track of track_ was asked for before its file came: the backend has not got it.
+    bool waiting_ = false;
 };
 
 } // namespace sugar

@@ -141,6 +141,70 @@ TEST_F(AudioTest, MissingFilesPlayNothingAndAreLoggedOnce) {
     EXPECT_EQ(log.count({"sounds/none.wav"}), 1);
 }
 
+// The web page fetches the sounds after its first frame: what is asked for before they come is
+// skipped without an error, and the track the game wants by then starts when they arrive.
+TEST_F(AudioTest, SoundsThatArriveLateAreSkippedQuietlyAndTheTrackStartsOnArrival) {
+    audio->playBackgroundMusic("sounds/menu.mp3");
+    testsupport::LogCapture log;
+    audio->setSoundsArriving(true);
+    audio->playBackgroundMusic("sounds/late.mp3");
+    EXPECT_EQ(recorder->musicState(), MusicState::Stopped) << "the old screen's track stops";
+    EXPECT_EQ(audio->currentMusic(), "sounds/late.mp3");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(audio->playEffect("sounds/late.wav"), 0);
+    audio->preloadEffect("sounds/late.wav");
+    audio->pauseBackgroundMusic(); // the page went to the background meanwhile
+    EXPECT_EQ(audio->musicState(), MusicState::Paused);
+    EXPECT_EQ(recorder->musicStarts(), 1);
+
+    dir.write("sounds/late.mp3", "here now");
+    dir.write("sounds/late.wav", "here now");
+    audio->setSoundsArriving(false);
+    EXPECT_EQ(recorder->musicTrack(), "sounds/late.mp3");
+    EXPECT_EQ(recorder->musicState(), MusicState::Paused) << "started and paused as it was left";
+    EXPECT_EQ(audio->musicState(), MusicState::Paused);
+    audio->resumeBackgroundMusic();
+    EXPECT_EQ(recorder->musicState(), MusicState::Playing);
+    EXPECT_GT(audio->playEffect("sounds/late.wav"), 0);
+    EXPECT_EQ(recorder->takeEffectsPlayed(), std::vector<std::string>{"sounds/late.wav"});
+    EXPECT_EQ(log.count({"late"}), 0) << "nothing was an error";
+
+    // Once they are all here, a missing file is an error again.
+    EXPECT_EQ(audio->playEffect("sounds/never.wav"), 0);
+    EXPECT_EQ(log.count({"sounds/never.wav"}), 1);
+}
+
+TEST_F(AudioTest, ATrackHeldForTheFirstFrameThatHasNotArrivedStartsWhenItComes) {
+    audio->holdUntilFirstFrame();
+    audio->setSoundsArriving(true);
+    audio->playBackgroundMusic("sounds/late.mp3");
+    EXPECT_EQ(audio->playEffect("sounds/late.wav"), 0);
+    audio->firstFrameShown();
+    EXPECT_EQ(recorder->musicStarts(), 0) << "nothing to play yet";
+    EXPECT_TRUE(recorder->takeEffectsPlayed().empty());
+    dir.write("sounds/late.mp3", "here now");
+    audio->setSoundsArriving(false);
+    EXPECT_EQ(recorder->musicTrack(), "sounds/late.mp3");
+    EXPECT_EQ(recorder->musicState(), MusicState::Playing);
+}
+
+TEST_F(AudioTest, ATrackStoppedOrMissingWhenTheSoundsArriveDoesNotStart) {
+    audio->setSoundsArriving(true);
+    audio->playBackgroundMusic("sounds/late.mp3");
+    audio->stopBackgroundMusic();
+    audio->setSoundsArriving(false);
+    EXPECT_EQ(recorder->musicStarts(), 0);
+    EXPECT_EQ(audio->musicState(), MusicState::Stopped);
+
+    testsupport::LogCapture log;
+    audio->setSoundsArriving(true);
+    audio->playBackgroundMusic("sounds/never.mp3");
+    audio->setSoundsArriving(false); // it did not come with the others
+    EXPECT_EQ(recorder->musicStarts(), 0);
+    EXPECT_EQ(audio->musicState(), MusicState::Stopped);
+    EXPECT_EQ(audio->currentMusic(), "");
+    EXPECT_EQ(log.count({"sounds/never.mp3"}), 1);
+}
+
 TEST(AudioSdl, PlaysWavThroughTheMixerOnTheDummyDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     testsupport::ScratchDir dir;
