@@ -1,10 +1,11 @@
 // The game in a browser page: the desktop program's set-up of the game over the page's canvas,
 // with the browser's language, the page's own origin as the online service and the settings in
 // the browser's storage. The page (index.html, pre.js) has fetched the content and brought the
-// stored files back into /data before this runs; after a frame that wrote to the store, the
-// files go back to the browser's storage.
+// stored files back into /data before this runs; the sounds it fetches after the first frame.
+// After a frame that wrote to the store, the files go back to the browser's storage.
 #include "desktop/DesktopGame.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/UserDefault.h"
@@ -80,6 +81,11 @@ EMSCRIPTEN_KEEPALIVE const char* wundo_view() {
     return text.c_str();
 }
 
+// The page has put the sounds in place (they come after the first frame).
+EMSCRIPTEN_KEEPALIVE void wundo_sounds_arrived() {
+    sugar::AudioEngine::getInstance()->setSoundsArriving(false);
+}
+
 } // extern "C"
 
 int main() {
@@ -99,6 +105,8 @@ int main() {
     options.sizeGiven = true;
 
     static desktop::DesktopGame game(options);
+    // The page fetches the sounds after the first frame: until then the game plays on silent.
+    sugar::AudioEngine::getInstance()->setSoundsArriving(true);
     std::string error;
     if (int status = game.start(error)) {
         SUGAR_LOGE("web: the game cannot start: %s", error.c_str());

@@ -1,5 +1,5 @@
 // Runs inside the game's script, before the game starts: the browser's storage under /data, the
-// Chinese font when the page fetched it, and the calls between the game and the page.
+// Chinese package when the page fetched it, and the calls between the game and the page.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   // Without IndexedDB (storage switched off, some private windows) IDBFS would stop the whole
@@ -16,11 +16,11 @@ Module.preRun.push(function () {
       persistent = false;
     }
   }
-  if (Module.wundoFont) {
-    FS.mkdirTree('/Resources/fonts');
-    FS.writeFile('/Resources/fonts/wqy-microhei.ttc', Module.wundoFont);
-    Module.wundoFont = null;
-  }
+  // The packages the page fetched before the start (the Chinese one for Chinese players).
+  (Module.wundoPackages || []).forEach(function (p) {
+    Module.wundoUnpack(p.bytes, p.files);
+  });
+  Module.wundoPackages = null;
 
   var syncing = false;
   var again = false;
@@ -77,6 +77,17 @@ Module.preRun.push(function () {
     restored(e);
   }
 });
+
+// Puts the files of one of the page's packages under /Resources: the package's bytes and, for
+// each file, its path there, offset and size.
+Module.wundoUnpack = function (bytes, files) {
+  var all = new Uint8Array(bytes);
+  files.forEach(function (f) {
+    var path = '/Resources/' + f[0];
+    FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+    FS.writeFile(path, all.subarray(f[1], f[1] + f[2]));
+  });
+};
 
 Module.wundoLog = function (kind, text) {
   if (kind === 2) console.error(text);

@@ -51,6 +51,21 @@ export function launchBrowser(extraArgs = []) {
   });
 }
 
+// The bytes that came over the wire (compressed as the service sent them, headers included)
+// for what the page asked for before its first frame: the page itself and every file fetched
+// before then.
+export function bytesBeforeFirstFrame(page) {
+  return page.evaluate(() => {
+    const first = window.wundoFirstFrameMs;
+    const [navigation] = performance.getEntriesByType('navigation');
+    let bytes = navigation ? navigation.transferSize : 0;
+    for (const e of performance.getEntriesByType('resource')) {
+      if (e.startTime < first) bytes += e.transferSize;
+    }
+    return bytes;
+  });
+}
+
 // The nodes of a dumped tree, depth first in drawing order.
 export function* nodes(node) {
   if (!node) return;
@@ -151,4 +166,140 @@ export class GamePage {
     if (touch) await this.page.touchscreen.tap(p.x, p.y);
     else await this.page.mouse.click(p.x, p.y);
   }
+}
+
+// --- an adventure level, played through the dump ---------------------------------------------
+
+const LEVEL_ENDS = ['passmode::GameWinLayer', 'passmode::GameFailLayer', 'passmode::GameBackLayer'];
+
+function visibleNodes(dump) {
+  const out = [];
+  const walk = (n) => {
+    if (!n || n.visible === false) return;
+    out.push(n);
+    for (const c of n.children || []) walk(c);
+  };
+  walk(dump.scene);
+  return out;
+}
+
+// The dialog the level ended with (win, fail or out of moves), or null while it runs.
+export function levelEnd(dump) {
+  const end = visibleNodes(dump).find((n) => LEVEL_ENDS.includes(n.class));
+  return end ? end.class : null;
+}
+
+// The candies on the level's board, with their colour (the digit of their "v<colour>_" frame).
+export function levelCandies(dump) {
+  const layer = findPath(dump.scene, 'gameLayer');
+  if (!layer) return [];
+  return layer.children.filter((n) => n.kind === 'Candy' || n.class === 'Candy')
+    .filter((n) => n.visible && /^v\d_/.test(n.frame || ''))
+    .map((n) => ({ node: n, colour: n.frame[1] }));
+}
+
+// The colours the level asks to collect: the candies beside its objectives.
+export function levelTargets(dump) {
+  const layer = findPath(dump.scene, 'layerTargetFruit');
+  if (!layer) return [];
+  return visibleNodes({ scene: layer }).filter((n) => /^v\d_/.test(n.frame || ''))
+    .map((n) => n.frame[1]);
+}
+
+// The groups of two or more touching candies of one colour, the largest first.
+export function levelGroups(candies) {
+  const seen = new Set();
+  const groups = [];
+  const touching = (a, b) => {
+    const dx = Math.abs(a.node.left - b.node.left), dy = Math.abs(a.node.bottom - b.node.bottom);
+    const pitch = a.node.w + 3.5;
+    return (dx < 1 && Math.abs(dy - pitch) < 2) || (dy < 1 && Math.abs(dx - pitch) < 2);
+  };
+  for (const start of candies) {
+    if (seen.has(start)) continue;
+    const group = [start];
+    seen.add(start);
+    for (let i = 0; i < group.length; i++) {
+      for (const c of candies) {
+        if (!seen.has(c) && c.colour === group[i].colour && touching(c, group[i])) {
+          seen.add(c);
+          group.push(c);
+        }
+      }
+    }
+    if (group.length >= 2) groups.push(group);
+  }
+  return groups.sort((a, b) => b.length - a.length);
+}
+
+// The step of the level's guide on the screen: its text box and, when the step points at a
+// move, the hand; null when no step shows.
+function guideStep(dump) {
+  const shown = visibleNodes(dump);
+  const box = shown.find((n) => n.frame === 'passmode_images/bg_guide.png');
+  if (!box) return null;
+  return { hand: shown.find((n) => n.frame === 'share/hand.png') || null };
+}
+
+const candyPlaces = (d) => levelCandies(d).map((c) => `${c.node.frame}@${c.node.left},${c.node.bottom}`)
+  .join(' ');
+
+// Waits until what `places` reads from the dump (where the pieces of a board are) stays the same
+// a moment apart, or `done` holds; returns that dump.
+export async function settled(game, places, what, done = () => false) {
+  let before = places(await game.dump());
+  for (let i = 0; i < 150; i++) {
+    await game.page.waitForTimeout(150);
+    const dump = await game.dump();
+    const now = places(dump);
+    if (now === before || done(dump)) return dump;
+    before = now;
+  }
+  throw new Error(`${what} never settled`);
+}
+
+// Waits until the level's board stands still (or the level has ended); returns that dump.
+export function settledLevel(game) {
+  return settled(game, candyPlaces, 'the level\'s board', levelEnd);
+}
+
+// Plays the level on the screen to its end dialog: each guide step as it asks (the move its
+// hand points at, or a tap to go on), then the largest group of a colour the level collects
+// (any group when none is left). `onTurn` sees the dump before each tap. Answers the end
+// dialog's class, the guide steps seen and the last dump.
+export async function playLevel(game, { touch = false, onTurn = null } = {}) {
+  const guided = { moves: 0, texts: 0 };
+  for (let turn = 0; turn < 80; turn++) {
+    let dump = await settledLevel(game);
+    if (levelEnd(dump)) return { end: levelEnd(dump), guided, dump };
+    if (onTurn) await onTurn(dump);
+    const step = guideStep(dump);
+    if (step && step.hand) {
+      // The hand's fingertip, at its top left, is on the left edge of the cell to pop; read it
+      // while the hand is upright (it rocks about its lower right corner).
+      let hand = step.hand;
+      for (let i = 0; i < 40 && !(Math.abs(hand.x - hand.left - hand.w) < 0.01 &&
+        Math.abs(hand.y - hand.bottom) < 0.01); i++) {
+        await game.page.waitForTimeout(50);
+        dump = await game.dump();
+        hand = guideStep(dump)?.hand || hand;
+      }
+      await game.tapPoint(await game.pointAt(hand.left + 10, hand.bottom + hand.h), { touch });
+      guided.moves++;
+    } else if (step) {
+      await game.tapPoint(await game.pointAt(160, 300), { touch });
+      guided.texts++;
+    } else {
+      const groups = levelGroups(levelCandies(dump));
+      if (!groups.length) {
+        await game.page.waitForTimeout(300);
+        continue;
+      }
+      const targets = levelTargets(dump);
+      const group = groups.find((g) => targets.includes(g[0].colour)) || groups[0];
+      await game.tapNode(group[0].node, { touch });
+    }
+    await game.page.waitForTimeout(400);
+  }
+  throw new Error('the level did not end');
 }

@@ -1,13 +1,17 @@
 // The web build in Debian's Chromium, served by wundo-service --web: the main menu, the
 // classic board popping by mouse, the best score across a reload, a check-in on the page's own
-// origin, the Chinese menu, a page without storage, a failed download, and a phone (390 x 844,
-// touch) through a classic stage and an adventure level. Each reads the game through the dump.
+// origin, the Chinese menu, a page without storage, a failed download, the download before the
+// first frame and the sounds after it, and a phone (390 x 844, touch) through a classic stage and
+// an adventure level. Each reads the game through the dump.
 // Usage: node run.mjs --site DIR --service PROGRAM [--shots DIR]
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { parseArgs, startService, launchBrowser, GamePage, findPath, nodes, texts } from './game.mjs';
+import {
+  parseArgs, startService, launchBrowser, GamePage, findPath, nodes, texts, bytesBeforeFirstFrame,
+  playLevel, settled,
+} from './game.mjs';
 
 const args = parseArgs(process.argv.slice(2));
 let service, browser;
@@ -60,17 +64,7 @@ function gemOfAGroup(gems) {
 const gemPlaces = (d) => classicGems(d).map((g) => `${g.frame}@${g.left},${g.bottom}`).join(' ');
 
 // Waits until the board stands still (the same gems in the same places a moment apart).
-async function settledBoard(game) {
-  let before = gemPlaces(await game.dump());
-  for (let i = 0; i < 100; i++) {
-    await game.page.waitForTimeout(150);
-    const dump = await game.dump();
-    const now = gemPlaces(dump);
-    if (now === before) return dump;
-    before = now;
-  }
-  throw new Error('the board never settled');
-}
+const settledBoard = (game) => settled(game, gemPlaces, 'the board');
 
 async function openClassic(game, touch = false) {
   await game.tapPath('menu/#0', { touch, timeout: 15000 });
@@ -180,6 +174,50 @@ test('a failed download shows an error with a retry that then loads the game', a
   await context.close();
 });
 
+test('an English player downloads at most 6 MB before the first frame; the sounds come after',
+  async () => {
+    const context = await browser.newContext({ viewport: { width: 480, height: 720 } });
+    // The sounds are held back until the game has been played a little without them.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    let asked = false;
+    await context.route(/wundo-later\.[0-9a-f]+\.data$/, async (route) => {
+      asked = true;
+      await held;
+      await route.continue();
+    });
+    const game = new GamePage(await context.newPage());
+    await game.open(service.base);
+    const bytes = await bytesBeforeFirstFrame(game.page);
+    console.log(`# ${(bytes / 1e6).toFixed(2)} MB over the wire before the first frame`);
+    assert.ok(bytes <= 6e6, `${bytes} bytes before the first frame`);
+    const names = await game.page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((e) => e.startTime < window.wundoFirstFrameMs).map((e) => e.name).join(' '));
+    assert.doesNotMatch(names, /wundo-(zh|later)\./, 'neither the Chinese package nor the sounds');
+
+    // Taps and pops while the sounds are not there: no error, the menu's track waits.
+    let dump = await openClassic(game);
+    assert.ok(asked, 'the page asked for the sounds after its first frame');
+    assert.equal(await game.page.evaluate(() => window.wundo.soundsArrived()), false);
+    const gem = gemOfAGroup(classicGems(dump));
+    const before = score(dump);
+    await game.tapNode(gem);
+    await game.waitFor((d) => score(d) > before, 'a pop before the sounds came');
+    release();
+    await game.page.waitForFunction(() => window.wundo.soundsArrived());
+    dump = await settledBoard(game);
+    assert.equal(dump.music.state, 'playing', 'the track the game asked for plays once it is here');
+    const next = gemOfAGroup(classicGems(dump));
+    if (next) {
+      const now = score(dump);
+      await game.tapNode(next);
+      await game.waitFor((d) => score(d) > now, 'a pop with the sounds in');
+    }
+    await game.page.waitForTimeout(300);
+    assert.deepEqual(game.consoleErrors, []);
+    await context.close();
+  });
+
 test('a phone plays by touch: a classic stage and an adventure level', async () => {
   const { context, game } = await newGame({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
@@ -202,17 +240,21 @@ test('a phone plays by touch: a classic stage and an adventure level', async () 
   assert.ok(score(dump) > 0, 'the stage scored');
   if (args.shots) await game.page.screenshot({ path: join(args.shots, 'web-phone-classic.png') });
 
-  // Back to the menu and into the first adventure level.
+  // Back to the menu and into the first adventure level, played through its guide to its end.
   await game.page.reload();
   await game.waitFor((d) => screen(d, 'MainScene'), 'the main menu', 30000);
   await game.tapPath('menu/#4', { touch: true, timeout: 15000 });
   await game.tapPath('levels/#0', { touch: true, timeout: 15000 });
   await game.tapPath('box/layerButtons/#1', { touch: true });
-  dump = await game.waitFor((d) => screen(d, 'passmode::GameScene'), 'the adventure level', 15000);
-  await game.page.waitForTimeout(4000);
-  dump = await game.dump();
-  const level = screen(dump, 'passmode::GameScene');
-  assert.ok(level, 'the level is running');
+  await game.waitFor((d) => screen(d, 'passmode::GameScene'), 'the adventure level', 15000);
+  const played = await playLevel(game, { touch: true });
+  assert.ok(played.guided.moves >= 1 && played.guided.texts >= 1,
+    `the guide showed its move and its words (${JSON.stringify(played.guided)})`);
+  assert.equal(played.end, 'passmode::GameWinLayer', 'the level was won');
+  dump = played.dump;
+  assert.equal(dump.settings.gl, 1, 'the guide ran to its end');
+  assert.equal(dump.settings.ml, 2, 'the next level is open');
+  assert.ok(dump.settings.score1 > 0, 'the level\'s score is kept');
   if (args.shots) await game.page.screenshot({ path: join(args.shots, 'web-phone-level.png') });
   assert.deepEqual(game.consoleErrors, []);
   await context.close();
