@@ -7,8 +7,10 @@
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/platform/ViewPlacement.h"
 
 #include <emscripten.h>
 
@@ -81,6 +83,22 @@ EMSCRIPTEN_KEEPALIVE const char* wundo_view() {
     return text.c_str();
 }
 
+// Where the game places its view in a window of `width` x `height` device pixels, as [x, y, w, h]
+// pixels from its top left: the page puts the canvas there and shows the backdrop around it.
+EMSCRIPTEN_KEEPALIVE const char* wundo_place(int width, int height) {
+    static std::string text;
+    sugar::Director* director = sugar::Director::getInstance();
+    const sugar::ViewPlacement placement = sugar::placeView(
+        sugar::Size(float(width), float(height)), director->getDesignResolutionSize().width,
+        director->getViewHeightLimits());
+    const sugar::Rect& a = placement.area;
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "[%.0f,%.0f,%.0f,%.0f]", a.minX(), a.minY(), a.size.width,
+                  a.size.height);
+    text = buffer;
+    return text.c_str();
+}
+
 // The page has put the sounds in place (they come after the first frame).
 EMSCRIPTEN_KEEPALIVE void wundo_sounds_arrived() {
     sugar::AudioEngine::getInstance()->setSoundsArriving(false);
@@ -116,6 +134,12 @@ int main() {
     gGame = &game;
     static StoreKeeper keeper;
     keeper.start();
+    // The canvas covers the play area alone and the page shows the backdrop around it: the
+    // browser draws that picture once, where the game would fill the whole window every frame.
+    const std::string backdrop = sugar::FileUtils::getInstance()->fullPathForFilename(
+        sugar::Director::getInstance()->getBackdrop());
+    EM_ASM({ Module.wundoPlayArea(UTF8ToString($0), $1); }, backdrop.c_str(),
+           sugar::Director::kBackdropShade);
     EM_ASM({ Module.wundoRunning(); });
     return game.runWindow();
 }

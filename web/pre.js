@@ -78,6 +78,40 @@ Module.preRun.push(function () {
   }
 });
 
+// The canvas covers only the play area: the page puts it where the game places its view in the
+// window (the game's own rule, wundo_place) and shows the backdrop picture, dimmed as the game
+// would, as its own background around it. The browser draws that once; the game filled the
+// whole window with it every frame. SDL sizes the canvas's pixels after its size on the page at
+// each resize event (which it may hear before the page moved the canvas): the page tells it
+// again whenever the canvas changed size.
+Module.wundoPlayArea = function (backdrop, shade) {
+  if (backdrop) {
+    var url = URL.createObjectURL(new Blob([FS.readFile(backdrop)], { type: 'image/png' }));
+    var dim = 'rgba(0, 0, 0, ' + (1 - shade / 255).toFixed(3) + ')';
+    document.body.style.background =
+      'linear-gradient(' + dim + ', ' + dim + '), url(' + url + ') center / cover no-repeat';
+  }
+  var place = function () {
+    var ratio = window.devicePixelRatio || 1;
+    var width = Math.round(window.innerWidth * ratio);
+    var height = Math.round(window.innerHeight * ratio);
+    var area = JSON.parse(UTF8ToString(_wundo_place(width, height)));
+    var style = Module.canvas.style;
+    style.position = 'fixed';
+    style.left = area[0] / ratio + 'px';
+    style.top = area[1] / ratio + 'px';
+    // Half a pixel over, so that SDL, which drops the fraction, gives the canvas the area's
+    // pixels where they are no whole number of page pixels (a ratio of 3, say).
+    var size = [(area[2] + 0.5) / ratio + 'px', (area[3] + 0.5) / ratio + 'px'];
+    if (style.width === size[0] && style.height === size[1]) return;
+    style.width = size[0];
+    style.height = size[1];
+    window.dispatchEvent(new Event('resize'));
+  };
+  window.addEventListener('resize', place);
+  place();
+};
+
 // Puts the files of one of the page's packages under /Resources: the package's bytes and, for
 // each file, its path there, offset and size.
 Module.wundoUnpack = function (bytes, files) {

@@ -227,7 +227,8 @@ void Director::drawBackdrop(Renderer& r) {
     const float cover = std::max(frame_.width / pw, frame_.height / ph);
     const float w = pw * cover, h = ph * cover;
     const float x = (frame_.width - w) / 2, y = (frame_.height - h) / 2;
-    const Color4B shade{150, 150, 150, 255};
+    const auto s = static_cast<uint8_t>(kBackdropShade);
+    const Color4B shade{s, s, s, 255};
     // The view's y runs down here: the picture's top row at the smaller y.
     const Vertex q[4] = {{Vec2(x, y + h), shade, Vec2(0, 1)},
                          {Vec2(x + w, y + h), shade, Vec2(1, 1)},

@@ -114,6 +114,10 @@ public:
     // The picture drawn over the whole frame behind a view that does not fill it, scaled to
     // cover the frame (empty: black).
     void setBackdrop(const std::string& imageFile);
+    const std::string& getBackdrop() const { return backdrop_; }
+    // How much of its colour the backdrop keeps (of 255): a little darker than the view, so
+    // the edge of the play area reads.
+    static constexpr int kBackdropShade = 150;
     // The visible area in points (width = design width, height by the aspect ratio).
     Size getVisibleSize() const;
     // The same as the visible size under the fixed-width policy.

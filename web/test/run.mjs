@@ -92,6 +92,15 @@ test('the page draws the main menu and logs no error', async () => {
     mkdirSync(args.shots, { recursive: true });
     await game.page.screenshot({ path: join(args.shots, 'web-menu.png') });
   }
+  // A wider window: the canvas, the play area alone, moves to the middle at the window's
+  // height, the page's backdrop beside it.
+  await game.page.setViewportSize({ width: 1280, height: 720 });
+  await game.page.waitForFunction(() => Module.canvas.width === 480);
+  const box = await game.page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [r.left, r.top, Module.canvas.width, Module.canvas.height];
+  });
+  assert.deepEqual(box, [400, 0, 480, 720]);
   await game.page.waitForTimeout(500);
   assert.deepEqual(game.consoleErrors, []);
   await context.close();
@@ -222,9 +231,17 @@ test('a phone plays by touch: a classic stage and an adventure level', async () 
   const { context, game } = await newGame({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
-  // Sharp on the phone: the canvas fills the window with the device's pixels.
-  const size = await game.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  assert.deepEqual(size, [390 * 3, 844 * 3]);
+  // Sharp on the phone: the canvas holds the play area in the device's pixels, the view's 320
+  // points across its whole width, the backdrop beside it the page's.
+  const canvas = await game.page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return { pixels: [Module.canvas.width, Module.canvas.height], css: [r.width * 3, r.height * 3],
+      view: JSON.parse(UTF8ToString(Module._wundo_view())) };
+  });
+  for (const i of [0, 1]) assert.ok(Math.abs(canvas.pixels[i] - canvas.css[i]) < 1, 'sharp');
+  assert.ok(Math.abs(canvas.view[0][0]) < 1e-3, 'the view starts at the canvas\'s left edge');
+  assert.ok(Math.abs((canvas.view[1][0] - canvas.view[0][0]) * canvas.pixels[0] - 320) < 1e-2,
+    'and ends at its right edge');
 
   let dump = await openClassic(game, true);
   // Pop groups until none is left: the stage is over.
