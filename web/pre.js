@@ -91,21 +91,23 @@ Module.wundoPlayArea = function (backdrop, shade) {
     document.body.style.background =
       'linear-gradient(' + dim + ', ' + dim + '), url(' + url + ') center / cover no-repeat';
   }
+  var placed = '';
   var place = function () {
     var ratio = window.devicePixelRatio || 1;
     var width = Math.round(window.innerWidth * ratio);
     var height = Math.round(window.innerHeight * ratio);
-    var area = JSON.parse(UTF8ToString(_wundo_place(width, height)));
+    var text = UTF8ToString(_wundo_place(width, height));
+    if (text + ratio === placed) return;
+    placed = text + ratio;
+    var area = JSON.parse(text);
     var style = Module.canvas.style;
     style.position = 'fixed';
     style.left = area[0] / ratio + 'px';
     style.top = area[1] / ratio + 'px';
     // Half a pixel over, so that SDL, which drops the fraction, gives the canvas the area's
     // pixels where they are no whole number of page pixels (a ratio of 3, say).
-    var size = [(area[2] + 0.5) / ratio + 'px', (area[3] + 0.5) / ratio + 'px'];
-    if (style.width === size[0] && style.height === size[1]) return;
-    style.width = size[0];
-    style.height = size[1];
+    style.width = (area[2] + 0.5) / ratio + 'px';
+    style.height = (area[3] + 0.5) / ratio + 'px';
     window.dispatchEvent(new Event('resize'));
   };
   window.addEventListener('resize', place);

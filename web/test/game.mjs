@@ -241,26 +241,38 @@ function guideStep(dump) {
   return { hand: shown.find((n) => n.frame === 'share/hand.png') || null };
 }
 
+// Where the guide's box and hand are (the hand by its anchor, which its rocking leaves).
+const guideText = (d) => visibleNodes(d).filter((n) => n.frame === 'share/hand.png' ||
+  n.frame === 'passmode_images/bg_guide.png').map((n) => `${n.frame}@${n.x},${n.y}`).join(' ');
+
 const candyPlaces = (d) => levelCandies(d).map((c) => `${c.node.frame}@${c.node.left},${c.node.bottom}`)
   .join(' ');
 
-// Waits until what `places` reads from the dump (where the pieces of a board are) stays the same
-// a moment apart, or `done` holds; returns that dump.
-export async function settled(game, places, what, done = () => false) {
-  let before = places(await game.dump());
-  for (let i = 0; i < 150; i++) {
-    await game.page.waitForTimeout(150);
-    const dump = await game.dump();
+// Waits until what `places` reads from the dump (where the pieces of a board are) has stayed
+// the same for `still` seconds of the game's own time (a loaded machine runs the game slower
+// than the clock on the wall), or `done` holds; returns that dump.
+export async function settled(game, places, what, done = () => false, still = 0.3) {
+  let dump = await game.dump();
+  let before = places(dump);
+  let since = dump.seconds;
+  for (let i = 0; i < 300; i++) {
+    await game.page.waitForTimeout(100);
+    dump = await game.dump();
     const now = places(dump);
-    if (now === before || done(dump)) return dump;
-    before = now;
+    if (done(dump)) return dump;
+    if (now !== before) {
+      before = now;
+      since = dump.seconds;
+    } else if (dump.seconds - since >= still) {
+      return dump;
+    }
   }
   throw new Error(`${what} never settled`);
 }
 
 // Waits until the level's board stands still (or the level has ended); returns that dump.
 export function settledLevel(game) {
-  return settled(game, candyPlaces, 'the level\'s board', levelEnd);
+  return settled(game, candyPlaces, 'the level\'s board', levelEnd, 0.6);
 }
 
 // Plays the level on the screen to its end dialog: each guide step as it asks (the move its
@@ -299,7 +311,14 @@ export async function playLevel(game, { touch = false, onTurn = null } = {}) {
       const group = groups.find((g) => targets.includes(g[0].colour)) || groups[0];
       await game.tapNode(group[0].node, { touch });
     }
-    await game.page.waitForTimeout(400);
+    // The tap's pop or step shows before the board is looked at again (a pop may pause a moment
+    // before anything falls).
+    const before = candyPlaces(dump) + guideText(dump);
+    for (let i = 0; i < 30; i++) {
+      const now = await game.dump();
+      if (candyPlaces(now) + guideText(now) !== before || levelEnd(now)) break;
+      await game.page.waitForTimeout(100);
+    }
   }
   throw new Error('the level did not end');
 }
