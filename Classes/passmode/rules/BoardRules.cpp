@@ -179,43 +179,36 @@ void BoardRules::sweep(int x, int y, int px, int py) {
 }
 
 void BoardRules::popS(int x, int y) {
-    if (!canFire(x, y)) return;
-    const int type = board.pieces[x][y]->type;
-    lineAt(x, 4, 0);
-    removeCandy(x, y, true);
-    for (int n = 0; n < kSize; ++n) sweep(x, y, x, n);
-    event({.kind = PlayEvent::Sound, .name = "sounds/cs.wav"});
-    scoreAt(x, y, type, 1000);
+    blastLines(x, y, false, false, 1000);
 }
 
 void BoardRules::popHS(int x, int y) {
-    if (!canFire(x, y)) return;
-    const int type = board.pieces[x][y]->type;
-    lineAt(x, 4, 0);
-    lineAt(4, y, 90);
-    removeCandy(x, y, true);
-    for (int n = 0; n < kSize; ++n) sweep(x, y, x, n);
-    for (int i = 0; i < kSize; ++i) sweep(x, y, i, y);
-    event({.kind = PlayEvent::Sound, .name = "sounds/cs.wav"});
-    scoreAt(x, y, type, 1500);
+    blastLines(x, y, true, false, 1500);
 }
 
 void BoardRules::popCS(int x, int y) {
+    blastLines(x, y, true, true, 2000);
+}
+
+void BoardRules::blastLines(int x, int y, bool row, bool diagonals, int points) {
     if (!canFire(x, y)) return;
     const int type = board.pieces[x][y]->type;
     lineAt(x, 4, 0);
-    lineAt(4, y, 90);
+    if (row) lineAt(4, y, 90);
     removeCandy(x, y, true);
     for (int n = 0; n < kSize; ++n) sweep(x, y, x, n);
-    for (int i = 0; i < kSize; ++i) sweep(x, y, i, y);
-    const int m = std::min(x, y);
-    for (int i = x - m, j = y - m; i < kSize && j < kSize; ++i, ++j) sweep(x, y, i, j);
-    lineAt(x, y, 45);
-    const int k = std::min(x, kSize - 1 - y);
-    for (int i = x - k, j = y + k; i < kSize && j >= 0; ++i, --j) sweep(x, y, i, j);
-    lineAt(x, y, 135);
+    if (row)
+        for (int i = 0; i < kSize; ++i) sweep(x, y, i, y);
+    if (diagonals) {
+        const int m = std::min(x, y);
+        for (int i = x - m, j = y - m; i < kSize && j < kSize; ++i, ++j) sweep(x, y, i, j);
+        lineAt(x, y, 45);
+        const int k = std::min(x, kSize - 1 - y);
+        for (int i = x - k, j = y + k; i < kSize && j >= 0; ++i, --j) sweep(x, y, i, j);
+        lineAt(x, y, 135);
+    }
     event({.kind = PlayEvent::Sound, .name = "sounds/cs.wav"});
-    scoreAt(x, y, type, 2000);
+    scoreAt(x, y, type, points);
 }
 
 void BoardRules::popBZ(int x, int y) {

@@ -50,6 +50,8 @@ public:
     void popHS(int x, int y); // its row and column
     void popCS(int x, int y); // its row, column and both diagonals
     void popBZ(int x, int y); // the 3 x 3 square around it (a bomb fired in bonus time)
+    // The striped blasts' common run: the column, then the row and both diagonals when asked.
+    void blastLines(int x, int y, bool row, bool diagonals, int points);
     // What an effect from (x, y) does to the piece at (px, py): a special candy there fires,
     // any other piece an effect can destroy is hit; a falling piece is left alone.
     void popChain(int x, int y, int px, int py);
