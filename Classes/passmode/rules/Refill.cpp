@@ -53,6 +53,11 @@ sugar::Vec2 Refill::positionOf(int x, int y) const {
 }
 
 void Refill::startFall(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wave, bool replaces) {
+    startMotion(fx, fy, tx, ty, from, wave, false, replaces);
+}
+
+void Refill::startMotion(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wave, bool slide,
+                         bool replaces) {
     Motion* m = motionAt(fx, fy);
     if (!m) {
         motions.push_back(Motion{});
@@ -60,11 +65,11 @@ void Refill::startFall(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wav
     }
     m->x = tx;
     m->y = ty;
-    m->slide = false;
+    m->slide = slide;
     m->from = from;
     m->to = LevelBoard::xyToBoxPos(tx, ty);
     m->start = clock;
-    m->duration = fallDuration(from.y - m->to.y);
+    m->duration = slide ? slideDuration(m->to.y - from.y) : fallDuration(from.y - m->to.y);
     m->wave = wave;
     rules.events.push_back({.kind = PlayEvent::Fall,
                             .x = tx,
@@ -72,6 +77,7 @@ void Refill::startFall(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wav
                             .fromX = fx,
                             .fromY = fy,
                             .duration = m->duration,
+                            .slide = slide,
                             .replaces = replaces});
 }
 
@@ -190,29 +196,10 @@ bool Refill::checkMove() {
 }
 
 void Refill::moveCandy(int fx, int fy, int tx, int ty, int wave) {
-    sugar::Vec2 from = positionOf(fx, fy);
-    Motion* m = motionAt(fx, fy);
-    if (!m) {
-        motions.push_back(Motion{});
-        m = &motions.back();
-    }
+    const sugar::Vec2 from = positionOf(fx, fy);
     rules.movePiece(fx, fy, tx, ty);
     rules.moving[tx][ty] = true;
-    m->x = tx;
-    m->y = ty;
-    m->slide = true;
-    m->from = from;
-    m->to = LevelBoard::xyToBoxPos(tx, ty);
-    m->start = clock;
-    m->duration = slideDuration(m->to.y - from.y);
-    m->wave = wave;
-    rules.events.push_back({.kind = PlayEvent::Fall,
-                            .x = tx,
-                            .y = ty,
-                            .fromX = fx,
-                            .fromY = fy,
-                            .duration = m->duration,
-                            .slide = true});
+    startMotion(fx, fy, tx, ty, from, wave, true, false);
 }
 
 bool Refill::slideTarget(int x, int y) const {

@@ -90,6 +90,9 @@ private:
     Motion* motionAt(int x, int y);
     const Motion* motionAt(int x, int y) const;
     void startFall(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wave, bool replaces);
+    // The motion of the piece now at (fx, fy) to (tx, ty), started now, and its event.
+    void startMotion(int fx, int fy, int tx, int ty, sugar::Vec2 from, int wave, bool slide,
+                     bool replaces);
     bool slideTarget(int x, int y) const;
 
     BoardRules& rules;
