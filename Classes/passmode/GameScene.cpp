@@ -2,6 +2,7 @@
 
 #include "Classes/LayoutLoading.h"
 #include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
 #include "Classes/bridge/HostBridge.h"
 #include "Classes/passmode/Candy.h"
 #include "Classes/passmode/GameBackLayer.h"
@@ -46,6 +47,8 @@ constexpr const char* kBonusBanner = "text/guoguan.png";
 constexpr const char* kNoMatchBanner = "text/text_no_match.png";
 constexpr const char* kPassBar = "images/bg_stage_pass.png";
 constexpr const char* kFailBar = "images/bg_stage_fail.png";
+// How long the toast of a win the store could not keep stays.
+constexpr float kWinNotStoredSeconds = 3;
 constexpr const char* kPassText = "text/finish-stage.png";
 constexpr const char* kFailText = "text/gameover.png";
 // The objectives banner's counts.
@@ -405,6 +408,8 @@ void GameScene::playEvents() {
             changeToBonusMode();
             break;
         case FlowEvent::Judged:
+            winStored_ = e.judgement.stored;
+            break;
         case FlowEvent::Lost:
             break;
         case FlowEvent::FinishBanner:
@@ -488,6 +493,9 @@ void GameScene::playFinishBar(bool success) {
 void GameScene::stageWin() {
     closeDialogs();
     openOver(this, GameWinLayer::getLayer(0), kDialogZOrder);
+    // The dialog shows the stars the store holds and the way on from there; the player learns
+    // that this win is not among them.
+    if (!winStored_) Toast::show(this, localizedText("game_win_not_saved"), kWinNotStoredSeconds);
     reportStageWin(levelItem_->stageid);
 }
 

@@ -192,6 +192,9 @@ private:
     int touchX_ = 0, touchY_ = 0;
     bool stepHintShown_ = false;
     bool guidePending_ = false;
+    // The judged win is in the store; when it is not, the win dialog comes with a toast that
+    // says so.
+    bool winStored_ = true;
 
     static constexpr ScreenLayout kLayout{"passmode::GameScene", "GameScene",
                                           "passmode/GameScene.ccbi"};

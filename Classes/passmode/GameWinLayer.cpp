@@ -93,8 +93,9 @@ void GameWinLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
 void GameWinLayer::playNextLevel() {
     PassGameData* data = PassGameData::getInstance();
     const int next = data->getCurrentLevel() + 1;
-    // Only the newest level costs a life, so only it is out of reach without one.
-    if (next == data->getMaxLevel() && data->getLifeCount() < 1) {
+    // A level the win did not unlock (the store could not keep it) is out of reach, and so
+    // is the newest without a life: only it costs one.
+    if (next > data->getMaxLevel() || (next == data->getMaxLevel() && data->getLifeCount() < 1)) {
         showLevelMap();
         return;
     }

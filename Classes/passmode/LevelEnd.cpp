@@ -5,6 +5,7 @@
 
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 
@@ -12,23 +13,31 @@ namespace passmode {
 
 namespace {
 
-void storeWin(int stageid, int totalScore) {
+// The life back, the next level and the best score in one commit; false when the store kept
+// none of them (logged).
+bool storeWin(int stageid, int totalScore) {
     PassGameData* store = PassGameData::getInstance();
-    // The life back, the next level and the best score in one commit.
     sugar::UserDefault::Batch batch(*sugar::UserDefault::getInstance());
     if (stageid == store->getMaxLevel()) {
         // The life its first move took comes back: a won attempt costs none.
         store->addLifeCount(1);
     }
     store->updateLifeCount();
-    if (store->getMaxLevel() < stageid + 1) {
-        store->setMaxLevel(stageid + 1);
-        GameAnalytics::setAccount(GameAnalytics::deviceId(), GameAnalytics::kAnonymous, stageid + 1,
-                                  sugar::Device::languageCode());
-    }
+    const bool unlocks = store->getMaxLevel() < stageid + 1;
+    if (unlocks) store->setMaxLevel(stageid + 1);
     if (totalScore > store->getLevelMaxScore(stageid)) {
         store->setLevelMaxScore(stageid, totalScore);
     }
+    if (!batch.commit()) {
+        SUGAR_LOGE("level %d: the store could not keep the win: the next level stays locked and "
+                   "the best score and lives are as they were",
+                   stageid);
+        return false;
+    }
+    if (unlocks)
+        GameAnalytics::setAccount(GameAnalytics::deviceId(), GameAnalytics::kAnonymous, stageid + 1,
+                                  sugar::Device::languageCode());
+    return true;
 }
 
 } // namespace
@@ -42,7 +51,7 @@ std::string stageMissionName(int stageid) {
 }
 
 LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, const Slots& slots) {
-    const LevelJudgement judgement = judgeLevel(progress, level, slots);
+    LevelJudgement judgement = judgeLevel(progress, level, slots);
     if (judgement.next == LevelEndStep::GoOn) {
         return judgement;
     }
@@ -55,7 +64,7 @@ LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, cons
                        {"prop", std::to_string(progress.propUsage)},
                        {"star", std::to_string(judgement.stars)}});
     if (judgement.success) {
-        storeWin(stageid, progress.totalScore);
+        judgement.stored = storeWin(stageid, progress.totalScore);
     } else {
         analyticsLogEvent("game_finish_fail", {{"level", std::to_string(stageid)}});
         GameAnalytics::onMissionFailed(stageMissionName(stageid), "fail");

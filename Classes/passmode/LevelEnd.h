@@ -21,7 +21,8 @@ std::string stageMissionName(int stageid);
 // back. Otherwise the level end begins (`poping`), the level's score is reported, and a win
 // stores its effects in the progress store before the banner: the newest level gives its life
 // back, the next level is unlocked (and reported as the player's level), a higher score becomes
-// the best.
+// the best, all in one commit. A win the store cannot keep changes none of them and is logged;
+// its judgement says so (`stored` false) and reports no new level.
 LevelJudgement judgeFinish(LevelProgress& progress, const LevelItem& level, const Slots& slots);
 
 // The first popping tap of the level; later calls do nothing and return false. Playing the

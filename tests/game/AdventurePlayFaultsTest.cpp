@@ -1,9 +1,12 @@
 // Faults players hit on the adventure level screen, played through the screen: taps while the
 // board settles with no move left, the Back key over the guide and over a judged level, the
-// end dialogs stacking, and bonus time going on under a won level.
+// end dialogs stacking, bonus time going on under a won level, and a win the store cannot keep.
+#include "Classes/ScreenUtils.h"
+#include "Classes/Toast.h"
 #include "Classes/passmode/GuideLayer.h"
 #include "Classes/passmode/rules/BonusTime.h"
 #include "tests/game/AdventureGameFixture.h"
+#include "tests/support/StoreFault.h"
 
 namespace passmode {
 namespace {
@@ -19,6 +22,14 @@ protected:
         return level;
     }
     int colourAt(GameScene* g, int x, int y) { return g->flow().rules().getCandyType(x, y); }
+    // The texts of the toasts on the game screen.
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> texts;
+        if (GameScene* g = game())
+            for (sugar::Node* child : g->getChildren())
+                if (auto* toast = dynamic_cast<Toast*>(child)) texts.push_back(toast->text());
+        return texts;
+    }
 };
 
 TEST_F(AdventurePlayFaultsTest, ATapWithNoMoveLeftToSpendPopsNothing) {
@@ -195,6 +206,53 @@ TEST_F(AdventurePlayFaultsTest, AWonLevelScoresNothingAfterItsScoreIsStored) {
         EXPECT_TRUE(settled(g));
         expectSpritesMirrorTheBoard(g);
     }
+}
+
+TEST_F(AdventurePlayFaultsTest, AWinTheStoreCannotKeepIsToldAndUnlocksNothing) {
+    StoreFile file("win");
+    ASSERT_TRUE(file.opened());
+    // One pair meets the objective with the last move: won on the newest level.
+    FixtureLevel level = twoPairs(1);
+    level.target = "2,2";
+    const std::string notSaved = localizedText("game_win_not_saved");
+    ASSERT_NE(notSaved, "game_win_not_saved");
+    auto win = [&] {
+        GameScene* g = startFixture(level);
+        ASSERT_TRUE(g && g->isBuilt());
+        frames(kIntroFrames);
+        tapCellOnScreen(g, 3, 5);
+        for (int frame = 0; frame < 10 * 60 && !dialog<GameWinLayer>(); ++frame) frames(1);
+    };
+    {
+        // The best score is the win's last set: the life back and the unlock before it go too.
+        StoreFault fault(file.path(), "score" + std::to_string(kFixtureLevel));
+        ASSERT_TRUE(fault.ok());
+        win();
+        ASSERT_NE(dialog<GameWinLayer>(), nullptr);
+        EXPECT_TRUE(loggedContaining("could not keep the win"));
+        EXPECT_EQ(toasts(), std::vector<std::string>{notSaved});
+        EXPECT_EQ(data()->getMaxLevel(), kFixtureLevel);
+        EXPECT_EQ(data()->getLevelMaxScore(kFixtureLevel), 0);
+        EXPECT_EQ(data()->getLifeCount(), 4) << "the first move's life is not given back";
+        EXPECT_TRUE(recorder->callsNamed("setAccount").empty()) << "no new level reported";
+        // No star of a best score the store does not hold shows, and Next leads to the map,
+        // not into the level still locked.
+        frames(3 * 60);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(dialog<GameWinLayer>()->starLayer()->getChildByTag(i)->isVisible()) << i;
+        pressButton(dialog<GameWinLayer>(), GameWinLayer::kTagNext);
+        frames(1);
+        EXPECT_NE(map(), nullptr);
+        EXPECT_EQ(data()->getCurrentLevel(), kFixtureLevel);
+    }
+    // The store mended, the same win is kept, and said nothing about.
+    win();
+    ASSERT_NE(dialog<GameWinLayer>(), nullptr);
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_EQ(data()->getMaxLevel(), kFixtureLevel + 1);
+    EXPECT_GT(data()->getLevelMaxScore(kFixtureLevel), 0);
+    ASSERT_TRUE(file.reopen());
+    EXPECT_EQ(data()->getMaxLevel(), kFixtureLevel + 1);
 }
 
 } // namespace

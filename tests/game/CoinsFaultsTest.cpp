@@ -483,7 +483,9 @@ TEST_F(CreditCommitTest, AFailedMarkTakesItsCreditWithIt) {
         progress.addScore(500);
         progress.removeStep();
         StoreFault fault(file.string(), "score1");
-        EXPECT_TRUE(passmode::judgeFinish(progress, level, slots).success);
+        const passmode::LevelJudgement judged = passmode::judgeFinish(progress, level, slots);
+        EXPECT_TRUE(judged.success);
+        EXPECT_FALSE(judged.stored);
         EXPECT_EQ(pass->getMaxLevel(), 1);
         EXPECT_EQ(pass->getLifeCount(), 2);
         EXPECT_EQ(pass->getLevelMaxScore(1), 0);

@@ -144,6 +144,7 @@ TEST_F(LevelEndDialogsTest, WinNextGuardsOnlyTheNewestLevelWithoutLives) {
         {"older level won, no life", 3, 6, 0, "game", 4, true},
         {"last level won", 160, 161, 3, "map", 161, true},
         {"last level won, no life", 160, 161, 0, "map", 160, false},
+        {"a win the store did not keep: the next level still locked", 5, 5, 3, "map", 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

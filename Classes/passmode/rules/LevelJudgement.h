@@ -19,6 +19,9 @@ struct LevelJudgement {
     LevelEndStep next = LevelEndStep::GoOn;
     bool success = false;
     int stars = 0;
+    // A win whose effects (the next level, the best score, the life back) the store kept; false
+    // when its commit failed and none of them is kept. Always true for what is not a stored win.
+    bool stored = true;
 };
 
 // First level whose failure offers more moves instead of the fail banner.
