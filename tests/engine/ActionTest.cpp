@@ -56,7 +56,7 @@ TEST_F(ActionTest, SequenceEndsExactlyAtItsTotalDurationAtAnyFrameSize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expectedFrame);
-        director()->reset();
+        freshEngine();
         director()->setAnimationInterval(c.interval);
         Scene* scene = runScene();
         bool done = false;
@@ -163,7 +163,7 @@ TEST_F(ActionTest, EasingsAtKeyPoints) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        director()->reset();
+        freshEngine();
         Scene* scene = runScene();
         Node* n = Node::create();
         scene->addChild(n);

@@ -19,7 +19,7 @@ namespace sugar::test {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_ = std::make_unique<EngineContext>();
+        startEngine();
         setStderrLevel(LogLevel::Error);
         setLogSink([this](LogLevel level, const std::string& line) {
             if (level >= LogLevel::Warning) logged.push_back(line);
@@ -30,6 +30,16 @@ protected:
         setLogSink(nullptr);
         setStderrLevel(LogLevel::Info);
     }
+
+    // Ends the test's engine context and starts another, as the next test would get one: for
+    // each case of a table, so that no case sees what an earlier one left behind.
+    void freshEngine() {
+        engine_.reset();
+        startEngine();
+    }
+    // Makes the engine context; a fixture that gives its tests more of an engine (a backend)
+    // adds it here, so that a fresh one has it too.
+    virtual void startEngine() { engine_ = std::make_unique<EngineContext>(); }
 
     Director* director() { return Director::getInstance(); }
     // A running scene to hang nodes on.

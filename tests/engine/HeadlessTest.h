@@ -24,13 +24,12 @@ namespace sugar::test {
 
 class HeadlessTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+    void startEngine() override {
+        EngineTest::startEngine();
         auto backend = std::make_unique<HeadlessBackend>();
         ASSERT_TRUE(backend->init(640, 960));
         headless = backend.get();
         director()->setBackend(std::move(backend));
-        director()->reset();
     }
     // The running scene drawn into an image of the frame's size.
     Image picture() {

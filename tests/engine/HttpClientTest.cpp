@@ -327,7 +327,6 @@ TEST_F(HttpTest, ShutdownCancelsWhatIsUnderWayAndSendingWorksAfterwards) {
 
 TEST_F(HttpTest, ReplyIsHandledByTheNextFrame) {
     auto* director = sugar::Director::getInstance();
-    director->reset();
     Reply reply;
     get(url("/ok?i=3"), reply);
     // Bounded wait for the worker: the reply has reached the main thread's queue.
@@ -340,7 +339,6 @@ TEST_F(HttpTest, ReplyIsHandledByTheNextFrame) {
     EXPECT_TRUE(reply.arrived);
     EXPECT_EQ(reply.body, "hello 3");
     EXPECT_EQ(client->pendingCount(), 0);
-    director->reset();
 }
 
 // The game quits (returns from main) while a request hangs: the process ends at once, the

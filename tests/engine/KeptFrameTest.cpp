@@ -101,7 +101,6 @@ protected:
         backend->pollEvents();
         window = backend.get();
         director()->setBackend(std::move(backend));
-        director()->reset();
         if (!window->renderer()->keptFrames())
             GTEST_SKIP() << "no hardware renderer on the offscreen driver here";
     }

@@ -120,13 +120,14 @@ TEST_F(LabelTest, SystemLabelDrawsCjkFromTheFallbackFontAndWrapsBetweenIdeograph
 }
 
 TEST_F(LabelTest, SystemLabelAlignsLinesInItsBox) {
-    startHeadless();
     struct Case {
         TextHAlignment align;
         float expectedMid; // of the drawn text, in the 200-point box that starts at x = 60
     } cases[] = {
         {TextHAlignment::Left, -1}, {TextHAlignment::Center, 160}, {TextHAlignment::Right, -1}};
     for (const Case& c : cases) {
+        freshEngine();
+        startHeadless();
         Scene* scene = runScene();
         SystemLabel* label = SystemLabel::create("Hi", "Helvetica", 20, Size(200, 40), c.align);
         label->setAnchorPoint(Vec2(0, 0));
@@ -148,7 +149,6 @@ TEST_F(LabelTest, SystemLabelAlignsLinesInItsBox) {
         // Top alignment: the text sits at the top of the 40-point box.
         EXPECT_GT(ink.maxY(), 130);
         EXPECT_LE(ink.maxY(), 140);
-        director()->reset();
     }
 }
 

@@ -60,7 +60,7 @@ TEST_F(RenderTest, ASpriteLandsWhereItsTransformSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        director()->reset();
+        freshEngine();
         Scene* scene = Scene::create();
         director()->runWithScene(scene);
         Sprite* s = Sprite::createWithTexture(quadrantTexture());

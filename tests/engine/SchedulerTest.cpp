@@ -34,7 +34,7 @@ TEST_F(SchedulerTest, TimersFireOnTheFramesTheirIntervalRepeatAndDelayName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        director()->reset();
+        freshEngine();
         Node* n = Node::create();
         runScene()->addChild(n);
         std::vector<int> fired;

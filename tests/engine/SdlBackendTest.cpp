@@ -74,7 +74,6 @@ protected:
         sdl->pollEvents(); // what SDL queued for earlier windows of this process
         Application::notifyEnterForeground();
         director()->setBackend(std::move(backend));
-        director()->reset();
         board = createAutoreleased<Board>();
         board->j = &journal;
         runScene()->addChild(board);

@@ -21,8 +21,8 @@ namespace sugar::test {
 
 class WidgetTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+    void startEngine() override {
+        EngineTest::startEngine();
         useResources(WUNDO_RESOURCES);
     }
 

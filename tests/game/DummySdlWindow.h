@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-// Installs a 640 x 960 window backend on the director and resets it; the backend, or null when
-// SDL could not open it. What SDL queued for earlier windows of this process is dropped.
+// Installs a 640 x 960 window backend on the director; the backend, or null when SDL could not
+// open it. What SDL queued for earlier windows of this process is dropped.
 inline sugar::SdlBackend* installDummySdlWindow(const char* title) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto backend = std::make_unique<sugar::SdlBackend>(title);
@@ -16,6 +16,5 @@ inline sugar::SdlBackend* installDummySdlWindow(const char* title) {
     sugar::SdlBackend* sdl = backend.get();
     sdl->pollEvents();
     sugar::Director::getInstance()->setBackend(std::move(backend));
-    sugar::Director::getInstance()->reset();
     return sdl;
 }
