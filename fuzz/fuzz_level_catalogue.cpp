@@ -5,8 +5,6 @@
 #include "Classes/passmode/rules/SlotItem.h"
 #include "FuzzSupport.h"
 
-#include "engine/base/AutoreleasePool.h"
-
 #include <cstdint>
 #include <string_view>
 
@@ -17,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& row : rows) {
         auto slots = passmode::slotsForTarget(row.target);
         for (const auto& slot : slots)
-            fuzzsupport::require(slot->collected == 0, "a new objective has nothing collected");
+            fuzzsupport::require(slot.collected == 0, "a new objective has nothing collected");
     }
-    sugar::AutoreleasePool::current().drain();
     return 0;
 }

@@ -104,7 +104,6 @@ bool GameScene::buildLevel() {
         return false;
     }
     levelItem_ = levels[level];
-    slots_ = slotsForTarget(levelItem_->target);
     colours_ = levelColours(levelItem_->candy);
 
     showPowerupLocks(layerBottom_.get(), level);
@@ -145,7 +144,8 @@ bool GameScene::buildLevel() {
     }
     LevelBoard start;
     if (!start.build(*parsed.map, colours_)) return false;
-    start.applyObjectiveCounts(slots_);
+    Slots slots = slotsForTarget(levelItem_->target);
+    start.applyObjectiveCounts(slots);
     sugar::TileMap* map = sugar::TileMap::createWithXml(xml, mapFile);
     if (!map) return false;
 
@@ -157,7 +157,7 @@ bool GameScene::buildLevel() {
 
     LevelFlow::Options options;
     options.records = &gameLevelRecords();
-    flow_ = std::make_unique<LevelFlow>(*levelItem_, start, slots_, colours_,
+    flow_ = std::make_unique<LevelFlow>(*levelItem_, start, slots, colours_,
                                         LevelProgress(*levelItem_), options);
     updateLeftStep();
     initTargetShow();
@@ -171,12 +171,12 @@ void GameScene::initTargetShow() {
     for (int i = 0; i < kShownTargetCells; ++i) {
         sugar::Node* cell = layerTargetFruit_->getChildByTag(i);
         if (!cell) continue;
-        if (i >= static_cast<int>(slots_.size())) {
+        if (i >= static_cast<int>(slots().size())) {
             cell->setVisible(false);
             continue;
         }
         sugar::Node* placeholder = cell->getChildByTag(1);
-        Candy* icon = Candy::create(slots_[i]->candyType, 0);
+        Candy* icon = Candy::create(slots()[i].candyType, 0);
         if (!placeholder || !icon) continue;
         icon->setPosition(placeholder->getPosition());
         icon->setScale(placeholder->getScale());
@@ -189,10 +189,10 @@ void GameScene::initTargetShow() {
 
 void GameScene::updateTargetShow() {
     if (layerTargetFruit_)
-        for (int i = 0; i < kShownTargetCells && i < static_cast<int>(slots_.size()); ++i)
+        for (int i = 0; i < kShownTargetCells && i < static_cast<int>(slots().size()); ++i)
             if (sugar::Node* cell = layerTargetFruit_->getChildByTag(i))
                 setLabelText(dynamic_cast<sugar::Label*>(cell->getChildByTag(0)),
-                             targetProgressText(*slots_[i]));
+                             targetProgressText(slots()[i]));
     updateScore();
 }
 
@@ -257,14 +257,14 @@ void GameScene::playObjectivesBanner() {
         title->setScale(0.45f);
         banner->addChild(title);
     }
-    const int count = static_cast<int>(slots_.size());
+    const int count = static_cast<int>(slots().size());
     for (int i = 0; i < count; ++i) {
         const float x = centre.x + targetBannerEntryX(i, count);
-        if (Candy* icon = Candy::create(slots_[i]->candyType, 0)) {
+        if (Candy* icon = Candy::create(slots()[i].candyType, 0)) {
             icon->setPosition(sugar::Vec2(x, centre.y));
             banner->addChild(icon);
         }
-        if (sugar::SystemLabel* label = sugar::SystemLabel::create(format("%d", slots_[i]->count),
+        if (sugar::SystemLabel* label = sugar::SystemLabel::create(format("%d", slots()[i].count),
                                                                    "Arial", kTargetCountFontSize)) {
             label->setColor(kTargetCountColour);
             label->setPosition(sugar::Vec2(x, centre.y - 25));
@@ -515,9 +515,14 @@ void GameScene::closeDialogs() {
     for (const auto& dialog : open) dialog->removeFromParent();
 }
 
+const Slots& GameScene::slots() const {
+    static const Slots none;
+    return flow_ ? flow_->slots() : none;
+}
+
 LevelState* GameScene::getLevelState() {
     if (!levelState_) levelState_ = std::make_unique<LevelState>();
-    levelState_->refresh(flow_->progress(), *levelItem_, slots_);
+    levelState_->refresh(flow_->progress(), *levelItem_, flow_->slots());
     return levelState_.get();
 }
 

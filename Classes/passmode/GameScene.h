@@ -127,7 +127,7 @@ public:
     const LevelFlow& flow() const { return *flow_; }
     const BoardView& board() const { return board_; }
     const LevelItem* levelItem() const { return levelItem_ ? &*levelItem_ : nullptr; }
-    const Slots& slots() const { return slots_; }
+    const Slots& slots() const; // the flow's; none before the level is built
     int armedProp() const { return powerups_.armedProp; }
     GuideLayer* guide() const { return guide_.get(); }
     sugar::Label* scoreLabel() const { return lbScore_.get(); }
@@ -180,7 +180,6 @@ private:
     sugar::RefPtr<sugar::Sprite> spriteProgressStub_;
     sugar::RefPtr<sugar::BarProgress> progressBar_;
     std::optional<LevelItem> levelItem_;
-    Slots slots_;
     std::vector<int> colours_;
     std::unique_ptr<LevelFlow> flow_;
     std::unique_ptr<LevelState> levelState_;

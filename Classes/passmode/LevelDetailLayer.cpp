@@ -55,12 +55,12 @@ void LevelDetailLayer::showTargets(const LevelItem& item) {
     const int count = static_cast<int>(slots.size());
     for (int i = 0; i < count; ++i) {
         const float x = kTargetSpacing * i - kTargetSpacing * (count - 1) / 2;
-        if (Candy* piece = Candy::create(slots[i]->candyType, 0)) {
+        if (Candy* piece = Candy::create(slots[i].candyType, 0)) {
             piece->setPosition(sugar::Vec2(x, 8));
             layerTargets_->addChild(piece);
         }
         if (sugar::SystemLabel* label =
-                sugar::SystemLabel::create(std::to_string(slots[i]->count), "Helvetica-Bold", 13)) {
+                sugar::SystemLabel::create(std::to_string(slots[i].count), "Helvetica-Bold", 13)) {
             label->setColor(sugar::Color3B(106, 31, 79));
             label->setPosition(sugar::Vec2(x, -18));
             layerTargets_->addChild(label);

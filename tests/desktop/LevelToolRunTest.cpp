@@ -6,7 +6,6 @@
 #include "tools/levels/LevelBots.h"
 
 #include "Classes/passmode/rules/LevelBoard.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/UserDefault.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +97,6 @@ TEST(LevelToolRun, TheToolsGameAndTheHeadlessGameAgreeTapByTap) {
         EXPECT_EQ(driver.quit(), 0);
         std::filesystem::remove_all(data);
     }
-    sugar::AutoreleasePool::current().drain();
 }
 
 } // namespace

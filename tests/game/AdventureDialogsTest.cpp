@@ -117,8 +117,8 @@ TEST_F(AdventureDialogsTest, DetailNamesTheLevelAndItsButtonsAreWhiteInTheAdvent
     }
     ASSERT_EQ(types.size(), slots.size());
     for (size_t i = 0; i < slots.size(); ++i) {
-        EXPECT_EQ(types[i], slots[i]->candyType);
-        EXPECT_EQ(counts.at(i), std::to_string(slots[i]->count));
+        EXPECT_EQ(types[i], slots[i].candyType);
+        EXPECT_EQ(counts.at(i), std::to_string(slots[i].count));
     }
     sugar::ControlButton* play = buttonOf(detail, LevelDetailLayer::kTagPlay);
     ASSERT_NE(play, nullptr);

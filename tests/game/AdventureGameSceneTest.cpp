@@ -67,7 +67,7 @@ TEST_F(AdventureGameSceneTest, ATapPopsAGroupAndTheCountersFollow) {
     expectSpritesMirrorTheBoard(g);
     EXPECT_EQ(g->flow().progress().totalScore, g->flow().rules().score);
     EXPECT_EQ(text(g->targetCells()->getChildByTag(0)->getChildByTag(0)),
-              targetProgressText(*g->slots()[0]));
+              targetProgressText(g->slots()[0]));
 
     // A lone candy is not a move.
     for (int x = 0; x < 9; ++x)
@@ -277,7 +277,7 @@ TEST_F(AdventureGameSceneTest, LevelsWithObstaclesPlayToTheirEndWithEverySpriteO
         expectSpritesMirrorTheBoard(g);
         for (size_t i = 0; i < g->slots().size() && i < 4; ++i)
             EXPECT_EQ(text(g->targetCells()->getChildByTag(static_cast<int>(i))->getChildByTag(0)),
-                      targetProgressText(*g->slots()[i]));
+                      targetProgressText(g->slots()[i]));
     }
 }
 

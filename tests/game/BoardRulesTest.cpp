@@ -53,7 +53,7 @@ TEST_F(BoardRulesTest, EveryPieceUnderOneHit) {
                                    "5,9," + std::to_string(c.slotType) + ",9");
         EXPECT_EQ(rules.removeCandy(0, 0, true), c.points);
         EXPECT_EQ(rowsOf(rules.board)[8][0], c.after);
-        EXPECT_EQ(rules.slots[1]->collected, c.counted);
+        EXPECT_EQ(rules.slots[1].collected, c.counted);
         EXPECT_EQ(rules.removedCount, c.removed);
         EXPECT_EQ(rules.score, c.points);
         EXPECT_EQ(rules.isQKLRemoved, c.piece == 'q');
@@ -65,7 +65,7 @@ TEST_F(BoardRulesTest, NothingHappensToEmptyOffBoardOrFallingCells) {
     rules.moving[1][0] = true;
     for (int x : {0, 1, -1, 9}) EXPECT_EQ(rules.removeCandy(x, 0, true), 0) << x;
     EXPECT_TRUE(rules.events.empty());
-    EXPECT_EQ(rules.slots[0]->collected, 0);
+    EXPECT_EQ(rules.slots[0].collected, 0);
 }
 
 TEST_F(BoardRulesTest, GroupPointsAndSpecialAtEachSize) {
@@ -114,7 +114,7 @@ TEST_F(BoardRulesTest, GroupHitsTheObstaclesAroundItOnce) {
     // block and the piece to bring down are never hit by a group.
     EXPECT_EQ(rowsOf(rules.board)[7].substr(0, 5), "oo_x#");
     EXPECT_EQ(rowsOf(rules.board)[8].substr(0, 5), "___2q");
-    EXPECT_EQ(rules.slots[0]->collected, 0);
+    EXPECT_EQ(rules.slots[0].collected, 0);
     EXPECT_EQ(rules.score, 270);
 }
 
@@ -124,7 +124,7 @@ TEST_F(BoardRulesTest, IcedTappedCandyKeepsItsCellSoNoSpecial) {
     EXPECT_EQ(tap.group.size(), 5u);
     EXPECT_EQ(tap.special, 0);
     EXPECT_EQ(rowsOf(rules.board)[8].substr(0, 5), "1____");
-    EXPECT_EQ(rules.slots[0]->collected, 1);
+    EXPECT_EQ(rules.slots[0].collected, 1);
 }
 
 TEST_F(BoardRulesTest, BombBesideAGroupClearsItsRowAndColumn) {

@@ -38,7 +38,7 @@ BoardRules rulesWith(int n, const Rows& above = {}) {
 // A level of `moves` with one objective, already met or not.
 struct Level {
     explicit Level(int moves, bool met) : progress(moves), slots(slotsForTarget("2,5")) {
-        slots[0]->collected = met ? 5 : 4;
+        slots[0].collected = met ? 5 : 4;
     }
     LevelProgress progress;
     Slots slots;
@@ -51,7 +51,7 @@ using BonusTimeTest = StoreTest; // a won level writes to the progress store
 TEST_F(BonusTimeTest, TheBannerStartsOnceWhenTheObjectivesAreFirstMet) {
     Level level(10, false);
     EXPECT_FALSE(checkBonusTime(level.progress, level.slots));
-    level.slots[0]->collected = 5;
+    level.slots[0].collected = 5;
     EXPECT_TRUE(checkBonusTime(level.progress, level.slots));
     // A turn end while the banner is still up starts no second banner.
     EXPECT_FALSE(checkBonusTime(level.progress, level.slots));
@@ -167,7 +167,7 @@ TEST_F(BonusTimeTest, LeftoverMovesAreSpentAndTheNextTurnEndWins) {
 TEST_F(BonusTimeTest, MetOnTheLastMoveTheBannerPlaysButTheLevelIsWonAtOnce) {
     Level level(1, false);
     ASSERT_TRUE(level.progress.removeStep());
-    level.slots[0]->collected = 5;
+    level.slots[0].collected = 5;
     EXPECT_TRUE(checkBonusTime(level.progress, level.slots));
     EXPECT_EQ(awardTime(level.progress, true), AwardRound::None);
     auto judged = judgeFinish(level.progress, LevelItem{}, level.slots);

@@ -478,7 +478,7 @@ TEST_F(CreditCommitTest, AFailedMarkTakesItsCreditWithIt) {
         SCOPED_TRACE("a won level: the life back and the next level, then the best score");
         const passmode::LevelItem level = passmode::test::levelRow(1, 1, 0, "1,1");
         passmode::Slots slots = passmode::slotsForTarget(level.target);
-        slots[0]->collected = 1;
+        slots[0].collected = 1;
         passmode::LevelProgress progress(level);
         progress.addScore(500);
         progress.removeStep();

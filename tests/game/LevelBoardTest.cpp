@@ -290,13 +290,13 @@ TEST_F(LevelBoardTest, ObjectiveCountsComeFromTheMap) {
     board.cookieCount = 4;
     auto slots = passmode::slotsForTarget(std::string("1,20,1201,0,1008,9,1007,1"));
     board.applyObjectiveCounts(slots);
-    EXPECT_EQ(slots[0]->count, 20);
-    EXPECT_EQ(slots[1]->count, 7);
-    EXPECT_EQ(slots[2]->count, 9); // the 1007 slot is the one that takes the cookies
-    EXPECT_EQ(slots[3]->count, 4);
+    EXPECT_EQ(slots[0].count, 20);
+    EXPECT_EQ(slots[1].count, 7);
+    EXPECT_EQ(slots[2].count, 9); // the 1007 slot is the one that takes the cookies
+    EXPECT_EQ(slots[3].count, 4);
     auto only1009 = passmode::slotsForTarget(std::string("1009,0"));
     board.applyObjectiveCounts(only1009);
-    EXPECT_EQ(only1009[0]->count, 4);
+    EXPECT_EQ(only1009[0].count, 4);
 }
 
 TEST_F(LevelBoardTest, BadMapsBuildNothing) {
@@ -337,9 +337,9 @@ TEST_F(LevelBoardTest, EveryShippedLevelBuilds) {
         // The counts the file gives are the map's.
         auto slots = passmode::slotsForTarget(rows[n].target);
         std::vector<int> before;
-        for (const auto& s : slots) before.push_back(s->count);
+        for (const auto& s : slots) before.push_back(s.count);
         board.applyObjectiveCounts(slots);
-        for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i]->count, before[i]) << name;
+        for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i].count, before[i]) << name;
         // Every board cell starts with a piece, and at least one move is there to make.
         bool move = false;
         for (int x = 0; x < 9; ++x)

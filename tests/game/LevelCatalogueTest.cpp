@@ -187,9 +187,9 @@ TEST(SlotsForTarget, PairsOfTypeAndCountInTextOrder) {
         auto slots = passmode::slotsForTarget(c.target);
         ASSERT_EQ(slots.size(), c.slots.size()) << c.target.value_or("(none)");
         for (size_t i = 0; i < slots.size(); ++i) {
-            EXPECT_EQ(slots[i]->candyType, c.slots[i].first);
-            EXPECT_EQ(slots[i]->count, c.slots[i].second);
-            EXPECT_EQ(slots[i]->collected, 0);
+            EXPECT_EQ(slots[i].candyType, c.slots[i].first);
+            EXPECT_EQ(slots[i].count, c.slots[i].second);
+            EXPECT_EQ(slots[i].collected, 0);
         }
     }
     sugar::AutoreleasePool::current().drain();

@@ -143,18 +143,18 @@ TEST_F(LevelContentTest, EveryMapIsABoardTheObjectivesFit) {
         for (int x : xrColumns) EXPECT_TRUE(exitColumns.count(x)) << "no exit under column " << x;
 
         for (const auto& slot : passmode::slotsForTarget(rows[n].target)) {
-            const int type = slot->candyType;
+            const int type = slot.candyType;
             if (type == 1201) {
-                EXPECT_EQ(slot->count, iceCount);
+                EXPECT_EQ(slot.count, iceCount);
                 EXPECT_GT(iceCount, 0);
             } else if (type == 1007) {
-                EXPECT_EQ(slot->count, cookies);
+                EXPECT_EQ(slot.count, cookies);
                 EXPECT_EQ(cookieBlocks, 0) << "cookie blocks never leave the board";
             } else if (type > 6) {
-                EXPECT_GT(slot->count, 0) << type;
-                EXPECT_LE(slot->count, pieces[type]) << type;
+                EXPECT_GT(slot.count, 0) << type;
+                EXPECT_LE(slot.count, pieces[type]) << type;
             } else {
-                EXPECT_GT(slot->count, 0);
+                EXPECT_GT(slot.count, 0);
             }
         }
     }

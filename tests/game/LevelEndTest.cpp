@@ -23,10 +23,8 @@ LevelItem level7() {
     return test::levelRow(7, 20, 3000, "2,10,1007,4");
 }
 
-void collectAll(const Slots& slots) {
-    for (const auto& slot : slots) {
-        slot->collected = slot->count;
-    }
+void collectAll(Slots& slots) {
+    for (SlotItem& slot : slots) slot.collected = slot.count;
 }
 
 class LevelEndTest : public StoreTest {
@@ -132,7 +130,7 @@ TEST(LevelProgressTest, ObjectivesAreMetWhenEverySlotIsAndWhenThereAreNone) {
         Slots slots = slotsForTarget(std::string(c.target));
         ASSERT_EQ(slots.size(), c.collected.size()) << c.target;
         for (size_t i = 0; i < slots.size(); ++i) {
-            slots[i]->collected = c.collected[i];
+            slots[i].collected = c.collected[i];
         }
         EXPECT_EQ(isTargetFinished(slots), c.finished) << c.target;
     }
@@ -141,10 +139,10 @@ TEST(LevelProgressTest, ObjectivesAreMetWhenEverySlotIsAndWhenThereAreNone) {
 
 TEST(LevelProgressTest, ObjectiveCellsReadCollectedOverRequiredAndTheBannerRowIsCentred) {
     Slots slots = slotsForTarget(std::string("2,10,1007,4"));
-    slots[0]->collected = 3;
-    slots[1]->collected = 6; // more than asked: still shown as collected
-    EXPECT_EQ(targetProgressText(*slots[0]), "3/10");
-    EXPECT_EQ(targetProgressText(*slots[1]), "6/4");
+    slots[0].collected = 3;
+    slots[1].collected = 6; // more than asked: still shown as collected
+    EXPECT_EQ(targetProgressText(slots[0]), "3/10");
+    EXPECT_EQ(targetProgressText(slots[1]), "6/4");
     const std::tuple<int, int, float> entries[] = {{0, 1, 0},   {0, 2, -30}, {1, 2, 30},
                                                    {0, 3, -60}, {2, 3, 60},  {3, 4, 90}};
     for (auto [i, n, x] : entries) {
@@ -193,8 +191,8 @@ TEST_F(LevelEndTest, TheJudgementAloneReadsTheLevelAndChangesNothing) {
     for (const Case& c : cases) {
         level.stageid = c.stageid;
         slots = slotsForTarget(level.target);
-        slots[0]->collected = 10;
-        slots[1]->collected = c.cookies;
+        slots[0].collected = 10;
+        slots[1].collected = c.cookies;
         LevelProgress progress(c.left);
         progress.addScore(c.score);
         const LevelJudgement judgement = judgeLevel(progress, level, slots);
@@ -280,7 +278,7 @@ TEST_F(LevelEndTest, FailingTheFirstFourLevelsShowsTheBannerLaterOnesOfferMoreMo
         pass().setMaxLevel(stageid);
         pass().setLifeCount(2);
         slots = slotsForTarget(level.target);
-        slots[0]->collected = 10; // the cookies are still missing
+        slots[0].collected = 10; // the cookies are still missing
         LevelProgress progress = spent(3000);
         recorder->clear();
         LevelJudgement judgement = judgeFinish(progress, level, slots);

@@ -123,7 +123,7 @@ TEST_F(RefillTest, PieceBroughtDownToAnExitIsCollectedWithoutPoints) {
     start({"1", "x", "_", "_"}, {"P", ".", ".", "X"}, "1101,1");
     refill->clearResult(1);
     settle();
-    EXPECT_EQ(rules->slots[0]->collected, 1);
+    EXPECT_EQ(rules->slots[0].collected, 1);
     EXPECT_EQ(rules->score, 0);
     EXPECT_TRUE(test::soundPlayed(*rules, "sounds/xr_down.wav"));
     EXPECT_EQ(column(0).substr(0, 4), "6661");

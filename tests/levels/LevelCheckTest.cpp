@@ -17,7 +17,6 @@ protected:
         files->setSearchPaths({});
         files->setFilenameLookup({});
     }
-    void TearDown() override { sugar::AutoreleasePool::current().drain(); }
 };
 
 const Rows kProducers = {"PPPPPPPPP"};

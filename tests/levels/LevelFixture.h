@@ -8,7 +8,6 @@
 #include "Classes/passmode/rules/LevelBoard.h"
 #include "Classes/passmode/rules/SlotItem.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/tilemap/TmxParser.h"
 
@@ -69,7 +68,7 @@ inline Level makeLevel(const std::string& map, const std::string& target,
     if (parsed.size() == 8) level.row = parsed[7];
     level.colours = passmode::levelColours(level.row->candy);
     for (const auto& slot : passmode::slotsForTarget(level.row->target))
-        level.objectives.emplace_back(slot->candyType, slot->count);
+        level.objectives.emplace_back(slot.candyType, slot.count);
     auto result = sugar::TmxParser::parse(map, level.mapFile);
     level.map = std::move(result.map);
     level.mapErrors = std::move(result.errors);

@@ -17,7 +17,6 @@ protected:
         std::string error;
         ASSERT_TRUE(set.load(WUNDO_RESOURCES, error)) << error;
     }
-    void TearDown() override { sugar::AutoreleasePool::current().drain(); }
     static LevelSet set;
 };
 LevelSet LevelGameTest::set;
@@ -36,6 +35,9 @@ TEST_F(LevelGameTest, ASeedDecidesTheWholeGameOnAnyThread) {
 
         GameResult other = playGame(level, 18, BotKind::Strong);
         EXPECT_NE(here.taps, other.taps);
+        // A game is plain data: nothing of it waits for a frame's release, which a worker
+        // thread never runs.
+        EXPECT_EQ(sugar::AutoreleasePool::current().size(), 0u);
     }
 }
 

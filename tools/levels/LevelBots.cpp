@@ -77,8 +77,8 @@ double worth(const BoardRules& before, const BoardRules& after) {
     double v = 0;
     bool wantsPieces = false;
     for (size_t i = 0; i < before.slots.size(); ++i) {
-        const auto& b = *before.slots[i];
-        const auto& a = *after.slots[i];
+        const auto& b = before.slots[i];
+        const auto& a = after.slots[i];
         if (b.collected >= b.count) continue;
         const double left = static_cast<double>(b.count - b.collected) / std::max(1, b.count);
         const int gain = std::min(a.collected, a.count) - b.collected;
@@ -113,9 +113,6 @@ std::optional<std::pair<int, int>> strongTap(const LevelGame& game,
                                              const std::vector<Group>& groups) {
     const BoardRules& real = game.rules();
     BoardRules sim = real;
-    std::vector<std::pair<int, int>> objectives;
-    for (const auto& slot : real.slots) objectives.emplace_back(slot->candyType, slot->count);
-    sim.slots = makeSlots(objectives);
     const uint64_t saved = sugar::playRandomState();
     const uint64_t guess = mix(game.seed(), game.progress().usedStep);
     double best = -1e18;
@@ -123,8 +120,7 @@ std::optional<std::pair<int, int>> strongTap(const LevelGame& game,
     for (const Group& g : groups) {
         sim.board = real.board;
         std::memcpy(sim.moving, real.moving, sizeof sim.moving);
-        for (size_t i = 0; i < sim.slots.size(); ++i)
-            sim.slots[i]->collected = real.slots[i]->collected;
+        sim.slots = real.slots;
         sim.score = real.score;
         sim.removedCount = real.removedCount;
         sim.isQKLRemoved = real.isQKLRemoved;

@@ -8,21 +8,15 @@ namespace levels {
 
 passmode::Slots makeSlots(const std::vector<std::pair<int, int>>& objectives) {
     passmode::Slots slots;
-    for (const auto& [type, count] : objectives) {
-        auto* slot = new passmode::SlotItem();
-        sugar::RefPtr<passmode::SlotItem> held(slot);
-        slot->release(); // the reference `new` gave; `held` keeps it
-        slot->candyType = type;
-        slot->count = count;
-        slots.push_back(std::move(held));
-    }
+    for (const auto& [type, count] : objectives)
+        slots.push_back(passmode::SlotItem{.candyType = type, .count = count});
     return slots;
 }
 
 LevelGame::LevelGame(const Level& level, uint64_t seed, int moves) : level_(level), seed_(seed) {
     if (!level.row || !level.map) return;
     sugar::seedPlayRandom(seed);
-    const passmode::Slots slots = makeSlots(level.objectives);
+    passmode::Slots slots = makeSlots(level.objectives);
     passmode::LevelBoard start;
     if (!start.build(*level.map, level.colours)) return;
     start.applyObjectiveCounts(slots);

@@ -17,8 +17,7 @@
 
 namespace levels {
 
-// Fresh objective slots of (type, count) pairs, made without the engine's release pool (which
-// belongs to the main thread).
+// Fresh objective slots of (type, count) pairs, nothing collected.
 passmode::Slots makeSlots(const std::vector<std::pair<int, int>>& objectives);
 
 struct GameResult {

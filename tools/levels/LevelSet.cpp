@@ -52,7 +52,7 @@ const Level& LevelSet::level(int n) {
     if (level.row) {
         level.colours = passmode::levelColours(level.row->candy);
         for (const auto& slot : passmode::slotsForTarget(level.row->target))
-            level.objectives.emplace_back(slot->candyType, slot->count);
+            level.objectives.emplace_back(slot.candyType, slot.count);
     }
     if (std::optional<std::string> xml = readFile(root_ + "/" + level.mapFile)) {
         auto parsed = sugar::TmxParser::parse(*xml, level.mapFile);

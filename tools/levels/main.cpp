@@ -9,7 +9,6 @@
 #include "tools/levels/LevelCheck.h"
 #include "tools/levels/LevelSet.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 
 #include <jansson.h>
@@ -200,9 +199,5 @@ int main(int argc, char** argv) {
     }
     if (o.levels.empty())
         for (int n = 1; n <= set.count(); ++n) o.levels.push_back(n);
-    const int status = o.command == "check" ? check(set, o.levels) : play(set, o.levels, o);
-    // The tool runs no frame to drain the pool: what the catalogue and the levels handed to it
-    // goes now, the rest with the level set.
-    sugar::AutoreleasePool::current().drain();
-    return status;
+    return o.command == "check" ? check(set, o.levels) : play(set, o.levels, o);
 }

@@ -24,7 +24,7 @@ bool isXR(int type) {
 
 } // namespace
 
-BoardRules::BoardRules(const LevelBoard& start, std::vector<sugar::RefPtr<SlotItem>> levelSlots)
+BoardRules::BoardRules(const LevelBoard& start, Slots levelSlots)
     : board(start), slots(std::move(levelSlots)) {}
 
 int BoardRules::removalPoints(int type) {
@@ -38,7 +38,7 @@ int BoardRules::removalPoints(int type) {
 
 int BoardRules::getCandySlotIndex(int type) const {
     for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i] && slots[i]->candyType == type) return static_cast<int>(i);
+        if (slots[i].candyType == type) return static_cast<int>(i);
     return -1;
 }
 
@@ -88,13 +88,13 @@ int BoardRules::removeCandy(int x, int y, bool showScore) {
         // The ice breaks; the candy stays where it is.
         piece.stateIndex = piece::STATE_PLAIN;
         int slot = getCandySlotIndex(piece::ICE);
-        if (slot >= 0) slots[slot]->collected += 1;
+        if (slot >= 0) slots[slot].collected += 1;
         event({.kind = PlayEvent::Changed, .x = x, .y = y, .type = piece.type, .slot = slot});
         return points;
     }
     int slot = getCandySlotIndex(piece.type);
     if (slot >= 0 && piece::isFinalState(piece.type, piece.stateIndex))
-        slots[slot]->collected += 1; // a piece's extra count is never raised in play
+        slots[slot].collected += 1; // a piece's extra count is never raised in play
     else
         slot = -1;
     event({.kind = PlayEvent::Removed,

@@ -25,7 +25,7 @@ public:
         bool firedSpecial = false; // a bordering special candy went off: the refill waits
     };
 
-    BoardRules(const LevelBoard& start, std::vector<sugar::RefPtr<SlotItem>> levelSlots);
+    BoardRules(const LevelBoard& start, Slots levelSlots);
 
     // Points for taking a piece of that type off the board.
     static int removalPoints(int type);
@@ -90,7 +90,7 @@ public:
 
     LevelBoard board;
     bool moving[LevelBoard::kSize][LevelBoard::kSize] = {};
-    std::vector<sugar::RefPtr<SlotItem>> slots;
+    Slots slots; // the level's objectives, counted here as pieces are collected
     std::vector<PlayEvent> events;
     int score = 0;             // every point that has popped up
     int removedCount = 0;      // pieces taken off the board

@@ -208,16 +208,16 @@ bool LevelBoard::build(const sugar::TmxMap& map, const std::vector<int>& colours
     return true;
 }
 
-void LevelBoard::applyObjectiveCounts(const std::vector<sugar::RefPtr<SlotItem>>& slots) const {
-    for (const auto& slot : slots)
-        if (slot->candyType == piece::ICE) {
-            slot->count = iceCount;
+void LevelBoard::applyObjectiveCounts(Slots& slots) const {
+    for (SlotItem& slot : slots)
+        if (slot.candyType == piece::ICE) {
+            slot.count = iceCount;
             break;
         }
     for (int type : {piece::COOKIE, piece::COOKIE_LAYERED, piece::COOKIE_BLOCK})
-        for (const auto& slot : slots)
-            if (slot->candyType == type) {
-                slot->count = cookieCount;
+        for (SlotItem& slot : slots)
+            if (slot.candyType == type) {
+                slot.count = cookieCount;
                 return;
             }
 }

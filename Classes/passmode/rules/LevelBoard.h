@@ -88,7 +88,7 @@ public:
 
     // The objective counts the map decides: ice is the iced cells, cookies the cookies placed
     // (for the first objective of type 1007, else 1008, else 1009).
-    void applyObjectiveCounts(const std::vector<sugar::RefPtr<SlotItem>>& slots) const;
+    void applyObjectiveCounts(Slots& slots) const;
 
     // How far right the board moves so its used columns sit in the middle, in points, for a
     // board layer `width` points wide; 0 when no column is used.

@@ -10,7 +10,7 @@ namespace passmode {
 
 LevelFlow::LevelFlow(const LevelItem& level, const LevelBoard& start, const Slots& slots,
                      std::vector<int> colours, LevelProgress progress, Options options)
-    : level_(level), colours_(std::move(colours)), slots_(slots), options_(options),
+    : level_(level), colours_(std::move(colours)), options_(options),
       rules_(std::make_unique<BoardRules>(start, slots)),
       refill_(std::make_unique<Refill>(*rules_, colours_, level.stagetype)), progress_(progress) {}
 
@@ -221,16 +221,16 @@ void LevelFlow::onTurnEnd() {
     emit(FlowEvent::TurnEnded);
     if (progress_.poping) return;
     if (!rules_->isQKLRemoved) rules_->addQKL();
-    if (checkBonusTime(progress_, slots_)) {
+    if (checkBonusTime(progress_, rules_->slots)) {
         emit(FlowEvent::BonusBanner);
         after(kBonusBannerSeconds, StepKind::BonusBannerEnd);
     }
     runAwardRound();
     LevelJudgement judgement;
     if (options_.records) {
-        judgement = options_.records->judge(progress_, level_, slots_);
+        judgement = options_.records->judge(progress_, level_, rules_->slots);
     } else {
-        judgement = judgeLevel(progress_, level_, slots_);
+        judgement = judgeLevel(progress_, level_, rules_->slots);
         if (judgement.next != LevelEndStep::GoOn) progress_.enter(LevelPhase::End);
     }
     if (judgement.next == LevelEndStep::GoOn) {

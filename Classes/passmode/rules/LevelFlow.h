@@ -129,6 +129,8 @@ public:
     LevelProgress& progress() { return progress_; }
     const LevelProgress& progress() const { return progress_; }
     const MoveSearch& search() const { return search_; }
+    // The level's objectives, as its rules count them.
+    const Slots& slots() const { return rules_->slots; }
     float clock() const { return clock_; }
 
 private:
@@ -169,7 +171,6 @@ private:
 
     LevelItem level_;
     std::vector<int> colours_;
-    Slots slots_;
     Options options_;
     std::unique_ptr<BoardRules> rules_;
     std::unique_ptr<Refill> refill_;

@@ -142,7 +142,7 @@ void LevelProgress::addStep(int n) {
 
 bool isTargetFinished(const Slots& slots) {
     return std::all_of(slots.begin(), slots.end(),
-                       [](const sugar::RefPtr<SlotItem>& slot) { return !slot || slot->isMet(); });
+                       [](const SlotItem& slot) { return slot.isMet(); });
 }
 
 std::string targetProgressText(const SlotItem& slot) {

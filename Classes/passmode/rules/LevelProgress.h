@@ -40,8 +40,6 @@ namespace passmode {
 
 class LevelItem;
 
-using Slots = std::vector<sugar::RefPtr<SlotItem>>;
-
 // Where a level stands. It moves only forward through
 //   Intro -> Play -> BonusIntro -> Bonus -> End
 // (a phase may be skipped: a level is judged, finds no move or is given up in any phase); more

@@ -9,7 +9,8 @@ namespace passmode {
 
 class LevelState {
 public:
-    // Takes the level's numbers as they are now; the objectives are the scene's own, not a copy.
+    // Takes the level's numbers as they are now; the objectives are the level's own (its
+    // rules'), not a copy.
     void refresh(const LevelProgress& progress, const LevelItem& level, const Slots& levelSlots);
 
     int score = 0;

@@ -1,8 +1,8 @@
-// One objective slot of a running level: a piece type to collect, how many are collected and
-// how many are required.
+// One objective of a running level, a plain value: a piece type to collect, how many are
+// collected and how many are required. A level's objectives (`Slots`) are held once, by its
+// BoardRules, which counts what it collects; the flow, the screen and the out-of-moves dialog
+// read them there.
 #pragma once
-
-#include "engine/base/Ref.h"
 
 #include <optional>
 #include <string>
@@ -10,12 +10,7 @@
 
 namespace passmode {
 
-class SlotItem : public sugar::Ref {
-public:
-    // A new slot with every field 0.
-    static SlotItem* create();
-    bool init() { return true; }
-
+struct SlotItem {
     // Met once enough pieces are collected.
     bool isMet() const { return collected >= count; }
 
@@ -24,9 +19,11 @@ public:
     int count = 0;     // required
 };
 
+using Slots = std::vector<SlotItem>;
+
 // The objective slots of a level's target text: integers separated by commas, taken in pairs
 // (piece type, count), each pair one slot in text order. A trailing unpaired number is ignored
 // and an empty field reads as 0; no text gives no slots.
-std::vector<sugar::RefPtr<SlotItem>> slotsForTarget(const std::optional<std::string>& target);
+Slots slotsForTarget(const std::optional<std::string>& target);
 
 } // namespace passmode
