@@ -3,10 +3,11 @@
 //
 // Labels share `Label` (`setString`, the dump's "text"); lines break at line feeds and, given a
 // width, before the word that would not fit (`LineBreaker`; CJK text may break between any two
-// ideographs). `SystemLabel`: a TrueType text rendered once into a texture at the content scale,
-// wrap width (`dimensions`), horizontal and vertical alignment. `FontRegistry` maps names:
-// "Helvetica", "Arial" and any other name → `fonts/DejaVuSans.ttf` (names with "Bold" → the bold
-// face), a name ending in .ttf/.ttc/.otf is that file; characters the font lacks come from
+// ideographs, keeping punctuation with its word and a last line longer than one character).
+// `SystemLabel`: a TrueType text rendered once into a texture at the content scale, wrap width
+// (`dimensions`), horizontal and vertical alignment. `FontRegistry` maps names: "Helvetica",
+// "Arial" and any other name → `fonts/DejaVuSans.ttf` (names with "Bold" → the bold face), a name
+// ending in .ttf/.ttc/.otf is that file; characters the font lacks come from
 // `fonts/wqy-microhei.ttc`, chosen per run of characters. `BitmapLabel`: AngelCode text .fnt
 // (`BitmapFont`, checked whole: a cut-off or malformed file logs its name and line and gives an
 // empty font), kerning, wrap width, alignment. `DigitLabel`: a fixed-grid atlas, glyph size in

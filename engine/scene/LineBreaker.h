@@ -1,7 +1,11 @@
 // Splits a text into lines for the labels: at every line feed, and, given a width, wherever
 // the next word would not fit. Words break at spaces; CJK text (no spaces between words) may
-// break between any two of its characters, except before closing punctuation ("。", "，", "）"),
-// which stays with the character before it; a word wider than the whole line breaks inside.
+// break between any two of its characters, except before closing punctuation ("。", "，", "）",
+// "”"), which stays with the character before it, and after opening punctuation ("（", "「",
+// "“"), which goes down with the character after it. A CJK paragraph whose last line would be a
+// single character (with any closing punctuation) takes the character before it down too, when
+// that fits and leaves the line before more than one. A word wider than the whole line breaks
+// inside.
 #pragma once
 
 #include <cstddef>

@@ -76,6 +76,13 @@ void SystemLabel::setVerticalAlignment(TextVAlignment align) {
     render();
 }
 
+std::vector<std::string> SystemLabel::getLines() const {
+    std::vector<std::string> lines;
+    for (const LineSpan& line : lines_)
+        lines.push_back(Utf8::encode(text32_.substr(line.begin, line.end - line.begin)));
+    return lines;
+}
+
 void SystemLabel::render() {
     markDrawChanged();
     texture_.reset();

@@ -50,6 +50,8 @@ public:
 
     // The lines the text was laid out in.
     int getLineCount() const { return lineCount_; }
+    // The text of each of those lines, without the spaces it broke at.
+    std::vector<std::string> getLines() const;
     // The rendered text (white, tinted when drawn), drawn now if it was not yet; null for empty
     // text or a missing font.
     Texture2D* getTexture();

@@ -46,30 +46,68 @@ TEST(Utf8Test, CutsAtCharacterBoundaries) {
     EXPECT_EQ(Utf8::dropLast(""), "");
 }
 
-TEST(LineBreakerTest, BreaksAtSpacesFeedsAndBetweenIdeographs) {
-    struct Case {
-        std::u32string text;
-        float width;
-        std::vector<std::u32string> lines;
-    } cases[] = {
-        {U"ab cd", 3, {U"ab", U"cd"}},
-        {U"ab cd", 5, {U"ab cd"}},
-        {U"abcdef", 3, {U"abc", U"def"}},      // a word wider than the line breaks inside
-        {U"ab\n\ncd", 0, {U"ab", U"", U"cd"}}, // feeds only, the empty line kept
-        {U"\u4F60\u597D\u4E16\u754C", 3, {U"\u4F60\u597D\u4E16", U"\u754C"}},
-        {U"ab \u4F60\u597D", 3, {U"ab", U"\u4F60\u597D"}},
-        {U"ab    cd", 3, {U"ab", U"cd"}}, // the spaces at the break go
-        // closing punctuation never starts a line: it takes the character before it along
-        {U"\u4F60\u597D\u4E16\u3002", 3, {U"\u4F60\u597D", U"\u4E16\u3002"}},
-        {U"\u4F60\u597D\uFF0C\u4E16\u754C", 2, {U"\u4F60", U"\u597D\uFF0C", U"\u4E16\u754C"}},
-    };
-    for (const Case& c : cases) {
+// A text, a width in characters (every character one unit wide), the lines it breaks into.
+struct LineCase {
+    std::u32string text;
+    float width;
+    std::vector<std::u32string> lines;
+};
+
+void expectLines(const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
         auto spans = LineBreaker::breakLines(c.text, c.width,
                                              [](size_t b, size_t e) { return float(e - b); });
         std::vector<std::u32string> lines;
         for (const LineSpan& s : spans) lines.push_back(c.text.substr(s.begin, s.end - s.begin));
         EXPECT_EQ(lines, c.lines) << Utf8::encode(c.text) << " in " << c.width;
     }
+}
+
+TEST(LineBreakerTest, BreaksAtSpacesFeedsAndBetweenIdeographs) {
+    const std::vector<LineCase> cases = {
+        {U"ab cd", 3, {U"ab", U"cd"}},
+        {U"ab cd", 5, {U"ab cd"}},
+        {U"abcdef", 3, {U"abc", U"def"}},      // a word wider than the line breaks inside
+        {U"ab\n\ncd", 0, {U"ab", U"", U"cd"}}, // feeds only, the empty line kept
+        {U"\u4F60\u597D\u4E16\u754C\u4F60", 3, {U"\u4F60\u597D\u4E16", U"\u754C\u4F60"}},
+        {U"ab \u4F60\u597D", 3, {U"ab", U"\u4F60\u597D"}},
+        {U"ab    cd", 3, {U"ab", U"cd"}}, // the spaces at the break go
+        // closing punctuation never starts a line: it takes the character before it along
+        {U"\u4F60\u597D\u4E16\u3002", 3, {U"\u4F60\u597D", U"\u4E16\u3002"}},
+        {U"\u4F60\u597D\uFF0C\u4E16\u754C", 2, {U"\u4F60", U"\u597D\uFF0C", U"\u4E16\u754C"}},
+    };
+    expectLines(cases);
+}
+
+TEST(LineBreakerTest, ChineseLinesKeepPunctuationWithItsWordAndEndOnMoreThanOneCharacter) {
+    const std::vector<LineCase> cases = {
+        // the level 1 guide: the last line was a lone 们 with its ！
+        {U"点击两个或更多相连的同色糖果，就能消除它们！",
+         10,
+         {U"点击两个或更多相连的", U"同色糖果，就能消除", U"它们！"}},
+        {U"同色糖果，就能消除它们！", 10, {U"同色糖果，就能消除", U"它们！"}},
+        // a lone last character takes the one before it down
+        {U"你好世界", 3, {U"你好", U"世界"}},
+        {U"你好世界好", 4, {U"你好世", U"界好"}},
+        // ...unless the two would not fit together, the line before would be left with one
+        // character, or it has no other place to break
+        {U"你好世界", 1, {U"你", U"好", U"世", U"界"}},
+        {U"你好世", 2, {U"你好", U"世"}},
+        {U"abcde\u4F60", 5, {U"abcde", U"\u4F60"}},
+        // closing punctuation never starts a line, whatever kind
+        {U"你好世界\u201D你好", 4, {U"你好世", U"界\u201D你好"}},
+        {U"你好世界\u2026\u2026你好", 5, {U"你好世", U"界\u2026\u2026你好"}},
+        {U"继续（5 金币）", 5, {U"继续（5", U"金币）"}},
+        // opening punctuation never ends a line: it goes down with what it opens
+        {U"你好（世界）", 4, {U"你好", U"（世界）"}},
+        {U"你好\u201C世界\u201D", 4, {U"你好", U"\u201C世界\u201D"}},
+        {U"你好世「世界」好吗", 4, {U"你好世", U"「世界」", U"好吗"}},
+        // English is left as it was: a one-word last line stays
+        {U"pop two or more", 8, {U"pop two", U"or more"}},
+        {U"pop them all", 8, {U"pop them", U"all"}},
+        {U"say \u201Chi\u201D", 4, {U"say", U"\u201Chi\u201D"}},
+    };
+    expectLines(cases);
 }
 
 // --- system font ------------------------------------------------------------------------------

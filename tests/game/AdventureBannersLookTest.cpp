@@ -16,9 +16,7 @@ namespace {
 class AdventureBannersLookTest : public AdventureGameSceneTest {
 protected:
     void language(const std::string& code) {
-        sugar::Device::setLanguage(code);
-        sugar::FileUtils::getInstance()->setSearchPaths({"", "share/Localized_" + code});
-        ASSERT_TRUE(sugar::Localization::getInstance()->load(code));
+        AdventureGameSceneTest::language(code);
         // A game starts in one language: forget the pictures of the other.
         sugar::SpriteFrameCache::getInstance()->removeSpriteFrames();
         sugar::TextureCache::getInstance()->removeAllTextures();

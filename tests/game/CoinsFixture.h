@@ -59,11 +59,6 @@ protected:
         ScreenTest::TearDown();
     }
 
-    void language(const std::string& code) {
-        sugar::Device::setLanguage(code);
-        sugar::FileUtils::getInstance()->setSearchPaths({"", "share/Localized_" + code});
-        ASSERT_TRUE(sugar::Localization::getInstance()->load(code));
-    }
     // The online configuration the analytics plug-in answers from now on.
     void configure(const Config& values) {
         OnlineConfig online;

@@ -7,12 +7,15 @@
 
 #include "engine/base/Clock.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Localization.h"
 #include "engine/platform/RecordingAudioBackend.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/engine/EngineTest.h"
 
 #include <memory>
+#include <string>
 
 class ScreenTest : public sugar::test::EngineTest {
 protected:
@@ -34,6 +37,13 @@ protected:
         game_.reset();
         EngineTest::TearDown();
         sugar::setWallClock(nullptr);
+    }
+
+    // The device language, its texts and its pictures' folder.
+    void language(const std::string& code) {
+        sugar::Device::setLanguage(code);
+        sugar::FileUtils::getInstance()->setSearchPaths({"", "share/Localized_" + code});
+        ASSERT_TRUE(sugar::Localization::getInstance()->load(code));
     }
 
     std::shared_ptr<sugar::ManualClock> clock;
