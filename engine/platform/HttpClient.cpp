@@ -16,10 +16,32 @@ HttpClient* HttpClient::getInstance() {
     return Current<HttpClient>::get();
 }
 
-void HttpClient::hold(HttpRequest* request) {
+HttpClient::HttpClient() = default;
+
+HttpClient::~HttpClient() {
+    shutdown();
+    dropUndelivered();
+}
+
+std::optional<HttpClient::Sent> HttpClient::beginSend(HttpRequest* request) {
+    if (!SUGAR_CHECK(request, "HttpClient::send needs a request")) return std::nullopt;
+    Sent sent;
+    sent.request = request;
+    sent.target = request->target();
+    sent.url = request->url();
+    sent.connectMs = static_cast<long>(connectTimeout_.load().count());
+    sent.totalMs = static_cast<long>(totalTimeout_.load().count());
+    sent.maxBody = maxBodyBytes_.load();
+    // Held until the callback has run.
     request->retain();
-    if (request->target()) request->target()->retain();
+    if (sent.target) sent.target->retain();
     ++pending_;
+    return sent;
+}
+
+void HttpClient::setCertificateAuthorities(const std::string& pemFile) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    caFile_ = pemFile;
 }
 
 void HttpClient::dropUndelivered() {
@@ -33,15 +55,14 @@ void HttpClient::dropUndelivered() {
     ready_.clear();
 }
 
-void HttpClient::finish(HttpRequest* request, Ref* target, const std::string& url,
-                        HttpResponse::Result result) {
+void HttpClient::finish(const Sent& sent, HttpResponse::Result result) {
     // The query may carry what the player typed (a coupon code): the log gets the path only.
     if (!result.error.empty())
-        SUGAR_LOGW("http: %s failed: %s", url.substr(0, url.find('?')).c_str(),
+        SUGAR_LOGW("http: %s failed: %s", sent.url.substr(0, sent.url.find('?')).c_str(),
                    result.error.c_str());
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        ready_.push_back({request, target, std::move(result)});
+        ready_.push_back({sent.request, sent.target, std::move(result)});
     }
     MainQueue::post([this] { deliverOne(); });
 }

@@ -17,12 +17,14 @@
 // What differs in the web build is a file of the same name in a `web/` folder beside the
 // desktop's, which the web build compiles in its place (engine/CMakeLists.txt); callers never
 // ask which one runs. `engine/platform/HttpTransport.cpp` (curl) and `web/HttpTransport.cpp`
-// (fetch) under the shared delivery of `HttpClient.cpp`; `engine/platform/MainLoop.cpp` (a
-// blocking loop) and `web/MainLoop.cpp` (the browser's animation frames, one game frame per 1/60
-// s of real time that passed, so a 120 Hz screen does not play faster); `engine/backend/sdl/
-// SdlPlatform.cpp` and `web/SdlPlatform.cpp` (window flags, whether a display exists, pacing);
-// `engine/base/CharConv.cpp` and `web/CharConv.cpp` (floating point to and from text: the web's
-// C++ library has no floating-point `std::from_chars`).
+// (fetch), both starting a request and delivering its reply through `HttpClient.cpp`;
+// `engine/platform/DirectorLoop.cpp` (a blocking loop) and `web/DirectorLoop.cpp` (the browser's
+// animation frames, one game frame per 1/60 s of real time that passed, so a 120 Hz screen does
+// not play faster); `engine/platform/SdlMixerLibrary.cpp` (SDL2_mixer opened on first use) and
+// its web one (linked in); `engine/backend/sdl/SdlPlatform.cpp` and `web/SdlPlatform.cpp`
+// (window flags, whether a display exists, pacing); `engine/base/CharConv.cpp` and
+// `web/CharConv.cpp` (floating point to and from text: the web's C++ library has no
+// floating-point `std::from_chars`).
 #pragma once
 
 #include "engine/platform/HttpRequest.h"
@@ -34,6 +36,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,7 +76,8 @@ public:
 
     // https addresses are checked against the system's certificate authorities; a file of
     // PEM certificates set here is trusted instead (a private service, tests). Empty: the
-    // system's. Certificate and host name checks are always on.
+    // system's. Certificate and host name checks are always on. The browser checks against its
+    // own authorities and ignores the file.
     void setCertificateAuthorities(const std::string& pemFile);
 
     // Requests sent whose callback has not run yet.
@@ -90,17 +94,34 @@ private:
     friend class Current<HttpClient>;
     friend class EngineContext;
     HttpClient();
+    // A transfer is the transport's own; its deleter too, so this class and its shared code
+    // (HttpClient.cpp) never need to know what one holds.
     struct Transfer;
+    struct TransferEnd {
+        void operator()(Transfer* transfer) const;
+    };
+    using TransferPtr = std::unique_ptr<Transfer, TransferEnd>;
+    // What a transport keeps of a request it sends, copied at send() so that it never reads the
+    // request again: the request and its target (held until the reply is handed on) and the
+    // limits as they were then.
+    struct Sent {
+        HttpRequest* request = nullptr;
+        Ref* target = nullptr;
+        std::string url;
+        long connectMs = 0;
+        long totalMs = 0;
+        size_t maxBody = 0;
+    };
+    // The start of every send(): no request is a logged fault (nothing sent); otherwise the
+    // request and its target are held and what the transport needs copied.
+    std::optional<Sent> beginSend(HttpRequest* request);
     void startWorker(); // caller holds mutex_
     void run(void* multi);
-    // Takes the references a request holds until its callback has run, and counts it.
-    void hold(HttpRequest* request);
     // At exit: lets go of the replies the main queue will never deliver.
     void dropUndelivered();
     // Hands a finished transfer's reply to the main queue (the transports call it; it takes
-    // over the references hold() took).
-    void finish(HttpRequest* request, Ref* target, const std::string& url,
-                HttpResponse::Result result);
+    // over the references beginSend() took).
+    void finish(const Sent& sent, HttpResponse::Result result);
     void deliverOne();
 
     // A reply waiting for the main thread; it holds the references send() took.
@@ -117,7 +138,7 @@ private:
     std::string caFile_; // under mutex_
 
     std::mutex mutex_;
-    std::vector<std::unique_ptr<Transfer>> incoming_;
+    std::vector<TransferPtr> incoming_;
     std::deque<Ready> ready_; // one main-queue task is posted for each
     bool stopping_ = false;
     void* multi_ = nullptr; // the worker's CURLM

@@ -50,22 +50,21 @@ const Curl* curl(std::string* why = nullptr) {
 } // namespace
 
 struct HttpClient::Transfer {
-    HttpRequest* request; // retained by send(), released after delivery
-    Ref* target;          // likewise
-    std::string url;      // copied at send(): the worker never reads the request itself
-    long connectMs;
-    long totalMs;
+    Sent sent;
     std::string caFile;
-    size_t maxBody;
     CURL* easy = nullptr;
     ReplyBody body;
     char error[CURL_ERROR_SIZE] = {};
 
-    explicit Transfer(size_t maxBody) : maxBody(maxBody), body(maxBody) {}
+    explicit Transfer(Sent s) : sent(std::move(s)), body(sent.maxBody) {}
     ~Transfer() {
         if (easy) curl()->easy_cleanup(easy);
     }
 };
+
+void HttpClient::TransferEnd::operator()(Transfer* transfer) const {
+    delete transfer;
+}
 
 namespace {
 
@@ -77,40 +76,23 @@ size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
 
 } // namespace
 
-HttpClient::HttpClient() = default;
-
-HttpClient::~HttpClient() {
-    shutdown();
-    dropUndelivered();
-}
-
 void HttpClient::send(HttpRequest* request) {
-    if (!SUGAR_CHECK(request, "HttpClient::send needs a request")) return;
-    auto transfer = std::make_unique<Transfer>(maxBodyBytes_.load());
-    transfer->request = request;
-    transfer->target = request->target();
-    transfer->url = request->url();
-    transfer->connectMs = static_cast<long>(connectTimeout_.load().count());
-    transfer->totalMs = static_cast<long>(totalTimeout_.load().count());
-    hold(request);
+    std::optional<Sent> sent = beginSend(request);
+    if (!sent) return;
     std::string why;
     if (!curl(&why)) {
         HttpResponse::Result failed;
         failed.error = "HTTP is not available: " + why;
-        finish(request, transfer->target, transfer->url, std::move(failed));
+        finish(*sent, std::move(failed));
         return;
     }
 
+    TransferPtr transfer(new Transfer(std::move(*sent)));
     std::lock_guard<std::mutex> lock(mutex_);
     transfer->caFile = caFile_;
     incoming_.push_back(std::move(transfer));
     if (!worker_.joinable()) startWorker();
     curl()->multi_wakeup(static_cast<CURLM*>(multi_));
-}
-
-void HttpClient::setCertificateAuthorities(const std::string& pemFile) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    caFile_ = pemFile;
 }
 
 void HttpClient::startWorker() {
@@ -141,9 +123,9 @@ void HttpClient::shutdown() {
 void HttpClient::run(void* multiHandle) {
     CURLM* multi = static_cast<CURLM*>(multiHandle);
     const Curl& c = *curl(); // opened before the worker started
-    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+    std::unordered_map<CURL*, TransferPtr> active;
     for (;;) {
-        std::vector<std::unique_ptr<Transfer>> fresh;
+        std::vector<TransferPtr> fresh;
         bool stop;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -155,26 +137,27 @@ void HttpClient::run(void* multiHandle) {
             cancelled.error = "cancelled: the HTTP client shut down";
             for (auto& [easy, t] : active) {
                 c.multi_remove_handle(multi, easy);
-                finish(t->request, t->target, t->url, cancelled);
+                finish(t->sent, cancelled);
             }
-            for (auto& t : fresh) finish(t->request, t->target, t->url, cancelled);
+            for (auto& t : fresh) finish(t->sent, cancelled);
             return;
         }
         for (auto& t : fresh) {
             CURL* easy = c.easy_init();
             t->easy = easy;
-            c.easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+            c.easy_setopt(easy, CURLOPT_URL, t->sent.url.c_str());
             c.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
             c.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
             c.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            c.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t->connectMs);
-            c.easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->totalMs);
+            c.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t->sent.connectMs);
+            c.easy_setopt(easy, CURLOPT_TIMEOUT_MS, t->sent.totalMs);
             // curl's defaults, stated: an https peer must prove it is the host asked for.
             c.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
             c.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
             if (!t->caFile.empty()) c.easy_setopt(easy, CURLOPT_CAINFO, t->caFile.c_str());
             // A length announced over the cap fails before the body comes.
-            c.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
+            c.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                          static_cast<curl_off_t>(t->sent.maxBody));
             c.easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
             c.easy_setopt(easy, CURLOPT_WRITEDATA, &t->body);
             c.easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
@@ -188,7 +171,7 @@ void HttpClient::run(void* multiHandle) {
             if (msg->msg != CURLMSG_DONE) continue;
             auto it = active.find(msg->easy_handle);
             if (it == active.end()) continue;
-            std::unique_ptr<Transfer> t = std::move(it->second);
+            TransferPtr t = std::move(it->second);
             active.erase(it);
             c.multi_remove_handle(multi, t->easy);
             HttpResponse::Result result;
@@ -201,7 +184,7 @@ void HttpClient::run(void* multiHandle) {
                 result.error = t->error[0] ? t->error : c.easy_strerror(code);
             if (!result.error.empty()) result.transferOk = false;
             result.body = result.transferOk ? t->body.take() : std::string();
-            finish(t->request, t->target, t->url, std::move(result));
+            finish(t->sent, std::move(result));
         }
         c.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }

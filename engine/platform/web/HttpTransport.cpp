@@ -13,12 +13,13 @@
 namespace sugar {
 
 struct HttpClient::Transfer {
-    HttpRequest* request; // retained by send(), released after delivery
-    Ref* target;          // likewise
-    std::string url;
-    size_t maxBody = 0;
+    Sent sent;
     emscripten_fetch_t* fetch = nullptr; // while under way
 };
+
+void HttpClient::TransferEnd::operator()(Transfer* transfer) const {
+    delete transfer;
+}
 
 namespace {
 
@@ -46,27 +47,17 @@ HttpResponse::Result resultOf(const emscripten_fetch_t* fetch, size_t maxBody) {
 
 } // namespace
 
-HttpClient::HttpClient() = default;
-
-HttpClient::~HttpClient() {
-    shutdown();
-    dropUndelivered();
-}
-
 void HttpClient::send(HttpRequest* request) {
-    if (!SUGAR_CHECK(request, "HttpClient::send needs a request")) return;
-    auto transfer = std::make_unique<Transfer>();
-    transfer->request = request;
-    transfer->target = request->target();
-    transfer->url = request->url();
-    transfer->maxBody = maxBodyBytes_.load();
-    hold(request);
+    std::optional<Sent> sent = beginSend(request);
+    if (!sent) return;
+    TransferPtr transfer(new Transfer());
+    transfer->sent = std::move(*sent);
 
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs = static_cast<unsigned long>(totalTimeout_.load().count());
+    attr.timeoutMSecs = static_cast<unsigned long>(transfer->sent.totalMs);
     attr.userData = this;
     // The browser answers between frames, never from within emscripten_fetch().
     attr.onsuccess = attr.onerror = [](emscripten_fetch_t* fetch) {
@@ -75,39 +66,33 @@ void HttpClient::send(HttpRequest* request) {
         auto& underWay = client->incoming_;
         for (auto it = underWay.begin(); it != underWay.end(); ++it) {
             if ((*it)->fetch != fetch) continue;
-            std::unique_ptr<Transfer> done = std::move(*it);
+            TransferPtr done = std::move(*it);
             underWay.erase(it);
-            HttpResponse::Result result = resultOf(fetch, done->maxBody);
+            HttpResponse::Result result = resultOf(fetch, done->sent.maxBody);
             emscripten_fetch_close(fetch);
-            client->finish(done->request, done->target, done->url, std::move(result));
+            client->finish(done->sent, std::move(result));
             return;
         }
         emscripten_fetch_close(fetch);
     };
-    transfer->fetch = emscripten_fetch(&attr, transfer->url.c_str());
+    transfer->fetch = emscripten_fetch(&attr, transfer->sent.url.c_str());
     if (!transfer->fetch) {
         HttpResponse::Result failed;
         failed.error = "the browser refused the request";
-        finish(transfer->request, transfer->target, transfer->url, std::move(failed));
+        finish(transfer->sent, std::move(failed));
         return;
     }
     incoming_.push_back(std::move(transfer));
 }
 
-// The browser checks certificates itself, against its own authorities.
-void HttpClient::setCertificateAuthorities(const std::string& pemFile) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    caFile_ = pemFile;
-}
-
 void HttpClient::shutdown() {
     HttpResponse::Result cancelled;
     cancelled.error = "cancelled: the HTTP client shut down";
-    std::vector<std::unique_ptr<Transfer>> underWay;
+    std::vector<TransferPtr> underWay;
     underWay.swap(incoming_);
     for (auto& transfer : underWay) {
         emscripten_fetch_close(transfer->fetch);
-        finish(transfer->request, transfer->target, transfer->url, cancelled);
+        finish(transfer->sent, cancelled);
     }
 }
 
