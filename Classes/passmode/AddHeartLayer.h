@@ -1,5 +1,6 @@
-// The lives dialog: all missing lives for 20 coins, or one life for 5. With too few coins it
-// opens the no-coins hand-over (and so the daily check-in) over the screen below, and stays.
+// The lives dialog: all missing lives for 20 coins, or one life for 5, lives and coins in one
+// commit. With too few coins it opens the no-coins hand-over over the screen below at
+// `kNoCoinsZOrder` (so the daily check-in it leads to opens above the lives dialog), and stays.
 // The level map opens it as its `LivesDisplay`, which each purchase refreshes.
 // Loaded from "passmode/AddHeartLayer.ccbi".
 #pragma once

@@ -1,10 +1,7 @@
-// The look every adventure dialog gives its buttons after loading: white titles in the
-// adventure button font, so the captions match whatever the layout drew the buttons with.
-//
-// `passmode::useAdventureButtonLook`: what every adventure dialog does to the buttons it
-// collects, white titles in "passmode_font/font_button.fnt" for the normal and highlighted
-// states (and the disabled one when asked), before `ModalDialog::collectButtons` localizes their
-// titles.
+// The look every adventure dialog gives the buttons it collects after loading
+// (`useAdventureButtonLook`): white titles in "passmode_font/font_button.fnt" for the normal and
+// highlighted states (and the disabled one when asked), so the captions match whatever the
+// layout drew the buttons with, before `ModalDialog::collectButtons` localizes their titles.
 #pragma once
 
 namespace sugar {

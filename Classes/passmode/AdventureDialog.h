@@ -1,20 +1,10 @@
-// The common ground of the adventure mode's dialogs: a modal dialog loaded from a layout whose
-// `layerButtons` holds its buttons. Once loaded (`setUpButtons`, from the dialog's own
-// node-loaded step), those buttons get the adventure look (white titles in the adventure button
-// font), their titles in the player's language, and take the dialog's touches in child order;
-// every button calls "onButtonClicked", which each dialog answers by the button's tag. Each
-// dialog names `layerButtons` and "onButtonClicked" in its own tables (Classes/Screen.h).
-//
-// `passmode::GameWinLayer`, `passmode::GameFailLayer`, `passmode::GameBackLayer`: the dialogs at
-// a level's end over the adventure screen, all `passmode::AdventureDialog`s (a `ModalDialog`
-// whose `layerButtons` get the adventure look and call one `onButtonClicked`). The win and the
-// out-of-moves dialogs reach the screen under them only as a `passmode::LevelPlay` (`addStep`,
-// `showFinishBar`, and `updateCoins` as the `CoinsDisplay` it extends), which the adventure game
-// screen hands over when it opens them; over a screen that handed over none, buying moves gives
-// and spends nothing and giving up only closes. The
-// win dialog is a `ShareCallback` for its life: the first finished share of each level pays 3
-// coins ("lvs_%d"). Its stars are the level's best, revealed by delayed calls on the dialog, so
-// they stop with it.
+// The common ground of the adventure mode's dialogs (the level-end dialogs `GameWinLayer`,
+// `GameFailLayer`, `GameBackLayer`): a modal dialog loaded from a layout whose `layerButtons`
+// holds its buttons. Once loaded (`setUpButtons`, from the dialog's own node-loaded step), those
+// buttons get the adventure look (white titles in the adventure button font), their titles in
+// the player's language, and take the dialog's touches in child order; every button calls
+// "onButtonClicked", which each dialog answers by the button's tag. Each dialog names
+// `layerButtons` and "onButtonClicked" in its own tables (Classes/Screen.h).
 #pragma once
 
 #include "Classes/ModalDialog.h"

@@ -1,7 +1,7 @@
 // One piece of an adventure board on screen: a coloured candy, a special candy, an obstacle or a
 // piece to collect. It knows its cell, its piece type and its state; what the rules ask of a
-// single piece is in PieceType.h, which it answers for itself; anything involving other cells is
-// the level scene's.
+// single piece is in rules/PieceType.h, which it answers for itself; anything involving other
+// cells is the rules' (rules/BoardRules.h), played on the sprites by the board view.
 //
 // Every image is a frame of "share/candy.plist", which must be loaded before pieces are made.
 #pragma once

@@ -2,7 +2,11 @@
 // whose moves ran out with its objectives unmet): 5 more moves for 5 coins, giving up, or
 // leaving to the level map. Sure to quit (backing out after the first move): playing on or
 // giving up. Giving up plays the fail banner, which leads to the fail dialog.
-// Loaded from "passmode/GameBack.ccbi".
+//
+// It reaches the screen under it only as a `passmode::LevelPlay` (`addStep`, `showFinishBar`,
+// and `updateCoins` as the `CoinsDisplay` it extends), which the adventure game screen hands
+// over when it opens it; over a screen that handed over none, buying moves gives and spends
+// nothing and giving up only closes. Loaded from "passmode/GameBack.ccbi".
 #pragma once
 
 #include "Classes/Screen.h"

@@ -1,33 +1,29 @@
-// The adventure level screen: the level's board drawn from its tile map and the candy sheet,
-// taps turned into pops, the rules' events played on the sprites, the moves, score, stars and
-// objectives shown, and the level end (finish banner, win, fail and out-of-moves dialogs).
+// The adventure level screen ("passmode/GameScene.ccbi"): the level's board drawn from its tile
+// map and the candy sheet, taps turned into pops, the moves, score, stars and objectives shown,
+// and the level end (finish banner, win, fail and out-of-moves dialogs).
 //
-// Loaded from "passmode/GameScene.ccbi". The rules and the turn order are the level's LevelFlow
-// over plain data; the board on screen is its BoardView; this class wires the layout, runs the
-// flow's clock and hands what it reports to the board view or plays it itself.
+// It builds the level's `LevelBoard` from the map, has its `BoardView` draw it (the map in
+// `bottomLayer`, one `Candy` per piece in `gameLayer`, both centred and scaled by
+// `LevelBoard::mapScale`) and keeps the level's `LevelFlow`, which holds the rules and times the
+// turn: the screen times nothing of the turn itself. A touch that starts and ends on the board
+// is a tap (`tapCell`; the cell under a touch is `boardCellForTouch`'s, for taps and powerups
+// alike). A frame runs `LevelFlow::advance` and plays what the flow reports: the board's events,
+// the hint (faded out and in after 5 s, every 6 s, until the next pop) and bonus time's balls
+// and changes on the board view; the moves, score and objectives, the banners and sounds of
+// bonus time (with the sparkles of `bonusSparkles` around the board), the "no match" banner, the
+// finish bar and the result or out-of-moves dialog here, the banners as sprites on its overlay
+// layer. A tap pops only with a move left to spend; once bonus time has begun (its banner over)
+// the player's taps pop nothing: the moves left are the awards'. A win the store could not keep
+// opens the win dialog with a toast that says so.
 //
-// `passmode::GameScene`: the adventure game screen ("passmode/GameScene.ccbi"). It builds the
-// level's `LevelBoard` from the map and has its `BoardView` draw it (the map in `bottomLayer`,
-// one `Candy` per piece in `gameLayer`, both centred and scaled by `LevelBoard::mapScale`), and
-// keeps the level's `LevelFlow` (below). A touch that starts and ends on the board is a tap
-// (`tapCell`); a frame runs `LevelFlow::advance` and plays what the flow reports: the board's
-// events, the hint (faded out and in after 5 s, every 6 s, until the next pop) and bonus time's
-// balls and changes on the board view; the moves, score and objectives, the banners and sounds
-// of bonus time, the "no match" banner, the finish bar and the result or out-of-moves dialog
-// here. The
-// screen times nothing of the turn itself. A tap pops only with a move left to spend; once bonus
-// time has begun (its banner over) the player's taps pop nothing: the moves left are the
-// awards'. The banners (objectives, bonus time with the sparkles of `bonusSparkles` around the
-// board, "no match", the finish bars) are sprites on its overlay layer. Back does nothing while
-// a guide step is up and once the level is judged; the win or fail dialog closes any other
-// dialog of the screen. Its bottom bar is a `PowerupBar` (the screen is its `PowerupHost`): a
-// slot's button arms its powerup, and the next touch that begins on a piece it can act on uses
-// it, refilling (lollipop) or searching again (the others), and pops nothing when lifted. The
-// tutorial guide comes up (`GuideLayer::showGuideLayer` over `bottomLayer`) when the objectives
-// banner has gone, hides at each spent move and moves on at each turn end. The board cell under
-// a touch is `boardCellForTouch`'s, for taps and powerups alike. It opens the result dialogs
-// as their `LevelPlay`, the shop as its `PowerupDisplay` and the pause dialog as its
-// `PauseLeaveHandler`.
+// Back does nothing while a guide step is up and once the level is judged; the win or fail
+// dialog closes any other dialog of the screen. Its bottom bar is a `PowerupBar` (the screen is
+// its `PowerupHost`): a slot's button arms its powerup, and the next touch that begins on a
+// piece it can act on uses it, refilling (lollipop) or searching again (the others), and pops
+// nothing when lifted. The tutorial guide comes up (`GuideLayer::showGuideLayer` over
+// `bottomLayer`) when the objectives banner has gone, hides at each spent move and moves on at
+// each turn end. It opens the result dialogs as their `LevelPlay`, the shop as its
+// `PowerupDisplay` and the pause dialog as its `PauseLeaveHandler`.
 #pragma once
 
 #include "Classes/BoardCursor.h"

@@ -1,6 +1,12 @@
-// The dialog over the adventure game scene after a won level: the level's number, its best
-// stars appearing one by one, and the way on (the level map, the next level, a replay). While
-// it exists, a finished share of the level earns a one-time coin reward.
+// The dialog over the adventure game scene after a won level: the level's number, the score
+// just made, the level's best stars appearing one by one, and the way on (the level map, the
+// next level, a replay). Next leads to the map when the next level is out of reach: the newest
+// level without a life, or one the win did not unlock (the store could not keep it).
+//
+// It reaches the screen under it only as a `passmode::LevelPlay`, which the adventure game
+// screen hands over when it opens it. It is a `ShareCallback` for its life: the first finished
+// share of each level pays 3 coins ("lvs_%d"), coins and mark in one commit. Its stars are the
+// level's best as stored, revealed by delayed calls on the dialog, so they stop with it.
 // Loaded from "passmode/GameWinLayer.ccbi".
 #pragma once
 

@@ -1,24 +1,17 @@
-// The tutorial guide laid over the board at the start of a guided level: each step darkens the
-// screen but for one highlighted rectangle, points into it with a rocking hand and explains
-// it in a text box; a step without a hand shows only its text and a blinking prompt, and any
-// tap moves on. While a step with a hand is shown, touches outside the highlight are swallowed,
-// so the player can only make the move the step asks for.
+// The tutorial guide laid over the board at the start of a guided level (z-order 1000, touches
+// at -129): each step darkens the screen but for one highlighted rectangle, points into it with
+// a rocking hand and explains it in a text box (on the other side of a highlight it would
+// cover); a step without a hand shows only its text and a blinking prompt, and any tap moves
+// on. While a step with a hand is shown, touches outside the highlight are swallowed, so the
+// player can only make the move the step asks for. Its steps come from the fixed table
+// `passmode::guides` (GuideItem.h).
 //
-// How the level scene drives it: showGuideLayer once the objectives banner has gone, next()
-// at every turn end while isGuiding holds (turnEnded does both that and the removal once the
-// guide is over), hide() when a move is spent. While the scene holds a guide, arming a
-// powerup costs nothing.
-//
-// `passmode::GuideLayer`: the tutorial guide over the adventure screen (z-order 1000, touches at
-// -129). Its steps come from the fixed table `passmode::guides` (`passmode::GuideItem`, read
-// from a row, says where its highlight, hand and text box go and what it does with a touch, as
-// plain functions; the text box goes to the other side of a highlight it would cover). The
-// screen calls `GuideLayer::showGuideLayer(scene, level, board)` (or with the board's scale and
-// lower-left corner on the screen) once the objectives banner has gone (only above the stored
-// guide level "gl", which a guide raises to its level once it has run to its end), `hide()` when
-// a move is spent and `GuideLayer::turnEnded(guide)` at every turn end, which shows the next
-// step while `isGuiding` and otherwise removes the guide; arming a powerup while it holds a
-// guide costs nothing.
+// How the level scene drives it: `GuideLayer::showGuideLayer(scene, level, board)` (or with the
+// board's scale and lower-left corner on the screen) once the objectives banner has gone, only
+// above the stored guide level "gl", which a guide raises to its level once it has run to its
+// end; `hide()` when a move is spent; `GuideLayer::turnEnded(guide)` at every turn end, which
+// shows the next step while `isGuiding` and otherwise removes the guide. While the scene holds
+// a guide, arming a powerup costs nothing.
 #pragma once
 
 #include "Classes/passmode/GuideItem.h"

@@ -2,10 +2,6 @@
 // already earned on it, what it asks for (the pieces to collect with their counts, and the
 // moves it gives), and buttons to play it or to close. Whether the level may be played
 // is the map's decision. Loaded from "passmode/LevelDetailLayer.ccbi".
-//
-// `passmode::LevelDetailLayer` and `passmode::AddHeartLayer`: the level's stars and play button,
-// and buying lives (no coins: `NoCoinsLayout` over the map at 100, so the check-in opens above
-// the lives dialog).
 #pragma once
 
 #include "Classes/ModalDialog.h"

@@ -1,21 +1,16 @@
-// The adventure mode's home screen: a map of numbered level buttons paged sideways, twelve a
-// page, with each level's stars, the newest unlocked level under a turning light, the lives and
-// the countdown to the next one, the coin balance and the star total, and the buttons for the
-// options, the shop, coins, lives, the exchange offer and the community. Loaded from
-// "passmode/LevelLayer.ccbi".
+// The adventure mode's home screen and a `LivesDisplay` ("passmode/LevelLayer.ccbi"): a map of
+// numbered level buttons paged sideways, twelve a page (161 buttons on 14 pages in a
+// `ScrollView`), with each level's stars, the newest unlocked level under a turning light, the
+// lives and the countdown to the next one (a one-second schedule runs the lives clock), the coin
+// balance and the star total, and the buttons for the options, the shop, coins, lives, the
+// exchange offer and the community.
 //
-// The map takes its touches itself: a drag moves the pages, a swipe turns one page, a touch
-// that stays put is a tap on the level under it, and the bar's buttons get the touches that
-// start on them.
-//
-// `passmode::LevelLayer`: the level map, the adventure mode's home screen and a `LivesDisplay`.
-// It builds 161 level buttons on 14 pages in a `ScrollView` whose own touch handling is off: the
-// map takes every touch (priority 0, swallowing), moves the pages with a drag, turns one page on
-// a swipe of more than 50 points, and hands a touch that stayed within 13 points to its
-// `TouchItemDispatcher` as a tap on the level under it; the options, shop, lives and community
-// buttons get their touches from the map (their own registration is off), the coins and exchange
-// buttons are menu items. The tap rules (lives dialog, "level_not_open" toast, detail dialog)
-// are in `touchEventAction`. A one-second schedule runs the lives clock.
+// The map takes every touch itself (priority 0, swallowing; the scroll view's own handling is
+// off): a drag moves the pages, a swipe of more than 50 points turns one page, and a touch that
+// stayed within 13 points goes to its `TouchItemDispatcher` as a tap on the level under it
+// (`touchEventAction`: the lives dialog, the "level_not_open" toast or the detail dialog). The
+// options, shop, lives and community buttons get their touches from the map (their own
+// registration is off), the coins and exchange buttons are menu items.
 // `passmode::g_pLevelLayer` is the newest map; a map that goes only clears it if it is still its
 // own, since a new map is built before the old one leaves.
 #pragma once

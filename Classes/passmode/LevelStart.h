@@ -1,12 +1,8 @@
 // Where every adventure screen starts a level (the level detail dialog's play button, the result
-// dialogs' next, replay and retry) or goes back to the level map. This is the one place that
-// builds the adventure game screen; tests may install a stand-in in its place.
-//
-// `passmode::playCurrentLevel`: the one place that starts a level (the detail dialog's play
-// button, the result dialogs' next, replay and retry); it builds the adventure game screen
-// (`defaultGameSceneMaker`) unless `setGameSceneMaker` has installed another maker (tests put a
-// stand-in scene there; null: nothing starts, it only logs). `passmode::showLevelMap` beside it
-// replaces the scene by a new level map.
+// dialogs' next, replay and retry: `playCurrentLevel`) or goes back to the level map
+// (`showLevelMap`, a new map in place of the scene). This is the one place that builds the
+// adventure game screen (`defaultGameSceneMaker`); tests install a stand-in maker with
+// `setGameSceneMaker` (null: nothing starts, it only logs).
 #pragma once
 
 #include <functional>

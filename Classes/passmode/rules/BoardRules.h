@@ -1,7 +1,8 @@
 // What a move does to an adventure board, on plain data: popping a tapped group, the special
 // candies' lines and blasts with their chains, every hit and removal with its points and the
 // objective it counts for, and the chocolate's growth at the end of a turn. Each call changes
-// the board at once and appends what happened to `events`, for the level scene to animate.
+// the board at once and appends what happened to `events`, which the level flow hands on for
+// the board view to animate. It holds the level's objectives (`slots`), the one copy.
 //
 // Cells are (x, y): column x from the left, row y from the bottom.
 #pragma once

@@ -1,22 +1,14 @@
-// The starting board of an adventure level, worked out from its tile map: which cells belong
-// to the board and what role each plays in the refill, the pieces that start where, the drawn
-// border, and the changes the map's own layers need (checkerboard cells, tiles that became
-// pieces). Plain data, so the level scene only has to make the sprites.
+// The starting board of an adventure level, worked out from its tile map as plain data: which
+// cells belong to the board and the role each plays in the refill, the pieces that start where
+// (map pieces first, then random colours that never line up three), ice, the drawn border and
+// its codes, the centring of the used columns, and the changes the map's own layers need
+// (checkerboard cells, tiles that became pieces). The level scene only has to make the sprites.
+// The objective counts the map decides are set here too (`applyObjectiveCounts`).
 //
 // Cells are (x, y): column x from the left, row y from the bottom; tile rows count from the top
-// (row y is tile row 8 - y).
-//
-// Its rules and data. `LevelCatalogue` reads "share/stage.xml" once per game context into
-// `PassGameData::levels()` (rows of `LevelItem`, index = level number); `slotsForTarget` turns a
-// row's target text into `SlotItem` objectives. `Candy` is one board piece, a sprite of
-// "share/candy.plist" with its cell, type and state and the single-piece questions (may it fall,
-// may an effect destroy it, does its removal count). `LevelBoard` works a level's starting board
-// out of its tile map as plain data: board cells and their refill roles, the pieces (map pieces
-// first, then random colours that never line up three), ice, the border codes, the centring of
-// the used columns and the tile changes the scene applies to the map's layers. The level files
-// themselves are docs/levels.md. The rules of play on that board (`CandyGroups`, `BoardRules`,
-// `Refill`, `MoveSearch`, with `PlayEvent` for what the scene animates) and how the scene drives
-// them: docs/adventure-rules.md.
+// (row y is tile row 8 - y). The level files themselves: docs/levels.md; the rules of play on
+// this board (`CandyGroups`, `BoardRules`, `Refill`, `MoveSearch`, with `PlayEvent` for what
+// the screen animates) and how the screen drives them: docs/adventure-rules.md.
 #pragma once
 
 #include "Classes/passmode/rules/SlotItem.h"

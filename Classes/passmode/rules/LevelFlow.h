@@ -1,21 +1,16 @@
-// The turn order of an adventure level, one copy for the adventure screen and the level tool:
+// The turn order of an adventure level, one copy for the adventure screen and `wundo-levels`:
 // what a popping tap sets going (the move spent, the refill, the turn end) and what a turn end
 // starts (the chocolate's growth, bonus time's banner and rounds, the judgement, the move search
-// and its shuffles), as steps with their delays on a clock the caller runs with advance().
+// and its shuffles), as steps with their delays (a fired special's refill, the banners' lengths,
+// the bonus rounds) on a clock the caller runs with advance().
 //
-// It never calls the screen: the board's events and its own (banners, balls, moves, the hint,
-// the result) queue up in `events`, in the order they happened, for the caller to play and
-// forget. Plain data beside the rules: BoardRules, Refill, MoveSearch, LevelProgress, BonusTime
-// and LevelJudgement; what the game keeps of a level (its life, its stored score) it reaches
-// only through the LevelRecords it is given.
-//
-// `passmode::LevelFlow`: the level's turn order, one copy for the adventure screen and
-// `wundo-levels`. It owns the level's `BoardRules`, `Refill`, `MoveSearch` and `LevelProgress`
-// and runs the steps below with their delays (a fired special's refill, the banners' lengths,
-// the bonus rounds) on the clock its caller runs; what the screen must show it queues as
-// `FlowEvent`s, the board's own among them, in order. Its options: the game's flow keeps the
-// level's records (`startFirstMove`, `judgeFinish`, through `gameLevelRecords()`), the tool's
-// only plays and runs nothing once the level has ended.
+// It owns the level's `BoardRules` (with the objectives), `Refill`, `MoveSearch` and
+// `LevelProgress`, and never calls the screen: the board's events and its own (banners, balls,
+// moves, the hint, the result) queue up as `FlowEvent`s in the order they happened, for the
+// caller to take (takeEvents()), play and forget. What the game keeps of a level (its life, its
+// stored score) it reaches only through the `LevelRecords` it is given: the game's
+// (`gameLevelRecords()`: `startFirstMove`, `judgeFinish`), or none for the tool, whose flow only
+// plays and runs nothing once the level has ended.
 #pragma once
 
 #include "Classes/passmode/rules/BoardRules.h"

@@ -1,34 +1,19 @@
-// The running counters of an adventure level: moves, score, what was removed and used, and the
-// level's phase, which keeps its timed sequences (the objectives banner, the level end, bonus
-// time) from starting twice. Plain data: the level flow holds one and the screen shows it.
+// The running counters of an adventure level: moves left and used, score, removed pieces, the
+// powerup tally, and the level's phase, which keeps its timed sequences (the objectives banner,
+// the level end, bonus time) from starting twice. Plain data: the level flow holds one and the
+// screen shows it.
 //
-// `passmode::LevelProgress`, `LevelEnd`, `BonusTime`, `LevelState`: what decides a level's
-// outcome, as plain data and functions the level flow calls. `LevelProgress` holds the running
-// counters (moves left and used, score, removed pieces, the powerup tally), the level's phase
-// (`LevelPhase`: intro, play, bonus intro, bonus, end; moved forward only by `enter`, which logs
-// and refuses any other move, an ended level going back where it was when more moves come), the
-// flags read and set over the phase (`hasShowIn`, `poping`, `isBonusIntroStarted`,
-// `isBonusTime`) and two once-a-level marks (`isFirstMoved`, `isPowerPopStarted`); beside it
-// `isTargetFinished`, `targetProgressText` for the objective cells (the first
-// `kShownTargetCells`), `targetBannerEntryX` for the objectives banner, `scoreBarPercent` and
-// `starMarkerX` (stars: `starsForScore`). The board's own count of points and removed pieces is
-// `BoardRules`'; the flow hands them on (`addScore`, `removedCount`) as they pop. The flow
-// drives them so: - the first popping tap: `startFirstMove` (the newest level's life, the
-// missions begun); every spent move: `removeStep`, and the low-moves sparkle when
-// `isStepHintDue`; - each turn end, unless `poping`: chocolate growth, then `checkBonusTime`
-// (true: play the bonus banner, `kBonusBannerSeconds`, then `onBonusBannerEnd` and `awardTime`
-// again), then `awardTime` with `BoardRules::hasPowerCandy()`, then `judgeFinish`, and the hint
-// search when it says `GoOn`; - `awardTime` names the round: `FireAllSpecials` runs
-// `BoardRules::popAllPower()` after `kFireAllDelay` and the refill `kFireAllClearDelay` later if
-// anything fired; `ExplodingCandies` takes `planAwardCandies`, whose timed steps (ball, change
-// with `awardChangedType`, `popBZ` and `removeStep`) the flow runs as steps, and at `endAt`
-// `removeAllStep` and the refill; - `judgeFinish` takes the verdict of `judgeLevel` (won, stars,
-// what comes next; it only reads the counters, the objectives and the row), sets `poping`,
-// reports the score, stores a win's effects (the newest level's life back, the next level
-// unlocked, the best score) and names what comes next: the win or fail banner (`showFinishBar`)
-// or the out-of-moves dialog over a `LevelState` refreshed for it; the result dialogs' missions
-// are `reportStageWin` and `reportStageFail`; - the pause dialog's back action: `quitLevel` says
-// whether to leave at once or ask first.
+// The phase (`LevelPhase`: intro, play, bonus intro, bonus, end) moves forward only by `enter`,
+// which logs and refuses any other move, an ended level going back where it was when more moves
+// come; the flags read and set over it (`hasShowIn`, `poping`, `isBonusIntroStarted`,
+// `isBonusTime`) are views of it, beside two once-a-level marks (`isFirstMoved`,
+// `isPowerPopStarted`). Beside the counters: `isTargetFinished`, `targetProgressText` for the
+// objective cells (the first `kShownTargetCells`), `targetBannerEntryX` for the objectives
+// banner, `scoreBarPercent` and `starMarkerX` (stars: `starsForScore`). The board's own count of
+// points and removed pieces is `BoardRules`'; the flow hands them on (`addScore`,
+// `removedCount`) as they pop. How the flow drives them at a tap, a spent move and a turn end:
+// LevelFlow.h and docs/adventure-rules.md; bonus time's rounds: BonusTime.h; the judgement:
+// LevelJudgement.h, and what a judged level stores: Classes/passmode/LevelEnd.h.
 #pragma once
 
 #include "Classes/passmode/rules/SlotItem.h"

@@ -1,6 +1,7 @@
 // One thing that happened on an adventure board while the rules ran, in the order it happened.
-// The rules change the plain board at once; the level scene replays these on its sprites
-// (pops, particles, flying icons, line sprites, falls, sounds) so the screen only animates.
+// The rules change the plain board at once; the board view (Classes/passmode/BoardView.h)
+// replays these on its sprites (pops, particles, flying icons, line sprites, falls, sounds), so
+// the screen only animates.
 #pragma once
 
 namespace passmode {

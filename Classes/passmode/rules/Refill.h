@@ -4,8 +4,9 @@
 // and every landing runs another pass until nothing moves; then the turn ends.
 //
 // Every fall and slide is a Fall event with its duration; the clock decides when it lands. The
-// level scene either calls advance() once a frame and shows each moving piece at positionOf(),
-// or runs its own actions with the events' durations and calls onClearEnd() when one ends.
+// level flow calls advance() as its clock runs and the board view shows each moving piece at
+// positionOf(); a caller that runs actions of its own with the events' durations calls
+// onClearEnd() when one ends instead.
 #pragma once
 
 #include "Classes/passmode/rules/BoardRules.h"
