@@ -4,6 +4,7 @@
 // stored files back into /data before this runs; the sounds it fetches after the first frame.
 // After a frame that wrote to the store, the files go back to the browser's storage.
 #include "desktop/DesktopGame.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Director.h"
@@ -122,6 +123,17 @@ int main() {
     options.height = pageNumber("Math.max(1, Math.round(Module.canvas.clientHeight)) + 1");
     options.sizeGiven = true;
 
+    // How the canvas is drawn: "kept" (the default) keeps the frame in the canvas itself, which
+    // then preserves its drawing buffer, and draws again only what changed; "texture" keeps it in
+    // a texture copied to the canvas each frame, as a desktop window does; "whole" draws every
+    // frame whole. "ambient" is the frame step of twinkles and endless loops. The benchmark
+    // compares them with ?drawing=...&ambient=N.
+    std::string drawing = pageText("new URLSearchParams(location.search).get('drawing') || ''");
+    if (drawing != "texture" && drawing != "whole") drawing = "kept";
+    const int ambient =
+        pageNumber("Number(new URLSearchParams(location.search).get('ambient')) || 0");
+    if (drawing == "kept") EM_ASM({ EGL.contextAttributes.preserveDrawingBuffer = true; });
+
     static desktop::DesktopGame game(options);
     // The page fetches the sounds after the first frame: until then the game plays on silent.
     sugar::AudioEngine::getInstance()->setSoundsArriving(true);
@@ -132,6 +144,12 @@ int main() {
         return status;
     }
     gGame = &game;
+    sugar::Director* director = sugar::Director::getInstance();
+    if (auto* canvas = dynamic_cast<sugar::SdlBackend*>(director->getBackend())) {
+        canvas->setScreenKeepsPixels(drawing == "kept");
+        canvas->setKeptFrames(drawing != "whole");
+    }
+    if (ambient >= 1) director->setAmbientFrameStep(ambient);
     static StoreKeeper keeper;
     keeper.start();
     // The canvas covers the play area alone and the page shows the backdrop around it: the

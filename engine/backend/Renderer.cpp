@@ -340,10 +340,15 @@ void Renderer::setKeptFrames(bool on) {
     keep_ = on && !software_;
     wholeNext_ = true;
     lastDraws_.clear();
-    if (!keep_ && kept_) {
+    if ((!keep_ || screenKeeps_) && kept_) {
         SDL_DestroyTexture(kept_);
         kept_ = nullptr;
     }
+}
+
+void Renderer::setScreenKeepsPixels(bool on) {
+    screenKeeps_ = on;
+    setKeptFrames(keep_);
 }
 
 void Renderer::beginFrame(const Color4B& background) {
@@ -419,6 +424,13 @@ bool Renderer::ensureKeptTarget() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w <= 0 || h <= 0) return false;
+    if (screenKeeps_) {
+        // A screen of another size starts blank.
+        if (w != keptW_ || h != keptH_) wholeNext_ = true;
+        keptW_ = w;
+        keptH_ = h;
+        return true;
+    }
     if (kept_ && w == keptW_ && h == keptH_) return true;
     if (kept_) SDL_DestroyTexture(kept_);
     kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -499,9 +511,9 @@ bool Renderer::endFrame() {
                              : frameDamage(lastDraws_, summaries, screen);
         wholeNext_ = false;
         if (!damage_.empty()) {
-            SDL_SetRenderTarget(renderer_, kept_);
+            if (kept_) SDL_SetRenderTarget(renderer_, kept_);
             for (const PixelRect& rect : damage_) replay(rect);
-            SDL_SetRenderTarget(renderer_, nullptr);
+            if (kept_) SDL_SetRenderTarget(renderer_, nullptr);
         }
     }
     applyClip();
@@ -509,13 +521,15 @@ bool Renderer::endFrame() {
     frame_.clear();
     if (!kept) return true;
     if (damage_.empty()) return false; // the screen shows this frame already
-    SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
-    ++drawCalls_;
+    if (kept_) {
+        SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+        ++drawCalls_;
+    }
     return true;
 }
 
 bool Renderer::readKeptFrame(Image& out) {
-    if (!kept_) return false;
+    if (!kept_ && !(keep_ && screenKeeps_ && keptW_ > 0)) return false;
     SDL_Texture* was = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, kept_);
     out.resize(keptW_, keptH_);

@@ -103,6 +103,10 @@ public:
     // differently when clipped): there the frame is drawn whole, as without.
     void setKeptFrames(bool on);
     bool keptFrames() const { return keep_; }
+    // Whether the screen itself keeps its pixels from one present to the next (a browser canvas
+    // made to preserve its drawing buffer): the changed rectangles are then drawn straight onto
+    // it, with no kept texture and no copy of it to the screen. Off by default.
+    void setScreenKeepsPixels(bool on);
     // Starts a frame over the colour; with kept frames off, the same as clear(background).
     void beginFrame(const Color4B& background);
     // Draws what changed into the kept texture and that onto the screen (kept frames on), or
@@ -113,7 +117,7 @@ public:
     void invalidateFrame() { wholeNext_ = true; }
     // The rectangles the last endFrame() drew again (screen pixels, top left origin).
     const std::vector<PixelRect>& lastDamage() const { return damage_; }
-    // The pixels of the kept frame; false when there is none.
+    // The pixels of the kept frame (the screen's, when it keeps them); false when there is none.
     bool readKeptFrame(Image& out);
 
 private:
@@ -174,6 +178,7 @@ private:
     bool software_ = false; // SDL's software renderer
 
     bool keep_ = false;
+    bool screenKeeps_ = false;
     bool recording_ = false;
     bool wholeNext_ = true;
     Color4B background_{0, 0, 0, 255};

@@ -89,7 +89,10 @@ Texture2D* twoTone(int w, int h, Color4B left, Color4B right) {
     return Texture2D::createWithPixels(px.data(), w, h);
 }
 
-class KeptFrameTest : public EngineTest {
+// Kept in a texture copied to the screen (a desktop window), or in the screen itself (a
+// browser canvas that preserves its drawing buffer; the offscreen driver's surface keeps its
+// pixels as well).
+class KeptFrameTest : public EngineTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -97,6 +100,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         auto backend = std::make_unique<SdlBackend>("kept");
         backend->setKeptFrames(true);
+        backend->setScreenKeepsPixels(GetParam());
         if (!backend->init(480, 720)) GTEST_SKIP() << "no offscreen window here";
         backend->pollEvents();
         window = backend.get();
@@ -111,7 +115,7 @@ protected:
     SdlBackend* window = nullptr;
 };
 
-TEST_F(KeptFrameTest, AFrameThatMovesOneSpriteDrawsOnlyItsBoxAndLooksLikeAWholeRedraw) {
+TEST_P(KeptFrameTest, AFrameThatMovesOneSpriteDrawsOnlyItsBoxAndLooksLikeAWholeRedraw) {
     Scene* scene = runScene();
     scene->addChild(LayerColor::create({40, 60, 90, 255}));
     // Turned, scaled to a fraction of a pixel, see-through: the ways a draw's pixels vary.
@@ -159,6 +163,11 @@ TEST_F(KeptFrameTest, AFrameThatMovesOneSpriteDrawsOnlyItsBoxAndLooksLikeAWholeR
     frames(1);
     EXPECT_TRUE(r->lastDamage().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptIn, KeptFrameTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TheScreen" : "ATexture";
+                         });
 
 } // namespace
 } // namespace test

@@ -116,6 +116,7 @@ bool SdlBackend::createRenderer() {
         return false;
     }
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    renderer_->setScreenKeepsPixels(screenKeepsPixels_);
     renderer_->setKeptFrames(keptFrames_);
     return true;
 }
@@ -123,6 +124,11 @@ bool SdlBackend::createRenderer() {
 void SdlBackend::setKeptFrames(bool on) {
     keptFrames_ = on;
     if (renderer_) renderer_->setKeptFrames(on);
+}
+
+void SdlBackend::setScreenKeepsPixels(bool on) {
+    screenKeepsPixels_ = on;
+    if (renderer_) renderer_->setScreenKeepsPixels(on);
 }
 
 void SdlBackend::recreateRenderer() {

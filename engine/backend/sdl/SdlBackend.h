@@ -66,6 +66,9 @@ public:
     // Whether the renderer keeps frames and draws again only what changed (Renderer::
     // setKeptFrames; off by default); set before init or at any time.
     void setKeptFrames(bool on);
+    // Whether the window's surface keeps its pixels between presents (Renderer::
+    // setScreenKeepsPixels; off by default); set before init or at any time.
+    void setScreenKeepsPixels(bool on);
     // The SDL window (null before init).
     SDL_Window* window() const { return window_; }
     // Whether leaving the window (focus lost) counts as going to the background as well (off by
@@ -104,6 +107,7 @@ private:
     bool backgroundOnFocusLoss_ = false;
     bool hidden_ = false;
     bool keptFrames_ = false;
+    bool screenKeepsPixels_ = false;
     static constexpr uint32_t kIdleWaitMs = 250;
     std::function<void()> onSurfaceRecreated_;
     uint64_t nextFrame_ = 0; // performance-counter ticks
