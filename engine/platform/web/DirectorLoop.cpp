@@ -1,28 +1,18 @@
 // The frame loop in a browser page: the browser calls us on each animation frame, and the page
-// never blocks. The game's time still follows the real clock: a frame of the game is run for
-// each animation interval that has passed, so a 120 Hz screen does not play twice as fast and a
-// 30 Hz one not half as fast. The count is taken half an interval off the frame boundaries, so
-// the jitter of the browser's frame times never makes a 60 Hz screen skip or double a frame.
+// never blocks. The game's time still follows the real clock (FramePacer): a frame of the game
+// is run for each animation interval that has passed, so a 120 Hz screen does not run twice as
+// fast, and a page that gets fewer pictures than that still plays at the game's own speed.
 #include "engine/backend/Backend.h"
 #include "engine/base/MainQueue.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/DirectorPacing.h"
 
 #include <emscripten.h>
 
-#include <cmath>
 #include <cstdio>
 
 namespace sugar {
 namespace {
-
-// After a stall (a hidden tab, a slow device) the game does not race to catch up: beyond this
-// many frames at once it starts counting afresh.
-constexpr long kMostFramesAtOnce = 4;
-
-struct Pacing {
-    double startMs = -1;
-    long framesRun = 0;
-};
 
 // What the browser's frames cost us, for the page's benchmark: calls, game frames run and the
 // time spent in them.
@@ -33,7 +23,7 @@ struct FrameStats {
 } gStats;
 
 void animationFrame(void* arg) {
-    auto* pacing = static_cast<Pacing*>(arg);
+    auto* pacing = static_cast<FramePacer*>(arg);
     Director* director = Director::getInstance();
     Backend* backend = director->getBackend();
     if (!backend || backend->quitRequested()) {
@@ -42,20 +32,10 @@ void animationFrame(void* arg) {
     }
     const double now = emscripten_get_now();
     backend->pollEvents();
-    const double intervalMs = director->getAnimationInterval() * 1000.0;
-    if (pacing->startMs < 0) pacing->startMs = now - intervalMs;
-    long due = static_cast<long>(std::floor((now - pacing->startMs) / intervalMs + 0.5));
-    long frames = due - pacing->framesRun;
-    if (frames > kMostFramesAtOnce) {
-        frames = 1;
-        pacing->startMs = now - intervalMs;
-        pacing->framesRun = 0;
-        due = 1;
-    }
+    const long frames = pacing->framesDue(now, director->getAnimationInterval() * 1000.0);
     // The browser shows one picture an animation frame: of the frames caught up only the last is
     // drawn. Drawing each one would cost a slow device the most when it is already behind.
     for (long i = 0; i < frames; ++i) director->stepFrame(i == frames - 1);
-    pacing->framesRun = due;
     ++gStats.calls;
     gStats.frames += frames;
     gStats.busyMs += emscripten_get_now() - now;
@@ -72,7 +52,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sugar_frame_stats() {
 
 int Director::runMainLoop() {
     MainQueue::adoptCurrentThread();
-    static Pacing pacing;
+    static FramePacer pacing;
     // Frame rate 0: on the browser's animation frames. Simulating an infinite loop hands the page
     // back to the browser without returning, so main()'s locals stay alive.
     emscripten_set_main_loop_arg(animationFrame, &pacing, 0, 1);
