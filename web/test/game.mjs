@@ -168,6 +168,23 @@ export class GamePage {
   }
 }
 
+// Whether a node of the class is in the dumped scene.
+export function hasNodeOfClass(dump, className) {
+  return [...nodes(dump.scene)].some((n) => n.class === className);
+}
+
+// From a reload of the page to adventure level 1 by touch: the main menu, the level map, the
+// level's start dialog.
+export async function reloadIntoLevelOne(game) {
+  await game.page.reload();
+  await game.waitFor((d) => hasNodeOfClass(d, 'MainScene'), 'the main menu', 30000);
+  await game.tapPath('menu/#4', { touch: true, timeout: 15000 });
+  await game.tapPath('levels/#0', { touch: true, timeout: 15000 });
+  await game.tapPath('box/layerButtons/#1', { touch: true });
+  await game.waitFor((d) => hasNodeOfClass(d, 'passmode::GameScene'), 'the adventure level',
+    15000);
+}
+
 // --- an adventure level, played through the dump ---------------------------------------------
 
 const LEVEL_ENDS = ['passmode::GameWinLayer', 'passmode::GameFailLayer', 'passmode::GameBackLayer'];

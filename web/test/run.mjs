@@ -10,7 +10,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   parseArgs, startService, launchBrowser, GamePage, findPath, nodes, texts, bytesBeforeFirstFrame,
-  playLevel, settled,
+  playLevel, settled, reloadIntoLevelOne,
 } from './game.mjs';
 
 const args = parseArgs(process.argv.slice(2));
@@ -258,12 +258,7 @@ test('a phone plays by touch: a classic stage and an adventure level', async () 
   if (args.shots) await game.page.screenshot({ path: join(args.shots, 'web-phone-classic.png') });
 
   // Back to the menu and into the first adventure level, played through its guide to its end.
-  await game.page.reload();
-  await game.waitFor((d) => screen(d, 'MainScene'), 'the main menu', 30000);
-  await game.tapPath('menu/#4', { touch: true, timeout: 15000 });
-  await game.tapPath('levels/#0', { touch: true, timeout: 15000 });
-  await game.tapPath('box/layerButtons/#1', { touch: true });
-  await game.waitFor((d) => screen(d, 'passmode::GameScene'), 'the adventure level', 15000);
+  await reloadIntoLevelOne(game);
   const played = await playLevel(game, { touch: true });
   assert.ok(played.guided.moves >= 1 && played.guided.texts >= 1,
     `the guide showed its move and its words (${JSON.stringify(played.guided)})`);
