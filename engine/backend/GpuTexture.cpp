@@ -122,6 +122,14 @@ void GpuTexture::markContentChanged() {
     serial_ = ++gSerials;
 }
 
+void GpuTexture::setCopyModulation(const Color4B& c) {
+    if (!texture_) return;
+    if (c.a != modulation_.a) SDL_SetTextureAlphaMod(texture_, c.a);
+    if (c.r != modulation_.r || c.g != modulation_.g || c.b != modulation_.b)
+        SDL_SetTextureColorMod(texture_, c.r, c.g, c.b);
+    modulation_ = c;
+}
+
 GpuTexture::~GpuTexture() {
     dropGpuCopy();
     SDL_FreeSurface(pixels_);
@@ -190,6 +198,7 @@ bool GpuTexture::upload() {
     }
     generation_ = r->generation();
     markContentChanged();
+    modulation_ = {255, 255, 255, 255};
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     return true;

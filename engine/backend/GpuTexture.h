@@ -9,6 +9,7 @@
 // broken is logged and draws nothing.
 #pragma once
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -50,6 +51,10 @@ public:
     // render target), and is never the same for two textures: kept frames compare it.
     uint64_t contentSerial() const { return serial_; }
     void markContentChanged();
+    // Sets the colour and opacity a copy of the renderer's copy (sdlTexture(), made) is
+    // multiplied by. SDL is told only when they differ from the last ones: a screen of sprites
+    // in their own colours draws them all with the same, so most copies need no call.
+    void setCopyModulation(const Color4B& color);
 
 protected:
     GpuTexture() = default;
@@ -67,6 +72,7 @@ private:
     int width_ = 0, height_ = 0;
     bool renderTarget_ = false;
     uint64_t serial_ = 0;
+    Color4B modulation_{255, 255, 255, 255}; // what the renderer's copy has (SDL starts it so)
 };
 
 } // namespace sugar

@@ -186,8 +186,7 @@ bool Renderer::copyRect(GpuTexture* texture, float left, float top, float right,
     if (dx1 <= dx0 || dy1 <= dy0) return true; // narrower than half a pixel: covers none
     if (!batchIndices_.empty()) flush();
     SDL_FRect dst{float(dx0), float(dy0), float(dx1 - dx0), float(dy1 - dy0)};
-    SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    texture->setCopyModulation(c);
     if (src.w > 0 && src.h > 0) {
         // The whole texture goes as no rectangle, which SDL takes for the whole without
         // clipping one.

@@ -176,6 +176,34 @@ TEST_F(RenderTest, OpacityColourAndZOrderShowInThePixels) {
     EXPECT_PRED2(near, at(image, 107.5f, 97.5f), (Color4B{0, 128, 128, 255}));
 }
 
+TEST_F(RenderTest, SpritesSharingATextureEachKeepTheirTintAlsoWhenItIsMadeAgain) {
+    // One picture drawn tinted, plain, tinted again: each copy takes its own colour, also
+    // in a frame after the renderer's copy of the picture was made anew (which starts plain).
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    Texture2D* texture = quadrantTexture();
+    const Color4B cyanHalf{0, 128, 128, 255}, red{255, 0, 0, 255};
+    Sprite* sprites[3];
+    for (int i = 0; i < 3; ++i) {
+        sprites[i] = Sprite::createWithTexture(texture);
+        sprites[i]->setPosition(50 + 20 * float(i), 100);
+        scene->addChild(sprites[i]);
+    }
+    for (Sprite* tinted : {sprites[0], sprites[2]}) {
+        tinted->setColor({0, 255, 255});
+        tinted->setOpacity(128);
+    }
+    auto check = [&](const char* when) {
+        Image image = picture();
+        EXPECT_PRED2(near, corners(image, 50, 100)[3], cyanHalf) << when; // the white quarter
+        EXPECT_PRED2(near, corners(image, 70, 100)[0], red) << when;
+        EXPECT_PRED2(near, corners(image, 90, 100)[3], cyanHalf) << when;
+    };
+    check("first drawn");
+    ASSERT_TRUE(texture->reload());
+    check("made again");
+}
+
 TEST_F(RenderTest, AColourLayerFillsTheVisibleScreen) {
     Scene* scene = Scene::create();
     director()->runWithScene(scene);
