@@ -13,15 +13,20 @@ void ActionInterval::startWithTarget(Node* target) {
 double ActionInterval::advance(double dt) {
     if (done_) return dt;
     double left = duration_ - elapsed_;
-    if (dt + kTimeSlack < left) {
-        elapsed_ += dt;
-        update(static_cast<float>(elapsed_ / duration_));
-        return 0;
-    }
+    if (stepWithin(dt)) return 0;
     elapsed_ = duration_;
     done_ = true;
+    markChanged();
     update(1.0f);
     return std::max(0.0, dt - left);
+}
+
+void ActionInterval::findPath(Path& path) {
+    if (!done_ && !stopped_) path.reach(this);
+}
+
+bool ActionInterval::advanceWithin(double dt) {
+    return !done_ && stepWithin(dt);
 }
 
 } // namespace sugar

@@ -10,6 +10,10 @@ public:
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
     bool isDone() const override { return done_; }
+    // A running interval is the leaf of its chain's way (see Action::Path): a kind that
+    // overrides advance() overrides this too.
+    void findPath(Path& path) override;
+    bool advanceWithin(double dt) override;
     // Seconds run since the start.
     double getElapsed() const { return elapsed_; }
 
@@ -19,6 +23,15 @@ protected:
 
     double elapsed_ = 0;
     bool done_ = false;
+
+private:
+    // The step of advance() that does not reach the end; false when dt reaches it.
+    bool stepWithin(double dt) {
+        if (!(dt + kTimeSlack < duration_ - elapsed_)) return false;
+        elapsed_ += dt;
+        update(static_cast<float>(elapsed_ / duration_));
+        return true;
+    }
 };
 
 } // namespace sugar

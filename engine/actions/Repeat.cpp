@@ -37,9 +37,11 @@ double Repeat::advance(double dt) {
         }
         inner_->stop();
         if (++count_ < times_) inner_->startWithTarget(target_);
+        markChanged();
     }
     elapsed_ = duration_;
     done_ = true;
+    markChanged();
     return dt;
 }
 
@@ -50,8 +52,14 @@ void Repeat::update(float t) {
         if (stopped_) return;
         inner_->stop();
         if (++count_ < times_) inner_->startWithTarget(target_);
+        markChanged();
     }
     if (count_ < times_) inner_->update(static_cast<float>(pos - count_));
+}
+
+void Repeat::findPath(Path& path) {
+    if (done_ || stopped_ || count_ >= times_) return;
+    if (path.keep(this, &elapsed_)) inner_->findPath(path);
 }
 
 void Repeat::stop() {

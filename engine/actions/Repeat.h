@@ -15,6 +15,7 @@ public:
     double advance(double dt) override;
     void update(float t) override;
     void stop() override;
+    void findPath(Path& path) override;
 
 private:
     RefPtr<FiniteTimeAction> inner_;

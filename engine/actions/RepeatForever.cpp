@@ -37,6 +37,14 @@ double RepeatForever::advance(double dt) {
     }
 }
 
+void RepeatForever::findPath(Path& path) {
+    if (stopped_) return;
+    // Its own restarts of the inner action change that one, so the loop keeps no count.
+    if (path.keeperCount == 0 && !path.ambient) path.endless = true; // the top of the chain
+    path.ambient = true;
+    inner_->findPath(path);
+}
+
 void RepeatForever::stop() {
     if (!isStopped()) inner_->stop();
     Action::stop();

@@ -17,6 +17,7 @@ public:
     double advance(double dt) override;
     bool isDone() const override { return false; }
     void stop() override;
+    void findPath(Path& path) override;
 
 private:
     RefPtr<FiniteTimeAction> inner_;

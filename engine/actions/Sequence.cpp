@@ -35,6 +35,7 @@ double Sequence::advance(double dt) {
         if (!currentStarted_) {
             step->startWithTarget(target_);
             currentStarted_ = true;
+            markChanged();
         }
         dt = step->advance(dt);
         if (stopped_) return 0; // a step ended this sequence (its node was cleaned up)
@@ -45,9 +46,11 @@ double Sequence::advance(double dt) {
         step->stop();
         ++current_;
         currentStarted_ = false;
+        markChanged();
     }
     elapsed_ = duration_;
     done_ = true;
+    markChanged();
     return dt;
 }
 
@@ -58,6 +61,7 @@ void Sequence::update(float t) {
         if (!currentStarted_) {
             step->startWithTarget(target_);
             currentStarted_ = true;
+            markChanged();
         }
         double d = step->getDuration();
         double local = d > 0 ? (time - starts_[current_]) / d : 1.0;
@@ -70,7 +74,13 @@ void Sequence::update(float t) {
         step->stop();
         ++current_;
         currentStarted_ = false;
+        markChanged();
     }
+}
+
+void Sequence::findPath(Path& path) {
+    if (done_ || stopped_ || !currentStarted_ || current_ >= steps_.size()) return;
+    if (path.keep(this, &elapsed_)) steps_[current_]->findPath(path);
 }
 
 void Sequence::stop() {

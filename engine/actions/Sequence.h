@@ -23,6 +23,7 @@ public:
     // Seeks to the fraction t of the whole (used under easings); steps passed are finished.
     void update(float t) override;
     void stop() override;
+    void findPath(Path& path) override;
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> steps_;

@@ -20,6 +20,8 @@ public:
     double advance(double dt) override;
     void update(float t) override;
     void stop() override;
+    // Side by side: no single leaf, every frame goes the whole way.
+    void findPath(Path&) override {}
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;

@@ -18,6 +18,8 @@
 
 #include "engine/base/Ref.h"
 
+#include <cstdint>
+
 namespace sugar {
 
 class Node;
@@ -41,12 +43,57 @@ public:
     // Whether stop() has been called since the last start.
     bool isStopped() const { return stopped_; }
 
+    // --- the quick step -------------------------------------------------------------------------
+    // Most frames a chain (an endless loop of a sequence of moves, say) only runs time on in the
+    // interval it is in: no step ends and none starts. The action manager then steps that
+    // interval alone, along the way down the chain it asked for after its last full step, and
+    // goes the whole way round (advance) whenever a step may end or the way has changed since.
+    // The two come to the same: between them the actions above the interval only count time.
+    struct Path {
+        // An action above the leaf that counts the time its running step is given.
+        struct Keeper {
+            Action* action;
+            uint32_t changes; // its change count when the way was found
+            double* elapsed;  // what it counts the time in
+        };
+        static constexpr int kMaxKeepers = 3;
+        Action* leaf = nullptr; // null: no quick step, the action goes the whole way
+        uint32_t leafChanges = 0;
+        int keeperCount = 0;
+        bool ambient = false; // an endless loop is on the way: its changes are decoration
+        bool endless = false; // the top of the chain is an endless loop, never done
+        Keeper keepers[kMaxKeepers];
+
+        // Adds a keeper (innermost last); false when the chain is too deep for a quick step.
+        bool keep(Action* action, double* elapsed) {
+            if (keeperCount == kMaxKeepers) return false;
+            keepers[keeperCount++] = {action, action->changes_, elapsed};
+            return true;
+        }
+        // Ends the way at the leaf.
+        void reach(Action* action) {
+            leaf = action;
+            leafChanges = action->changes_;
+        }
+    };
+    // Fills `path` (handed in empty) with the way down from this action as it stands now; the
+    // default leaves it without a leaf. An action that overrides advance() overrides this too.
+    virtual void findPath(Path& path);
+    // For a leaf: moves on by dt and returns true, when it does not end within dt; otherwise
+    // returns false having done nothing.
+    virtual bool advanceWithin(double dt);
+    // Changes with every start and stop and, in a chain, with every step begun or ended: a way
+    // found before a change is stale.
+    uint32_t changeCount() const { return changes_; }
+
 protected:
     Action() = default;
+    void markChanged() { ++changes_; }
 
     Node* target_ = nullptr;
     int tag_ = -1;
     bool stopped_ = false;
+    uint32_t changes_ = 0;
 };
 
 } // namespace sugar

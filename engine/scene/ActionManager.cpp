@@ -21,8 +21,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!SUGAR_CHECK(action && target, "addAction needs an action and a node")) return;
     Entry* e = find(target);
     if (e) {
-        for (auto& a : e->actions)
-            if (a.get() == action) {
+        for (auto& slot : e->actions)
+            if (slot.action.get() == action) {
                 SUGAR_LOGE("ActionManager: the action already runs on this node");
                 return;
             }
@@ -38,7 +38,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::stopSlot(Entry& e, size_t i) {
-    RefPtr<Action> a = std::move(e.actions[i]); // the slot is empty before stop() runs
+    RefPtr<Action> a = std::move(e.actions[i].action); // the slot is empty before stop() runs
+    if (a.get() == quickStepping_) quickHeld_ = a;
     if (!e.listed) {
         e.listed = true;
         dirty_.push_back(&e);
@@ -58,7 +59,7 @@ void ActionManager::removeAction(Action* action) {
     Entry* e = find(action->getTarget());
     if (!e) return;
     for (size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i].get() == action) {
+        if (e->actions[i].action.get() == action) {
             stopSlot(*e, i);
             break;
         }
@@ -69,7 +70,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     Entry* e = find(target);
     if (!e) return;
     for (size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i] && e->actions[i]->getTag() == tag) {
+        if (e->actions[i].action && e->actions[i].action->getTag() == tag) {
             stopSlot(*e, i);
             break;
         }
@@ -81,7 +82,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!e) return;
     retire(*e);
     for (size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i]) stopSlot(*e, i);
+        if (e->actions[i].action) stopSlot(*e, i);
     if (!updating_) sweep();
 }
 
@@ -94,16 +95,16 @@ void ActionManager::removeAllActions() {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (Entry* e = find(target))
-        for (auto& a : e->actions)
-            if (a && a->getTag() == tag) return a.get();
+        for (auto& slot : e->actions)
+            if (slot.action && slot.action->getTag() == tag) return slot.action.get();
     return nullptr;
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
     size_t n = 0;
     if (Entry* e = find(target))
-        for (auto& a : e->actions)
-            if (a && !a->isDone()) ++n;
+        for (auto& slot : e->actions)
+            if (slot.action && !slot.action->isDone()) ++n;
     return n;
 }
 
@@ -127,21 +128,65 @@ void ActionManager::update(float dt) {
         if (!e->target || e->paused) continue;
         RefPtr<Node> keep(e->target);
         for (size_t j = 0, m = e->actions.size(); j < m && j < e->actions.size(); ++j) {
-            if (!e->actions[j]) continue;
-            RefPtr<Action> a = e->actions[j];
+            if (!e->actions[j].action) continue;
+            if (quickStep(*e, j, dt)) {
+                if (!e->target) break;
+                continue;
+            }
+            RefPtr<Action> a = e->actions[j].action;
             a->advance(dt);
             if (!e->target) break; // every action of the node was removed meanwhile
-            if (a->isDone() && j < e->actions.size() && e->actions[j] == a) stopSlot(*e, j);
+            if (j >= e->actions.size() || e->actions[j].action != a) continue;
+            if (a->isDone()) {
+                stopSlot(*e, j);
+                continue;
+            }
+            Action::Path& path = e->actions[j].path;
+            path = Action::Path();
+            a->findPath(path);
         }
     }
     updating_ = false;
     sweep();
 }
 
+bool ActionManager::quickStep(Entry& e, size_t j, float dt) {
+    // The way is copied: a step may start actions on the node and move its slots.
+    const Action::Path& way = e.actions[j].path;
+    if (!way.leaf || way.leaf->changeCount() != way.leafChanges) return false;
+    for (int k = 0; k < way.keeperCount; ++k) {
+        const Action::Path::Keeper& keeper = way.keepers[k];
+        if (keeper.action->changeCount() != keeper.changes || keeper.action->isStopped())
+            return false;
+    }
+    const Action::Path path = way;
+    Action* top = e.actions[j].action.get();
+    quickStepping_ = top;
+    bool stepped;
+    if (path.ambient) {
+        Node::AmbientChanges ambient;
+        stepped = path.leaf->advanceWithin(dt);
+    } else {
+        stepped = path.leaf->advanceWithin(dt);
+    }
+    if (stepped) {
+        // The time the leaf was given, counted in each action above it still running, as
+        // their own advance() would.
+        for (int k = path.keeperCount - 1; k >= 0; --k)
+            if (!path.keepers[k].action->isStopped()) *path.keepers[k].elapsed += dt;
+        if (!path.endless && e.target && j < e.actions.size() && e.actions[j].action == top &&
+            top->isDone())
+            stopSlot(e, j);
+    }
+    quickStepping_ = nullptr;
+    quickHeld_.reset();
+    return stepped;
+}
+
 void ActionManager::sweep() {
     for (Entry* e : dirty_) {
         e->listed = false;
-        std::erase_if(e->actions, [](const RefPtr<Action>& a) { return !a; });
+        std::erase_if(e->actions, [](const Slot& slot) { return !slot.action; });
         if (e->actions.empty()) retire(*e);
     }
     dirty_.clear();

@@ -1,8 +1,12 @@
 // Runs the actions of every node, once a frame after the scheduler's timers.
 //
 // Actions of one node run in the order they were started; nodes in the order they got their
-// first action. The node is held while its actions step, so an action may remove its own node.
-// Actions started during a frame begin stepping on the next one.
+// first action. The node is held while its actions step, and an action while it steps, so an
+// action may remove its own node. Actions started during a frame begin stepping on the next one.
+//
+// A frame in which an action's chain only runs time on in the interval it is in (the most of
+// them) steps that interval alone, along the way the chain gave after its last full step
+// (Action::Path); the result is the one the whole way round gives.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -47,13 +51,21 @@ public:
     void update(float dt);
 
 private:
+    struct Slot {
+        RefPtr<Action> action; // null: a removed action
+        Action::Path path;     // the way to its leaf after its last full step
+        explicit Slot(Action* a) : action(a) {}
+    };
     struct Entry {
-        Node* target = nullptr;              // null once all its actions were removed
-        std::vector<RefPtr<Action>> actions; // null slots are removed actions
+        Node* target = nullptr;    // null once all its actions were removed
+        std::vector<Slot> actions; // in the order started
         bool paused = false;
         bool listed = false; // in dirty_: it has null slots to drop
     };
     Entry* find(const Node* target) const;
+    // The quick step of the slot's action by dt; false (nothing done) when it must go the whole
+    // way.
+    bool quickStep(Entry& entry, size_t index, float dt);
     void stopSlot(Entry& entry, size_t index);
     void retire(Entry& entry);
     void sweep();
@@ -68,6 +80,10 @@ private:
     std::vector<Entry*> dirty_;
     size_t retired_ = 0; // entries whose target is null
     bool updating_ = false;
+    // The action a quick step runs, and the reference that keeps it (with the chain the step
+    // writes to) when it is stopped meanwhile, until the step is over.
+    Action* quickStepping_ = nullptr;
+    RefPtr<Action> quickHeld_;
 };
 
 } // namespace sugar
