@@ -59,7 +59,7 @@ void Repeat::update(float t) {
 
 void Repeat::findPath(Path& path) {
     if (done_ || stopped_ || count_ >= times_) return;
-    if (path.keep(this, &elapsed_)) inner_->findPath(path);
+    if (path.keep(this)) inner_->findPath(path);
 }
 
 void Repeat::stop() {

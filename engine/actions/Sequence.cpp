@@ -80,7 +80,7 @@ void Sequence::update(float t) {
 
 void Sequence::findPath(Path& path) {
     if (done_ || stopped_ || !currentStarted_ || current_ >= steps_.size()) return;
-    if (path.keep(this, &elapsed_)) steps_[current_]->findPath(path);
+    if (path.keep(this)) steps_[current_]->findPath(path);
 }
 
 void Sequence::stop() {

@@ -19,4 +19,6 @@ bool Action::advanceWithin(double) {
     return false;
 }
 
+void Action::countTime(double) {}
+
 } // namespace sugar

@@ -54,20 +54,21 @@ public:
         struct Keeper {
             Action* action;
             uint32_t changes; // its change count when the way was found
-            double* elapsed;  // what it counts the time in
         };
-        static constexpr int kMaxKeepers = 3;
+        // Deeper chains (rare) go the whole way every frame; the way is kept small, as it sits
+        // beside every running action.
+        static constexpr int kMaxKeepers = 2;
         Action* leaf = nullptr; // null: no quick step, the action goes the whole way
         uint32_t leafChanges = 0;
-        int keeperCount = 0;
+        uint8_t keeperCount = 0;
         bool ambient = false; // an endless loop is on the way: its changes are decoration
         bool endless = false; // the top of the chain is an endless loop, never done
         Keeper keepers[kMaxKeepers];
 
         // Adds a keeper (innermost last); false when the chain is too deep for a quick step.
-        bool keep(Action* action, double* elapsed) {
+        bool keep(Action* action) {
             if (keeperCount == kMaxKeepers) return false;
-            keepers[keeperCount++] = {action, action->changes_, elapsed};
+            keepers[keeperCount++] = {action, action->changes_};
             return true;
         }
         // Ends the way at the leaf.
@@ -82,6 +83,8 @@ public:
     // For a leaf: moves on by dt and returns true, when it does not end within dt; otherwise
     // returns false having done nothing.
     virtual bool advanceWithin(double dt);
+    // For a keeper: counts dt its running step was given, as its advance() would.
+    virtual void countTime(double dt);
     // Changes with every start and stop and, in a chain, with every step begun or ended: a way
     // found before a change is stale.
     uint32_t changeCount() const { return changes_; }

@@ -151,35 +151,40 @@ void ActionManager::update(float dt) {
 }
 
 bool ActionManager::quickStep(Entry& e, size_t j, float dt) {
-    // The way is copied: a step may start actions on the node and move its slots.
-    const Action::Path& way = e.actions[j].path;
-    if (!way.leaf || way.leaf->changeCount() != way.leafChanges) return false;
-    for (int k = 0; k < way.keeperCount; ++k) {
-        const Action::Path::Keeper& keeper = way.keepers[k];
-        if (keeper.action->changeCount() != keeper.changes || keeper.action->isStopped())
-            return false;
+    const Slot& slot = e.actions[j];
+    const Action::Path& way = slot.path;
+    Action* leaf = way.leaf;
+    if (!leaf || leaf->changeCount() != way.leafChanges) return false;
+    // What the step needs of the way is copied: the leaf may start actions on the node, which
+    // moves its slots.
+    Action* keepers[Action::Path::kMaxKeepers];
+    const int count = way.keeperCount;
+    for (int k = 0; k < count; ++k) {
+        Action* keeper = way.keepers[k].action;
+        if (keeper->changeCount() != way.keepers[k].changes || keeper->isStopped()) return false;
+        keepers[k] = keeper;
     }
-    const Action::Path path = way;
-    Action* top = e.actions[j].action.get();
+    const bool endless = way.endless;
+    Action* top = slot.action.get();
     quickStepping_ = top;
     bool stepped;
-    if (path.ambient) {
+    if (way.ambient) {
         Node::AmbientChanges ambient;
-        stepped = path.leaf->advanceWithin(dt);
+        stepped = leaf->advanceWithin(dt);
     } else {
-        stepped = path.leaf->advanceWithin(dt);
+        stepped = leaf->advanceWithin(dt);
     }
     if (stepped) {
-        // The time the leaf was given, counted in each action above it still running, as
-        // their own advance() would.
-        for (int k = path.keeperCount - 1; k >= 0; --k)
-            if (!path.keepers[k].action->isStopped()) *path.keepers[k].elapsed += dt;
-        if (!path.endless && e.target && j < e.actions.size() && e.actions[j].action == top &&
+        // The time the leaf was given, counted in each action above it still running, the
+        // innermost first, as their own advance() would.
+        for (int k = count - 1; k >= 0; --k)
+            if (!keepers[k]->isStopped()) keepers[k]->countTime(dt);
+        if (!endless && e.target && j < e.actions.size() && e.actions[j].action == top &&
             top->isDone())
             stopSlot(e, j);
     }
     quickStepping_ = nullptr;
-    quickHeld_.reset();
+    if (quickHeld_) quickHeld_.reset();
     return stepped;
 }
 

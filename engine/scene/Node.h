@@ -231,29 +231,31 @@ private:
     void insertChild(Node* child);
     void detachChild(Node* child, bool cleanup);
 
-    Node* parent_ = nullptr;
+    // What the actions and a frame's drawing read and write comes first, in as few cache
+    // lines as it fits: a busy screen walks thousands of nodes a frame.
     std::vector<Node*> children_; // retained; drawing order
     int zOrder_ = 0;
-    uint64_t arrival_ = 0;
-    int tag_ = kInvalidTag;
-    std::string name_;
-    void* userData_ = nullptr;
-
     Vec2 position_;
     Vec2 anchorPoint_;
-    bool ignoreAnchor_ = false;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
-
+    bool ignoreAnchor_ = false;
     bool visible_ = true;
-    uint8_t opacity_ = 255, displayedOpacity_ = 255;
-    Color3B color_, displayedColor_;
+    uint8_t displayedOpacity_ = 255;
+    Color3B displayedColor_;
 
+    Node* parent_ = nullptr;
+    uint8_t opacity_ = 255;
+    Color3B color_;
     bool running_ = false;
     bool paused_ = false; // held by pauseSchedulerAndActions()
+    int tag_ = kInvalidTag;
+    uint64_t arrival_ = 0;
+    std::string name_;
+    void* userData_ = nullptr;
 };
 
 } // namespace sugar

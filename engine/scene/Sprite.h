@@ -71,16 +71,18 @@ private:
                         const Size& originalSizeInPixels);
     void updateQuad();
 
+    // What draw() reads first, together.
     RefPtr<Texture2D> texture_;
+    Vec2 quadMin_, quadMax_; // the drawn rectangle in node space
+    Vec2 uv_[4];             // bottom-left, bottom-right, top-left, top-right
+    bool rotated_ = false;
+
+    bool flipX_ = false, flipY_ = false;
     RefPtr<SpriteFrame> frame_;
     std::string frameName_;
     Rect rect_;       // points
     Rect rectPixels_; // texture pixels
-    bool rotated_ = false;
-    Vec2 offset_; // points
-    bool flipX_ = false, flipY_ = false;
-    Vec2 quadMin_, quadMax_; // the drawn rectangle in node space
-    Vec2 uv_[4];             // bottom-left, bottom-right, top-left, top-right
+    Vec2 offset_;     // points
 };
 
 } // namespace sugar

@@ -25,6 +25,9 @@
 #include "engine/actions/Spawn.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace sugar::test {
 namespace {
@@ -220,6 +223,82 @@ TEST_F(ActionTest, RepeatAndRepeatForeverHandOverTheTimeLeft) {
     frames(60 * 7 - 18); // 7 s: 20 ticks of 0.35 s, none lost to rounding
     EXPECT_EQ(ticks, 20);
     EXPECT_EQ(m->numberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionTest, ChainsStepTheSameAsTheWholeWayRoundEveryFrame) {
+    // Most frames the manager steps only the interval a chain is in; wrapped in a spawn, the
+    // same chain goes the whole way round every frame. Both nodes must match to the bit, over
+    // step ends, loops, easings, a chain deeper than the quick way keeps, and a top action
+    // stopped and started again by hand.
+    using Chain = std::function<Action*(bool wrapped)>;
+    auto once = [](std::function<FiniteTimeAction*()> make) {
+        return Chain(
+            [make](bool wrapped) -> Action* { return wrapped ? Spawn::create({make()}) : make(); });
+    };
+    auto forever = [](std::function<FiniteTimeAction*()> make) {
+        return Chain([make](bool wrapped) -> Action* {
+            return RepeatForever::create(wrapped ? Spawn::create({make()}) : make());
+        });
+    };
+    const struct {
+        const char* what;
+        Chain chain;
+    } cases[] = {
+        {"a move", once([] {
+             return MoveBy::create(0.7f, {30, 5});
+         })},
+        {"a loop of a sequence", forever([] {
+             return Sequence::create(
+                 {MoveBy::create(0.5f, {20, 0}), MoveBy::create(0.5f, {-20, 0})});
+         })},
+        {"a repeat of eased steps", once([] {
+             return Repeat::create(
+                 Sequence::create({EaseSineIn::create(MoveBy::create(0.3f, {9, 3})),
+                                   DelayTime::create(0.05f), ScaleTo::create(0.25f, 1.5f)}),
+                 4);
+         })},
+        {"a sequence of a repeat", once([] {
+             return Sequence::create({Repeat::create(RotateBy::create(0.2f, 45), 3),
+                                      FadeTo::create(0.4f, 40),
+                                      EaseBackOut::create(MoveTo::create(0.6f, {5, 5}))});
+         })},
+        {"deeper than the quick way goes", forever([] {
+             return Sequence::create({Sequence::create({Sequence::create(
+                                          {Sequence::create({MoveBy::create(0.45f, {7, 0})})})}),
+                                      ScaleBy::create(0.35f, 1.2f)});
+         })},
+    };
+    for (double interval : {1.0 / 60, 0.07}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (interval > 0.05 ? ", long frames" : ""));
+            director()->reset();
+            director()->setAnimationInterval(interval);
+            Scene* scene = runScene();
+            Node* quick = Node::create();
+            Node* whole = Node::create();
+            scene->addChild(quick);
+            scene->addChild(whole);
+            RefPtr<Action> quickAction = quick->runAction(c.chain(false));
+            RefPtr<Action> wholeAction = whole->runAction(c.chain(true));
+            for (int frame = 1; frame <= 150; ++frame) {
+                director()->stepFrame();
+                if (frame == 40) {
+                    for (auto [node, action] :
+                         {std::pair{quick, quickAction}, {whole, wholeAction}}) {
+                        RefPtr<Action> keep(action);
+                        node->stopAction(action);
+                        node->runAction(action);
+                    }
+                }
+                ASSERT_EQ(quick->getPosition(), whole->getPosition()) << "frame " << frame;
+                ASSERT_EQ(quick->getScaleX(), whole->getScaleX()) << "frame " << frame;
+                ASSERT_EQ(quick->getRotation(), whole->getRotation()) << "frame " << frame;
+                ASSERT_EQ(quick->getOpacity(), whole->getOpacity()) << "frame " << frame;
+                ASSERT_EQ(quick->numberOfRunningActions(), whole->numberOfRunningActions())
+                    << "frame " << frame;
+            }
+        }
+    }
 }
 
 TEST_F(ActionTest, SpawnEndsWithItsLongestAction) {
