@@ -176,6 +176,15 @@ bool ModalDialog::keyPressed(sugar::Key key, bool shift) {
                     target = button;
                     break;
                 }
+            if (!hasDefault_) {
+                // Shown, not pressed: the next Enter presses it.
+                if (target) {
+                    if (focused_) focused_->setHighlighted(false);
+                    focused_ = target;
+                    target->setHighlighted(true);
+                }
+                return true;
+            }
         }
         press(target);
         return true;

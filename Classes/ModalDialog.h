@@ -10,8 +10,10 @@
 // its close button has another look), and passes on as Back when it has none;
 // Tab, Shift+Tab and the arrows move a visible focus (the button's highlighted look) between
 // the buttons that are shown and enabled; Enter and Space press the focused button, or the
-// default one (the first that is not the close button). The other keys stop at the dialog, so
-// nothing below it moves. `EditBoxDialog` redeems on Return in its code field.
+// default one (the first that is not the close button). A dialog whose every button spends or
+// switches something (the shop, the settings) has no default: there the first Enter only shows
+// the focus on the button it would have pressed. The other keys stop at the dialog, so nothing
+// below it moves. `EditBoxDialog` redeems on Return in its code field.
 //
 // A dialog that acts on the screen under it (`DialogOver<Base, Role>`) reaches it only through
 // one interface, its role, which the screen hands over when it opens the dialog
@@ -61,6 +63,8 @@ public:
     // Names the close button by its tag, for a dialog whose close button is not the usual
     // picture.
     void setCloseTag(int tag) { closeTag_ = tag; }
+    // For a dialog none of whose buttons should be pressed by an Enter aimed at nothing.
+    void setNoDefaultButton() { hasDefault_ = false; }
     sugar::ControlButton* focusedButton() const { return focused_.get(); }
 
 private:
@@ -78,6 +82,7 @@ private:
     sugar::RefPtr<sugar::Node> activeButton_; // the button that took the current touch
     int activeTouchId_ = -1;
     int closeTag_ = -1; // -1: the close button is known by its picture
+    bool hasDefault_ = true;
 };
 
 // A dialog (over `Base`, a ModalDialog) that reaches the screen it was opened over as a `Role`.

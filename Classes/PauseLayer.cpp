@@ -11,6 +11,7 @@
 void PauseLayer::onLoaded() {
     collectButtons(layerButtons_);
     setCloseTag(kTagClose); // a pill like the leave button, so Escape needs to be told
+    setNoDefaultButton();   // the first button switches the sound
     setLocalizedText(lbSound_, "puase_sound");
     setLocalizedText(lbMusic_, "puase_music");
     updateToggleButtons();

@@ -38,6 +38,7 @@ const ShopLayer::Item* ShopLayer::itemForTag(int tag) {
 void ShopLayer::onLoaded() {
     useAdventureButtonLook(nodes_);
     collectButtons(nodes_);
+    setNoDefaultButton(); // every button buys
     updatePowerupShow();
 }
 

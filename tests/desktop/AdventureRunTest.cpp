@@ -69,4 +69,42 @@ TEST(AdventureRun, TheMenuOpensTheMapAndALevelTapOpensItsDetail) {
     }
 }
 
+// The shop's and the settings' buttons each buy or switch something: an Enter aimed at no
+// button there only shows the focus on the first one; the next Enter presses it.
+TEST(AdventureRun, AnEnterWithNothingFocusedBuysAndSwitchesNothingOnTheShopOrTheSettings) {
+    struct Case {
+        const char* name;
+        const char* open; // the map's button that opens the dialog
+        const char* dialog;
+    };
+    for (const Case c :
+         {Case{"shop", "tap 88 40", "ShopLayer"}, Case{"settings", "tap 34 40", "PauseLayer"}}) {
+        WundoRun run = WundoRun::run(std::string("wait 1\n"
+                                                 "tap-node menu/#4\n"
+                                                 "wait 1\n") +
+                                         c.open +
+                                         "\nwait 0.5\n"
+                                         "dump opened.json\n"
+                                         "key enter\n"
+                                         "wait 0.5\n"
+                                         "dump first.json\n"
+                                         "key enter\n"
+                                         "wait 0.5\n"
+                                         "dump second.json\n",
+                                     {"--seed", "3"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        JsonRef opened{run.dump("opened.json")}, first{run.dump("first.json")},
+            second{run.dump("second.json")};
+        ASSERT_TRUE(opened.json && first.json && second.json);
+        ASSERT_TRUE(findNode(json_object_get(opened.json, "scene"), "class", c.dialog)) << c.name;
+        EXPECT_TRUE(json_equal(json_object_get(opened.json, "settings"),
+                               json_object_get(first.json, "settings")))
+            << c.name << ": the first Enter changed a setting";
+        EXPECT_TRUE(findNode(json_object_get(first.json, "scene"), "class", c.dialog)) << c.name;
+        EXPECT_FALSE(json_equal(json_object_get(first.json, "settings"),
+                                json_object_get(second.json, "settings")))
+            << c.name << ": the second Enter pressed the focused button";
+    }
+}
+
 } // namespace
