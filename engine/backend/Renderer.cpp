@@ -116,15 +116,18 @@ void Renderer::drawTriangles(GpuTexture* texture, const Vertex* vertices, int co
 
 void Renderer::drawQuad(GpuTexture* texture, const Vertex corners[4]) {
     static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
-    if (software_ && texture && blend_ == BlendMode::Normal && copyUpright(texture, corners))
+    if (software_ && (!texture || blend_ == BlendMode::Normal) && drawUpright(texture, corners))
         return;
     drawTriangles(texture, corners, 4, kQuad, 6);
 }
 
-bool Renderer::copyUpright(GpuTexture* texture, const Vertex corners[4]) {
+bool Renderer::drawUpright(GpuTexture* texture, const Vertex corners[4]) {
     // SDL's software renderer draws two triangles that make an upright rectangle of one colour
-    // as a copy of the texture's rectangle; such a quad goes that way at once, without the
-    // batch and without SDL looking for it, and comes out the same.
+    // as a copy of the texture's rectangle, or as a filled rectangle without one; such a quad
+    // goes that way at once, without the batch and without SDL looking for it, and comes out the
+    // same, but for the fill's edges: SDL cuts the fraction off its corner and its size apart,
+    // which leaves a rectangle at a fractional place a pixel short of where another one ends.
+    // Here both go by their rounded edges, as copies do and as the hardware renderer fills.
     float x[4], y[4];
     const AffineTransform& v = view_;
     for (int i = 0; i < 4; ++i) {
@@ -139,7 +142,18 @@ bool Renderer::copyUpright(GpuTexture* texture, const Vertex corners[4]) {
         return false;
     const Color4B& c = corners[0].color;
     if (!(corners[1].color == c && corners[2].color == c && corners[3].color == c)) return false;
-    return copyRect(texture, x[2], y[2], x[1], y[1], c, corners[2].uv, corners[1].uv);
+    if (texture) return copyRect(texture, x[2], y[2], x[1], y[1], c, corners[2].uv, corners[1].uv);
+    if (!(std::fabs(x[2]) < 1e9f && std::fabs(x[1]) < 1e9f && std::fabs(y[2]) < 1e9f &&
+          std::fabs(y[1]) < 1e9f))
+        return false;
+    const int dx0 = snap(x[2]), dy0 = snap(y[2]), dx1 = snap(x[1]), dy1 = snap(y[1]);
+    if (dx1 <= dx0 || dy1 <= dy0) return true; // narrower than half a pixel: covers none
+    if (!batchIndices_.empty()) flush();
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_Rect rect{dx0, dy0, dx1 - dx0, dy1 - dy0};
+    SDL_RenderFillRect(renderer_, &rect);
+    ++drawCalls_;
+    return true;
 }
 
 void Renderer::drawRect(GpuTexture* texture, const AffineTransform& world, const Vec2& min,

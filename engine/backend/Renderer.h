@@ -155,9 +155,9 @@ private:
     void send(SDL_Texture* texture, BlendMode blend, const float* xy, const Color4B* colors,
               const float* uv, int vertexCount, const int* indices, int indexCount);
     void applyClip();
-    // Draws an upright one-colour quad as a texture copy on the software renderer; false when
-    // the quad is not one.
-    bool copyUpright(GpuTexture* texture, const Vertex corners[4]);
+    // Draws an upright one-colour quad as a texture copy (or a filled rectangle, without a
+    // texture) on the software renderer; false when the quad is not one.
+    bool drawUpright(GpuTexture* texture, const Vertex corners[4]);
     // The copy itself, of the rectangle between target pixel positions (left < right, top <
     // bottom) with the texture coordinates of its top left and bottom right corners.
     bool copyRect(GpuTexture* texture, float left, float top, float right, float bottom,

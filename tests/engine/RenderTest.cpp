@@ -213,6 +213,24 @@ TEST_F(RenderTest, AColourLayerFillsTheVisibleScreen) {
         EXPECT_PRED2(near, image.pixel(x, y), kBlue) << x << "," << y;
 }
 
+TEST_F(RenderTest, ColourLayersMeetingBetweenPixelsLeaveNoRowOfWhatIsUnder) {
+    // Edges a fraction of a pixel off the grid, as the screens' bars are at most scales: each
+    // pixel goes to the rectangle its centre is in, with no row left between or below them.
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    LayerColor* low = LayerColor::create(kRed, 320, 112.3f);
+    LayerColor* high = LayerColor::create(kGreen, 320, 87.5f);
+    high->setPosition(0, 112.3f);
+    scene->addChild(low);
+    scene->addChild(high);
+    const Image image = picture();
+    // At 2 pixels a point: red from the bottom up to 224.6, green on to 399.6.
+    for (int up = 0; up < 420; ++up) {
+        const Color4B want = up < 225 ? kRed : up < 400 ? kGreen : kBlack;
+        ASSERT_EQ(image.pixel(10, image.height() - 1 - up), want) << up << " pixels up";
+    }
+}
+
 TEST_F(RenderTest, ScreenshotsAreFramesOfTheWindowSizeAndDrawOnlyWhenAsked) {
     testsupport::ScratchDir dir;
     Scene* scene = Scene::create();
