@@ -44,8 +44,12 @@ WundoRun WundoRun::run(const std::string& script, const std::vector<std::string>
     { std::ofstream(folder / "script.txt") << script; }
     std::string command = "cd " + quoted(folder.string()) + " && ";
     if (mode == Mode::NoDisplay) command += "env -u DISPLAY -u WAYLAND_DISPLAY ";
+    // In a window the OpenGL driver keeps memory it never frees and is unloaded before a
+    // sanitized program's leak check, so those leaks have no names to suppress them by: a
+    // sanitized build checks leaks in the runs without a window.
     if (mode == Mode::Window)
-        command += "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1366x768x24' ";
+        command += "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                   "detect_leaks=0\" xvfb-run -a -s '-screen 0 1366x768x24' ";
     if (mode == Mode::WithService)
         command += quoted(std::string(WUNDO_SOURCE_DIR) + "/tools/run-with-service.sh") + " " +
                    quoted(WUNDO_BINARY_DIR);
