@@ -33,10 +33,7 @@ bool CheckinLayer::giftsOffered() const {
 }
 
 void CheckinLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
-    playSound(kButtonClickSound);
-    auto* button = dynamic_cast<sugar::Node*>(sender);
-    if (!button) return;
-    switch (button->getTag()) {
+    switch (clickedTag(sender)) {
     case kTagClose:
         updateLayerCoinsShow();
         removeFromParent();

@@ -83,9 +83,7 @@ void EditBoxDialog::onLoaded() {
 }
 
 void EditBoxDialog::onButtonClicked(sugar::Ref* sender, unsigned) {
-    auto* button = dynamic_cast<sugar::Node*>(sender);
-    if (!button) return;
-    switch (button->getTag()) {
+    switch (senderTag(sender)) {
     case kTagClose:
         removeFromParent();
         break;

@@ -541,10 +541,8 @@ void GameScene::onTimelineFinished(const std::string& name) {
 }
 
 void GameScene::onContinueGameButtonClicked(sugar::Ref* sender, unsigned) {
-    auto* button = dynamic_cast<sugar::Node*>(sender);
-    if (!button) return;
-    playSound(kButtonClickSound);
-    if (button->getTag() == 0) {
+    const int tag = clickedTag(sender);
+    if (tag == 0) {
         if (GameData::getInstance()->getPropCount() < kContinuePrice) {
             showNoCoinsDialog();
             return;
@@ -553,7 +551,7 @@ void GameScene::onContinueGameButtonClicked(sugar::Ref* sender, unsigned) {
         GameAnalytics::onItemPurchase("continue", 1, kContinuePrice);
         GameAnalytics::onItemUse("continue", 1);
         sugar::Director::getInstance()->replaceScene(GameScene::scene(true));
-    } else if (button->getTag() == 1) {
+    } else if (tag == 1) {
         storeNewGame();
         goToMainMenu();
     }
@@ -728,7 +726,5 @@ void GameScene::onGetPropClicked(sugar::Ref*, unsigned) {
 }
 
 void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
-    playSound(kButtonClickSound);
-    auto* button = dynamic_cast<sugar::Node*>(sender);
-    if (button && button->getTag() == 1 && KTPlayC::isEnabled()) KTPlayC::show();
+    if (clickedTag(sender) == 1 && KTPlayC::isEnabled()) KTPlayC::show();
 }

@@ -80,9 +80,7 @@ void GetFreeCoinsLayout::closeUpList() {
 }
 
 void GetFreeCoinsLayout::onButtonClicked(sugar::Ref* sender, unsigned) {
-    auto* pressed = dynamic_cast<sugar::Node*>(sender);
-    if (!pressed) return;
-    switch (pressed->getTag()) {
+    switch (senderTag(sender)) {
     case kTagRate:
         onRateClicked();
         break;

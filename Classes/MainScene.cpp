@@ -109,10 +109,7 @@ void MainScene::onHelpConfirm(sugar::Ref*, unsigned) {
 }
 
 void MainScene::onMenuClicked(sugar::Ref* sender) {
-    playSound(kButtonClickSound);
-    auto* item = dynamic_cast<sugar::Node*>(sender);
-    int tag = item ? item->getTag() : sugar::kInvalidTag;
-    switch (tag) {
+    switch (clickedTag(sender)) {
     case kTagClassic:
         analyticsLogEvent("startModeClassic");
         // The classic game goes on from its saved board when there is one.

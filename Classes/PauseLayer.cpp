@@ -37,11 +37,8 @@ void PauseLayer::updateToggleButtons() {
 }
 
 void PauseLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
-    playSound(kButtonClickSound);
-    auto* button = dynamic_cast<sugar::Node*>(sender);
-    if (!button) return;
     GameData* data = GameData::getInstance();
-    switch (button->getTag()) {
+    switch (clickedTag(sender)) {
     case kTagLeave: {
         // The screen is held through its leave, which closing the dialog must not end.
         sugar::RefPtr<sugar::Node> screen = getParent();

@@ -7,12 +7,23 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/Localization.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ControlButton.h"
 
 void playSound(const std::string& path) {
     if (!GameData::getInstance()->isSoundOn()) return;
     sugar::AudioEngine::getInstance()->playEffect(path);
+}
+
+int senderTag(sugar::Ref* sender) {
+    auto* node = dynamic_cast<sugar::Node*>(sender);
+    return node ? node->getTag() : sugar::kInvalidTag;
+}
+
+int clickedTag(sugar::Ref* sender) {
+    playSound(kButtonClickSound);
+    return senderTag(sender);
 }
 
 void playMusic(const std::string& path, bool loop) {

@@ -14,6 +14,7 @@
 namespace sugar {
 class Label;
 class Node;
+class Ref;
 } // namespace sugar
 
 // The click every button handler plays first.
@@ -21,6 +22,12 @@ constexpr const char* kButtonClickSound = "sounds/button_click.wav";
 
 // Plays a sound effect, only while the "sound" switch is on.
 void playSound(const std::string& path);
+
+// What a button or menu item handler answers by: the tag of the node that called it
+// (sugar::kInvalidTag, -1, when the sender is no node, which no case of a handler matches).
+// `clickedTag` plays the click first; `senderTag` is for the handlers that make no click.
+int senderTag(sugar::Ref* sender);
+int clickedTag(sugar::Ref* sender);
 
 // Starts the background track in place of the current one, only while the "music" switch is
 // on. With the switch off the current track (if any) is left alone.

@@ -83,10 +83,7 @@ void AddHeartLayer::buyOneLife() {
 }
 
 void AddHeartLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
-    playSound(kButtonClickSound);
-    auto* button = dynamic_cast<sugar::Node*>(sender);
-    if (!button) return;
-    switch (button->getTag()) {
+    switch (clickedTag(sender)) {
     case kTagClose:
         removeFromParent();
         break;

@@ -21,9 +21,6 @@ public:
 protected:
     // The buttons of `layerButtons` get the adventure look and their titles, and join the list.
     void setUpButtons();
-    // Plays the click every button makes and gives the tag of the tapped button (-1 when the
-    // sender is no node).
-    static int clickedTag(sugar::Ref* sender);
 
     sugar::RefPtr<sugar::Node> layerButtons_;
 };

@@ -1,6 +1,7 @@
 #include "Classes/passmode/GameBackLayer.h"
 
 #include "Classes/NoCoinsLayout.h"
+#include "Classes/ScreenUtils.h"
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/GameAnalytics.h"
 #include "Classes/passmode/LevelStart.h"

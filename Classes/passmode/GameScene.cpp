@@ -527,9 +527,10 @@ LevelState* GameScene::getLevelState() {
 }
 
 void GameScene::onButtonClicked(sugar::Ref* sender, unsigned) {
-    auto* node = dynamic_cast<sugar::Node*>(sender);
-    if (!node || !isBuilt() || !flow_->progress().acceptsTaps()) return;
-    const int tag = node->getTag();
+    if (!isBuilt() || !flow_->progress().acceptsTaps()) return;
+    // The pause button is tag 0; a powerup's button carries its kind (a tag of no kind is
+    // ignored, as is a sender that is no node).
+    const int tag = senderTag(sender);
     if (tag == 0)
         openPause();
     else

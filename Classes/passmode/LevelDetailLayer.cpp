@@ -69,10 +69,7 @@ void LevelDetailLayer::showTargets(const LevelItem& item) {
 }
 
 void LevelDetailLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
-    playSound(kButtonClickSound);
-    auto* button = dynamic_cast<sugar::Node*>(sender);
-    if (!button) return;
-    switch (button->getTag()) {
+    switch (clickedTag(sender)) {
     case kTagClose:
         removeFromParent();
         break;

@@ -323,11 +323,8 @@ void LevelLayer::openLevel(int level) {
 }
 
 void LevelLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
-    playSound(kButtonClickSound);
-    auto* button = dynamic_cast<sugar::Node*>(sender);
-    if (!button) return;
     PassGameData* data = PassGameData::getInstance();
-    switch (button->getTag()) {
+    switch (clickedTag(sender)) {
     case kTagSettings:
         openOver(this, PauseLayer::getLayer(), kDialogZOrder);
         break;
@@ -400,23 +397,26 @@ void LevelLayer::onTouchEnded(sugar::Touch* touch) {
     } else {
         adjustScrollView(0);
     }
-    items_.touchEnded();
-    sugar::TouchDelegate* button = heldButton(touch);
-    sugar::RefPtr<sugar::Node> held = touchedButton_;
-    touchedButton_ = nullptr;
-    touchId_ = -1;
-    if (button) button->onTouchEnded(touch);
+    letGo(touch, true);
 }
 
 void LevelLayer::onTouchCancelled(sugar::Touch* touch) {
     if (touch->getId() != touchId_) return;
     adjustScrollView(0);
+    letGo(touch, false);
+}
+
+void LevelLayer::letGo(sugar::Touch* touch, bool ended) {
     items_.touchEnded();
     sugar::TouchDelegate* button = heldButton(touch);
-    sugar::RefPtr<sugar::Node> held = touchedButton_;
+    sugar::RefPtr<sugar::Node> held = touchedButton_; // through the button's handler
     touchedButton_ = nullptr;
     touchId_ = -1;
-    if (button) button->onTouchCancelled(touch);
+    if (!button) return;
+    if (ended)
+        button->onTouchEnded(touch);
+    else
+        button->onTouchCancelled(touch);
 }
 
 void LevelLayer::keyBackClicked() {

@@ -122,6 +122,9 @@ public:
 
 private:
     sugar::TouchDelegate* heldButton(sugar::Touch* touch) const;
+    // The touch is over: the map lets go of it and hands its end (or cancel) to the button
+    // that took it, if any.
+    void letGo(sugar::Touch* touch, bool ended);
     void collectTouchButtons();
     void countStars();
 

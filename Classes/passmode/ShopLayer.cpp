@@ -56,12 +56,10 @@ void ShopLayer::updatePowerupShow() {
 }
 
 void ShopLayer::onButtonClicked(sugar::Ref* sender, unsigned) {
-    playSound(kButtonClickSound);
-    auto* pressed = dynamic_cast<sugar::Node*>(sender);
-    if (!pressed) return;
-    if (pressed->getTag() == kTagClose)
+    const int tag = clickedTag(sender);
+    if (tag == kTagClose)
         removeFromParent();
-    else if (const Item* item = itemForTag(pressed->getTag()))
+    else if (const Item* item = itemForTag(tag))
         buy(*item);
     updatePowerupShow();
 }

@@ -40,6 +40,29 @@ TEST_F(ScreenUtilsTest, SoundPlaysOnlyWhileItsSwitchIsOn) {
     EXPECT_TRUE(audio->takeEffectsPlayed().empty());
 }
 
+// Handlers answer by their sender's tag; a sender that is no node (or none) matches no tag.
+TEST_F(ScreenUtilsTest, HandlersReadTheirSendersTag) {
+    struct NotANode : sugar::Ref {};
+    sugar::RefPtr<sugar::Node> tagged = sugar::Node::create();
+    tagged->setTag(4);
+    sugar::RefPtr<sugar::Node> untagged = sugar::Node::create();
+    NotANode other;
+    const struct {
+        sugar::Ref* sender;
+        int tag;
+    } cases[] = {{tagged, 4},
+                 {untagged, sugar::kInvalidTag},
+                 {&other, sugar::kInvalidTag},
+                 {nullptr, sugar::kInvalidTag}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(senderTag(c.sender), c.tag);
+        EXPECT_TRUE(audio->takeEffectsPlayed().empty()) << "no click";
+        EXPECT_EQ(clickedTag(c.sender), c.tag);
+        EXPECT_EQ(audio->takeEffectsPlayed(), Parts{kButtonClickSound})
+            << "the click, whatever the sender";
+    }
+}
+
 TEST_F(ScreenUtilsTest, MusicStartsOnlyWhileItsSwitchIsOn) {
     GameData::getInstance()->setMusicOn(false);
     playMusic("sounds/bg1.mp3");
