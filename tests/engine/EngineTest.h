@@ -19,11 +19,11 @@ namespace sugar::test {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        startEngine();
         setStderrLevel(LogLevel::Error);
         setLogSink([this](LogLevel level, const std::string& line) {
             if (level >= LogLevel::Warning) logged.push_back(line);
         });
+        startEngine();
     }
     void TearDown() override {
         engine_.reset();

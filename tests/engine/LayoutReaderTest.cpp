@@ -1,7 +1,6 @@
 #include "EngineTest.h"
 #include "ServicesTestSupport.h"
 
-#include "engine/backend/FontRegistry.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/MemberAssigner.h"
@@ -421,7 +420,6 @@ TEST_F(LayoutReaderTest, LabelsAndMenusTakeTheirProperties) {
     </menu>
   </layer>)");
     auto* dialog = dynamic_cast<TestDialog*>(read("TestDialog"));
-    FontRegistry::getInstance()->closeAll();
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->lbTitle, nullptr);
     EXPECT_EQ(dialog->lbTitle->getString(), "pause_title");
@@ -495,7 +493,6 @@ TEST_F(LayoutReaderTest, ButtonsNineSlicesAndParticlesTakeTheirProperties) {
     <particles file="particles/none.plist"/>
   </layer>)");
     auto* dialog = dynamic_cast<TestDialog*>(read("TestDialog"));
-    FontRegistry::getInstance()->closeAll();
     ASSERT_NE(dialog, nullptr);
     auto* slice = dynamic_cast<NineSliceSprite*>(dialog->getChildren()[0]);
     ASSERT_NE(slice, nullptr);

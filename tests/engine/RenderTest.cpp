@@ -278,7 +278,6 @@ TEST_F(RenderTest, TexturesComeBackAfterTheSurfaceIsLost) {
     TextureCache::getInstance()->reloadAllTextures();
     EXPECT_TRUE(loggedContaining("quad.png"));
     EXPECT_PRED2(near, corners(picture(), 50, 100)[0], kBlack);
-    TextureCache::getInstance()->removeAllTextures();
 }
 
 } // namespace

@@ -42,12 +42,16 @@ protected:
     using Strings = std::vector<std::string>;
     using Config = std::map<std::string, std::string>;
 
-    void SetUp() override {
-        ScreenTest::SetUp();
+    // The host's outlet and analytics belong to the game context: each new one gets them, with
+    // nothing recorded yet, and has no screen.
+    void startGame() override {
+        ScreenTest::startGame();
+        sent.clear();
         HostBridge::setOutlet([this](const std::string& json) { sent.push_back(json); });
         recorder = std::make_shared<RecordingAnalyticsSink>();
         language("en");
         configure({});
+        screen = nullptr;
     }
     void TearDown() override {
         awaitReplies();

@@ -20,11 +20,22 @@
 class ScreenTest : public sugar::test::EngineTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        game_ = std::make_unique<GameContext>();
-        ASSERT_TRUE(sugar::UserDefault::getInstance()->open(":memory:"));
         clock = std::make_shared<sugar::ManualClock>(1'800'000'000);
         sugar::setWallClock(clock);
+        EngineTest::SetUp();
+        startGame();
+    }
+    void TearDown() override {
+        game_.reset();
+        EngineTest::TearDown();
+        sugar::setWallClock(nullptr);
+    }
+
+    // The engine context with what every screen needs of it: the store, the content, the
+    // audio recorder.
+    void startEngine() override {
+        EngineTest::startEngine();
+        ASSERT_TRUE(sugar::UserDefault::getInstance()->open(":memory:"));
         auto* files = sugar::FileUtils::getInstance();
         files->setResourceRoot(WUNDO_RESOURCES);
         files->setSearchPaths({"", "share/Localized_en"});
@@ -33,10 +44,16 @@ protected:
         audio = backend.get();
         sugar::AudioEngine::getInstance()->setBackend(std::move(backend));
     }
-    void TearDown() override {
+    // Makes the game context, after the engine's; a fixture that sets up more of the game for
+    // its tests (the host's outlet, analytics) adds it here, so that a fresh one has it too.
+    virtual void startGame() { game_ = std::make_unique<GameContext>(); }
+    // Ends the test's game and engine contexts and starts new ones, as the next test would get
+    // them: for each case of a table, so that no case sees a scene, a cached picture or a value
+    // an earlier one left behind. The wall clock stays.
+    void freshContexts() {
         game_.reset();
-        EngineTest::TearDown();
-        sugar::setWallClock(nullptr);
+        freshEngine();
+        startGame();
     }
 
     // The device language, its texts and its pictures' folder.

@@ -9,8 +9,6 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "tests/engine/ServicesTestSupport.h"
 #include "tests/game/CoinsFixture.h"
 
@@ -349,12 +347,13 @@ TEST_F(ShopLayerTest, FitsBothScreenShapes) {
     for (float high : {960.0f, 1136.0f}) {
         for (const char* lang : {"en", "zh"}) {
             SCOPED_TRACE(std::to_string(int(high)) + " " + lang);
-            director()->setBackend(nullptr);
+            // A new game in each: pictures with words are cached under one name for both
+            // languages.
+            freshContexts();
             auto backend = std::make_unique<sugar::HeadlessBackend>();
             ASSERT_TRUE(backend->init(640, int(high)));
             director()->setBackend(std::move(backend));
             language(lang);
-            screen = nullptr;
             // Numbers of several digits, as a long-time player has them.
             setStock({3, 12, 0, 105});
             setCoins(1250);
@@ -384,13 +383,8 @@ TEST_F(ShopLayerTest, FitsBothScreenShapes) {
                                                        std::to_string(int(high / 2)) + "-" + lang +
                                                        "-bought.png"));
             }
-            director()->reset();
-            // Pictures with words are cached under one name for both languages.
-            sugar::SpriteFrameCache::getInstance()->removeSpriteFrames();
-            sugar::TextureCache::getInstance()->removeAllTextures();
         }
     }
-    director()->setBackend(nullptr);
 }
 
 } // namespace
