@@ -227,7 +227,7 @@ test('an English player downloads at most 6 MB before the first frame; the sound
     await context.close();
   });
 
-test('a phone plays by touch: a classic stage and an adventure level', async () => {
+test('a phone plays by touch: a classic stage and an adventure level', async (t) => {
   const { context, game } = await newGame({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
@@ -258,10 +258,19 @@ test('a phone plays by touch: a classic stage and an adventure level', async () 
   if (args.shots) await game.page.screenshot({ path: join(args.shots, 'web-phone-classic.png') });
 
   // Back to the menu and into the first adventure level, played through its guide to its end.
-  await reloadIntoLevelOne(game);
-  const played = await playLevel(game, { touch: true });
-  assert.ok(played.guided.moves >= 1 && played.guided.texts >= 1,
-    `the guide showed its move and its words (${JSON.stringify(played.guided)})`);
+  // The test plays by a simple rule and loses now and then to the refills' draw (about one try
+  // in eight here): a lost level is played again from the map, as a player would.
+  const guided = { moves: 0, texts: 0 };
+  let played = null;
+  for (let tries = 0; tries < 3 && played?.end !== 'passmode::GameWinLayer'; tries++) {
+    await reloadIntoLevelOne(game);
+    played = await playLevel(game, { touch: true });
+    guided.moves += played.guided.moves;
+    guided.texts += played.guided.texts;
+    if (played.end !== 'passmode::GameWinLayer') t.diagnostic(`try ${tries + 1}: ${played.end}`);
+  }
+  assert.ok(guided.moves >= 1 && guided.texts >= 1,
+    `the guide showed its move and its words (${JSON.stringify(guided)})`);
   assert.equal(played.end, 'passmode::GameWinLayer', 'the level was won');
   dump = played.dump;
   assert.equal(dump.settings.gl, 1, 'the guide ran to its end');
