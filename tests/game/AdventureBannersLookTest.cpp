@@ -3,8 +3,6 @@
 // banner stands whole on the screen over the board. With WUNDO_SHOTS_DIR set, the pictures are
 // also written there to be looked at.
 #include "engine/platform/Localization.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "tests/game/AdventureGameFixture.h"
 
 #include <cstdlib>
@@ -15,12 +13,6 @@ namespace {
 
 class AdventureBannersLookTest : public AdventureGameSceneTest {
 protected:
-    void language(const std::string& code) {
-        AdventureGameSceneTest::language(code);
-        // A game starts in one language: forget the pictures of the other.
-        sugar::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        sugar::TextureCache::getInstance()->removeAllTextures();
-    }
     // Boards as full as a shipped level's. A pair of 1s in the top row, no other 1 or 2.
     static FixtureLevel fullLevel(const std::string& target = "1,2") {
         FixtureLevel level;
@@ -100,8 +92,10 @@ TEST_F(AdventureBannersLookTest, BannersStandWholeOverTheBoard) {
     };
     const char* dir = std::getenv("WUNDO_SHOTS_DIR");
     for (int height : {480, 568}) {
-        screen(height);
         for (const char* lang : {"en", "zh"}) {
+            // A game starts in one language: no pictures of the other are cached.
+            freshContexts();
+            screen(height);
             language(lang);
             for (const Shot& shot : shots) {
                 SCOPED_TRACE(std::string(shot.name) + " " + lang + " " + std::to_string(height));

@@ -22,15 +22,18 @@
 
 class AdventureScreenTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
+    // Each game context gets the host's outlet and analytics, with nothing recorded yet, and
+    // the shipped levels.
+    void startGame() override {
+        ScreenTest::startGame();
+        sent.clear();
         HostBridge::setOutlet([this](const std::string& json) { sent.push_back(json); });
         recorder = std::make_shared<RecordingAnalyticsSink>();
         installLocalAnalytics({recorder}, OnlineConfig());
         loadAnalyticsPlugin();
         sugar::Device::setLanguage("en");
         ASSERT_TRUE(sugar::Localization::getInstance()->load("en"));
-        passmode::LevelCatalogue::load(); // the shipped levels
+        passmode::LevelCatalogue::load();
         ASSERT_GE(data()->levels().size(), 161u);
     }
     void TearDown() override {
