@@ -8,6 +8,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+#include "tests/support/KeepLibrariesLoaded.h"
 
 #include <cstdlib>
 
@@ -107,6 +108,7 @@ protected:
         director()->setBackend(std::move(backend));
         if (!window->renderer()->keptFrames())
             GTEST_SKIP() << "no hardware renderer on the offscreen driver here";
+        testsupport::keepLibrariesLoaded(); // the GL driver stays for the leak check
     }
     void TearDown() override {
         director()->setBackend(nullptr);
