@@ -32,7 +32,12 @@ void BoardCursor::attach(sugar::Node* board, float cellSize, int columns, int ro
 void BoardCursor::setColumns(int columns) {
     columns_ = std::max(1, columns);
     column_ = std::min(column_, columns_ - 1);
-    place();
+    // Only moved: the frame goes back onto a new stage's board with the next key.
+    moveFrame();
+}
+
+void BoardCursor::moveFrame() {
+    if (frame_) frame_->setPosition(column_ * cell_, row_ * cell_);
 }
 
 bool BoardCursor::isShown() const {
@@ -47,7 +52,7 @@ sugar::Vec2 BoardCursor::cellCentre() const {
 
 void BoardCursor::place() {
     if (!frame_) return;
-    frame_->setPosition(column_ * cell_, row_ * cell_);
+    moveFrame();
     // A new stage empties the board's layer: the frame goes back on top.
     if (board_ && frame_->getParent() != board_.get()) {
         frame_->removeFromParent();

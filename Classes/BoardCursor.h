@@ -31,6 +31,7 @@ public:
 
 private:
     void place();
+    void moveFrame();
 
     sugar::RefPtr<sugar::Node> board_;
     sugar::RefPtr<sugar::DrawNode> frame_;

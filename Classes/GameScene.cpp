@@ -262,6 +262,9 @@ void GameScene::pointerHovered(const sugar::Vec2& at) {
 
 void GameScene::onUpdate(float) {
     stepBoard(*this);
+    // Columns closing up from the right take the cursor with them: it never stands past the
+    // board, where the next arrow would first have to bring it back.
+    cursor_.setColumns(gCurrentWidth());
     hover_.boardReady(!gIsGameOver() && !isPropMode_ && isBoardSettled(), this);
 }
 

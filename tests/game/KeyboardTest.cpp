@@ -237,6 +237,48 @@ TEST_F(KeyboardTest, AWholeClassicStageIsPlayedFromTheMainMenuWithKeysAlone) {
     EXPECT_TRUE(classic->finishLayer()->isVisible()) << "the stage's end shows";
 }
 
+// The board closes up from the right while the cursor stands on its last column: the cursor
+// moves onto the new last column with it, where the frame shows, and the next Left goes one
+// column on from there (it used to stay past the board and jump two columns, so Enter popped
+// the wrong gem).
+TEST_F(KeyboardTest, TheCursorStaysOnTheBoardWhenItsLastColumnCloses) {
+    director()->replaceScene(GameScene::scene(false));
+    frames(300);
+    auto* classic = dynamic_cast<GameScene*>(director()->getRunningScene()->getChildren().front());
+    ASSERT_NE(classic, nullptr);
+    // Only the last column's pair and the one in the first column go together.
+    for (const auto& sprite : gBoardSprites())
+        if (sprite) sprite->removeFromParent();
+    const char* rowsTopFirst[] = {"2.........", "2340123401", "0123401231"};
+    std::vector<int> cells(kNumTotalGems, kCellEmpty);
+    for (int r = 0; r < 3; ++r)
+        for (int x = 0; x < kBoardWidth; ++x)
+            if (rowsTopFirst[r][x] != '.') cells[boardIndex(x, 2 - r)] = rowsTopFirst[r][x] - '0';
+    restoreBoard(cells);
+    gCurrentWidth() = kBoardWidth;
+    frames(2);
+
+    const BoardCursor& cursor = classic->boardCursor();
+    key(SDLK_UP); // shows the cursor
+    while (cursor.column() < kBoardWidth - 1) key(SDLK_RIGHT);
+    while (cursor.row() > 0) key(SDLK_DOWN);
+    const int before = gScore();
+    key(SDLK_RETURN);
+    frames(60);
+    ASSERT_EQ(gScore(), before + groupScore(2));
+    ASSERT_EQ(gCurrentWidth(), kBoardWidth - 1);
+    ASSERT_FALSE(gIsGameOver());
+    EXPECT_EQ(cursor.column(), kBoardWidth - 2);
+    EXPECT_TRUE(cursor.isShown());
+    sugar::Sprite* gem = gBoardSprites()[boardIndex(kBoardWidth - 2, 0)].get();
+    ASSERT_NE(gem, nullptr);
+    EXPECT_TRUE(gem->getBoundingBox().containsPoint(
+        gem->getParent()->convertToNodeSpace(cursor.cellCentre())))
+        << "the frame stands on the new last column";
+    key(SDLK_LEFT);
+    EXPECT_EQ(cursor.column(), kBoardWidth - 3);
+}
+
 // The classic brush panel is a menu, not a dialog, and takes the keys as dialogs do: Tab gives
 // its items a visible focus, the arrows move it, Enter picks the colour and hands the arrows
 // back to the board's cursor, whose Enter paints the gem; Escape closes the panel as its close
