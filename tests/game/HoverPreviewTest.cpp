@@ -64,6 +64,7 @@ protected:
 
     // The classic board filled and settled; its scene.
     ::GameScene* startClassic() {
+        sugar::seedRandom(1); // the same board every run
         director()->runWithScene(::GameScene::scene(false));
         frames(300);
         return dynamic_cast<::GameScene*>(director()->getRunningScene()->getChildren().front());

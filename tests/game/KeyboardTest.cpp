@@ -13,6 +13,7 @@
 #include "Classes/PauseLayer.h"
 #include "Classes/Toast.h"
 #include "Classes/passmode/LevelLayer.h"
+#include "engine/base/Random.h"
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -35,6 +36,7 @@ protected:
         ScreenTest::SetUp();
         sdl = installDummySdlWindow("keys");
         ASSERT_NE(sdl, nullptr);
+        sugar::seedRandom(1); // the same boards every run
         director()->runWithScene(MainScene::scene());
         frames(60);
         menu = director()->getRunningScene()->getChildren().front();
@@ -204,6 +206,8 @@ TEST_F(KeyboardTest, TheArrowsMoveACursorOverTheClassicBoardAndEnterPopsItsGroup
 // the arrows lead the cursor to a group and Enter pops it, until no move is left and the stage's
 // end shows.
 TEST_F(KeyboardTest, AWholeClassicStageIsPlayedFromTheMainMenuWithKeysAlone) {
+    // A stage whose last pop leaves no move at once, so the stage ends on the frame after it.
+    sugar::seedRandom(530);
     key(SDLK_RETURN);
     frames(300); // the scene comes in, the board fills and settles
     auto* classic = dynamic_cast<GameScene*>(director()->getRunningScene()->getChildren().front());
@@ -228,12 +232,15 @@ TEST_F(KeyboardTest, AWholeClassicStageIsPlayedFromTheMainMenuWithKeysAlone) {
         while (cursor.row() > row) key(SDLK_DOWN);
         const int before = gScore();
         key(SDLK_RETURN);
-        frames(120); // the gems fall and the columns close up
+        // The gems fall and the columns close up; the last pop may end the stage at once.
+        for (int i = 0; i < 120 && !gIsGameOver(); ++i) frames(1);
         EXPECT_GT(gScore(), before);
         ++pops;
     }
     EXPECT_TRUE(gIsGameOver()) << pops << " pops";
-    frames(180);
+    // Counted from the stage's end: its layer fades in and stays while the left gems and the
+    // bonus are counted, a few seconds later it makes way for the result.
+    frames(120);
     EXPECT_TRUE(classic->finishLayer()->isVisible()) << "the stage's end shows";
 }
 
