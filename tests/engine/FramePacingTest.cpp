@@ -59,8 +59,9 @@ TEST(FramePacingTest, TheGameRunsAtItsOwnSpeedWhateverTheAnimationFramesCome) {
             EXPECT_GE(n, 0);
             EXPECT_LE(n, c.mostAtOnce);
         }
-        if (c.step == kInterval)
+        if (c.step == kInterval) {
             for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], 1) << "frame " << i;
+        }
     }
 }
 
