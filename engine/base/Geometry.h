@@ -89,7 +89,10 @@ struct AffineTransform {
     // Applies the four corners and returns their bounding box.
     Rect apply(const Rect& r) const;
     // this first, then `then`: result(p) = then(this(p)).
-    AffineTransform concat(const AffineTransform& then) const;
+    AffineTransform concat(const AffineTransform& t) const {
+        return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+                c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+    }
     AffineTransform inverted() const;
     bool operator==(const AffineTransform&) const = default;
 };

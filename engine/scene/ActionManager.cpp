@@ -121,36 +121,8 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
-void ActionManager::update(float dt) {
-    updating_ = true;
-    for (size_t i = 0, n = entries_.size(); i < n; ++i) {
-        Entry* e = entries_[i].get();
-        if (!e->target || e->paused) continue;
-        RefPtr<Node> keep(e->target);
-        for (size_t j = 0, m = e->actions.size(); j < m && j < e->actions.size(); ++j) {
-            if (!e->actions[j].action) continue;
-            if (quickStep(*e, j, dt)) {
-                if (!e->target) break;
-                continue;
-            }
-            RefPtr<Action> a = e->actions[j].action;
-            a->advance(dt);
-            if (!e->target) break; // every action of the node was removed meanwhile
-            if (j >= e->actions.size() || e->actions[j].action != a) continue;
-            if (a->isDone()) {
-                stopSlot(*e, j);
-                continue;
-            }
-            Action::Path& path = e->actions[j].path;
-            path = Action::Path();
-            a->findPath(path);
-        }
-    }
-    updating_ = false;
-    sweep();
-}
-
-bool ActionManager::quickStep(Entry& e, size_t j, float dt) {
+// Taken for nearly every running action every frame: in the loop, not a call away.
+[[gnu::always_inline]] inline bool ActionManager::quickStep(Entry& e, size_t j, float dt) {
     const Slot& slot = e.actions[j];
     const Action::Path& way = slot.path;
     Action* leaf = way.leaf;
@@ -186,6 +158,35 @@ bool ActionManager::quickStep(Entry& e, size_t j, float dt) {
     quickStepping_ = nullptr;
     if (quickHeld_) quickHeld_.reset();
     return stepped;
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    for (size_t i = 0, n = entries_.size(); i < n; ++i) {
+        Entry* e = entries_[i].get();
+        if (!e->target || e->paused) continue;
+        RefPtr<Node> keep(e->target);
+        for (size_t j = 0, m = e->actions.size(); j < m && j < e->actions.size(); ++j) {
+            if (!e->actions[j].action) continue;
+            if (quickStep(*e, j, dt)) {
+                if (!e->target) break;
+                continue;
+            }
+            RefPtr<Action> a = e->actions[j].action;
+            a->advance(dt);
+            if (!e->target) break; // every action of the node was removed meanwhile
+            if (j >= e->actions.size() || e->actions[j].action != a) continue;
+            if (a->isDone()) {
+                stopSlot(*e, j);
+                continue;
+            }
+            Action::Path& path = e->actions[j].path;
+            path = Action::Path();
+            a->findPath(path);
+        }
+    }
+    updating_ = false;
+    sweep();
 }
 
 void ActionManager::sweep() {

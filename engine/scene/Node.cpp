@@ -13,9 +13,6 @@ namespace sugar {
 namespace {
 
 uint64_t gArrivals = 0;
-uint64_t gDrawRevision = 0;
-uint64_t gAmbientRevision = 0;
-int gAmbientDepth = 0;
 
 uint8_t mulByte(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((a * b + 127) / 255);
@@ -53,29 +50,6 @@ Node::~Node() {
 }
 
 void Node::describe(ValueMap&) const {}
-
-uint64_t Node::drawRevision() {
-    return gDrawRevision;
-}
-
-void Node::markDrawChanged() {
-    if (gAmbientDepth > 0)
-        ++gAmbientRevision;
-    else
-        ++gDrawRevision;
-}
-
-uint64_t Node::ambientRevision() {
-    return gAmbientRevision;
-}
-
-Node::AmbientChanges::AmbientChanges() {
-    ++gAmbientDepth;
-}
-
-Node::AmbientChanges::~AmbientChanges() {
-    --gAmbientDepth;
-}
 
 // --- tree -------------------------------------------------------------------------------------
 

@@ -197,18 +197,23 @@ public:
     // Counts every change to what a scene would draw (geometry, look, children, the contents
     // of sprites, labels, shapes, particles, tiles): a frame whose count is the one last drawn
     // would show the same picture, so the director does not draw it again.
-    static uint64_t drawRevision();
+    static uint64_t drawRevision() { return drawRevision_; }
     // Records such a change; kinds call it from their setters (only when a value changed).
     // Inside an AmbientChanges scope it counts as ambient decoration instead.
-    static void markDrawChanged();
+    static void markDrawChanged() {
+        if (ambientDepth_ > 0)
+            ++ambientRevision_;
+        else
+            ++drawRevision_;
+    }
     // Counts the changes of ambient decoration (particles, endless loops): a frame whose only
     // changes are these may wait for a later one (Director::setAmbientFrameStep).
-    static uint64_t ambientRevision();
+    static uint64_t ambientRevision() { return ambientRevision_; }
     // While one lives, the changes recorded are ambient decoration.
     class AmbientChanges {
     public:
-        AmbientChanges();
-        ~AmbientChanges();
+        AmbientChanges() { ++ambientDepth_; }
+        ~AmbientChanges() { --ambientDepth_; }
         AmbientChanges(const AmbientChanges&) = delete;
         AmbientChanges& operator=(const AmbientChanges&) = delete;
     };
@@ -228,6 +233,11 @@ protected:
     }
 
 private:
+    // Every action and setter of a busy frame reaches these: inline, not a call away.
+    static inline uint64_t drawRevision_ = 0;
+    static inline uint64_t ambientRevision_ = 0;
+    static inline int ambientDepth_ = 0;
+
     void insertChild(Node* child);
     void detachChild(Node* child, bool cleanup);
 
