@@ -26,7 +26,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -41,12 +40,6 @@ using namespace sugar;
 constexpr int kSprites = 500;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kRepetitions = 15;
-
-// The fastest of a benchmark's repetitions: on a shared machine the one least disturbed by
-// other work, printed beside the median.
-double fastest(const std::vector<double>& times) {
-    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
-}
 
 HeadlessBackend* gBackend = nullptr;
 std::map<int, RefPtr<Texture2D>> gTextures; // by size in pixels
@@ -117,12 +110,7 @@ void BM_SceneFrame(benchmark::State& state) {
     gBackend->setDrawEveryFrame(false);
     d->reset();
 }
-BENCHMARK(BM_SceneFrame)
-    ->Arg(70)
-    ->Arg(4)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("fastest", fastest);
+BENCHMARK(BM_SceneFrame)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // The same frame without drawing: scheduler, 1000 actions, the release pool.
 void BM_SceneUpdateOnly(benchmark::State& state) {
@@ -177,12 +165,7 @@ void BM_PlainLoop(benchmark::State& state) {
         gBackend->present();
     }
 }
-BENCHMARK(BM_PlainLoop)
-    ->Arg(70)
-    ->Arg(4)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("fastest", fastest);
+BENCHMARK(BM_PlainLoop)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // The same pictures with SDL alone: the same motion, and each quad one SDL_RenderCopyF of the
 // same texture on the same SDL renderer, in frame pixels.
@@ -219,12 +202,7 @@ void BM_RawSdl(benchmark::State& state) {
         gBackend->present();
     }
 }
-BENCHMARK(BM_RawSdl)
-    ->Arg(70)
-    ->Arg(4)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("fastest", fastest);
+BENCHMARK(BM_RawSdl)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // Leaving a scene of N sprites that each run a move: what the director's reset costs, the
 // node's cleanup stopping its actions.
@@ -257,15 +235,12 @@ public:
         for (const Run& run : runs) {
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (aggregate && run.aggregate_name == "fastest") fastest_[name] = seconds;
-            bool median = aggregate && run.aggregate_name == "median";
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             bool single = run.run_type == Run::RT_Iteration && !medians_.count(name);
             if (!median && !single) continue;
             if (median) medians_[name] = true;
-            seconds_[name] = seconds;
+            seconds_[name] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
     void Finalize() override {
@@ -273,10 +248,6 @@ public:
         auto get = [&](const char* name) {
             auto it = seconds_.find(name);
             return it == seconds_.end() ? 0.0 : it->second;
-        };
-        auto fastest = [&](const char* name, const char* size) {
-            auto it = fastest_.find(std::string(name) + size);
-            return it == fastest_.end() ? 0.0 : it->second;
         };
         for (const char* size : {"70", "4"}) {
             double frame = get((std::string("BM_SceneFrame/") + size).c_str());
@@ -290,11 +261,6 @@ public:
                 std::printf("%s px sprites: node tree frame / raw SDL = %.3f (%+.1f %%%s)\n", size,
                             frame / raw, 100 * (frame / raw - 1),
                             std::string(size) == "4" ? "; aim: at most +10 %" : "");
-            double fastFrame = fastest("BM_SceneFrame/", size),
-                   fastRaw = fastest("BM_RawSdl/", size);
-            if (fastFrame > 0 && fastRaw > 0)
-                std::printf("%s px sprites: the same, fastest repetitions = %.3f (%+.1f %%)\n",
-                            size, fastFrame / fastRaw, 100 * (fastFrame / fastRaw - 1));
         }
         // Past the caches (8 000 nodes and more) a node costs about the same; a sweep over
         // every node for each one would make it 4 times as much.
@@ -312,7 +278,6 @@ public:
 
 private:
     std::map<std::string, double> seconds_;
-    std::map<std::string, double> fastest_; // the fastest repetition of the repeated ones
     std::map<std::string, bool> medians_;
 };
 
