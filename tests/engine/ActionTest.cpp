@@ -271,7 +271,7 @@ TEST_F(ActionTest, ChainsStepTheSameAsTheWholeWayRoundEveryFrame) {
     for (double interval : {1.0 / 60, 0.07}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (interval > 0.05 ? ", long frames" : ""));
-            director()->reset();
+            freshEngine();
             director()->setAnimationInterval(interval);
             Scene* scene = runScene();
             Node* quick = Node::create();
