@@ -33,9 +33,11 @@ protected:
     }
     void TearDown() override { sugar::setLogSink(nullptr); }
 
-    // A content folder of its own holding share/stage.xml with `xml`.
+    // A content folder of the test's own holding share/stage.xml with `xml`: the tests run in
+    // parallel, each in its own process, so one test's file must not be another's.
     void useCatalogueFile(const std::string& xml) {
-        dir = std::filesystem::path(WUNDO_BINARY_DIR) / "level-catalogue-test";
+        dir = std::filesystem::path(WUNDO_BINARY_DIR) / "level-catalogue-test" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir / "share");
         std::ofstream(dir / "share" / "stage.xml") << xml;
         auto* files = sugar::FileUtils::getInstance();
