@@ -131,8 +131,12 @@ Module.wundoLog = function (kind, text) {
   else console.log(text);
 };
 
+Module.wundoDumpText = function () {
+  return UTF8ToString(_wundo_dump());
+};
+
 Module.wundoDump = function () {
-  return JSON.parse(UTF8ToString(_wundo_dump()));
+  return JSON.parse(Module.wundoDumpText());
 };
 
 // Animation frames handled, game frames run and the milliseconds spent in them since start.

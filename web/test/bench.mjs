@@ -97,8 +97,9 @@ class BonusTime extends Error {}
 
 // Plays the level until its objectives are reached with moves left, then measures its bonus
 // time until the win dialog; answers false when the level ended without it (a board that went
-// the wrong way). Meanwhile the page is asked for its state only a few times a
-// second: a dump takes the page's main thread from the game's animation frames.
+// the wrong way). Meanwhile the page is asked for its state twice a second: each dump takes the
+// page's main thread from the game's animation frames (about 3 ms as text; the parsed object
+// handed across took some 70 ms, which cost bonus time 5 to 8 of its 60 pictures a second).
 async function measureBonusTime(game, variant, name) {
   let bonus = null;
   const look = (dump) => {
@@ -114,8 +115,8 @@ async function measureBonusTime(game, variant, name) {
     bonus = { moves: Number(e.message), before: await frameStats(game), t0: Date.now() };
   }
   const start = await game.dump();
-  for (let i = 0; i < 240 && !levelEnd(await game.dump()); i++) {
-    await game.page.waitForTimeout(250);
+  for (let i = 0; i < 120 && !levelEnd(await game.dump()); i++) {
+    await game.page.waitForTimeout(500);
   }
   const after = await frameStats(game);
   const end = await game.dump();

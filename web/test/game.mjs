@@ -110,8 +110,9 @@ export class GamePage {
       'the first scene', 30000);
   }
 
-  dump() {
-    return this.page.evaluate(() => window.wundo.dump());
+  // The dump is read as text and parsed here: see dumpText in the page.
+  async dump() {
+    return JSON.parse(await this.page.evaluate(() => window.wundo.dumpText()));
   }
 
   // Waits until the dump satisfies a condition; returns that dump.
@@ -120,7 +121,8 @@ export class GamePage {
     let last = null;
     while (Date.now() < end) {
       last = await this.page.evaluate(() => (window.wundo && window.Module && Module.calledRun
-        ? window.wundo.dump() : null)).catch(() => null);
+        ? window.wundo.dumpText() : null)).then((text) => text && JSON.parse(text))
+        .catch(() => null);
       if (last && condition(last)) return last;
       await this.page.waitForTimeout(80);
     }
