@@ -1,7 +1,7 @@
 #include "engine/backend/FrameDamage.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 namespace sugar {
 namespace {
@@ -37,21 +37,25 @@ PixelRect PixelRect::unite(const PixelRect& o) const {
 
 std::vector<PixelRect> frameDamage(const std::vector<DrawSummary>& before,
                                    const std::vector<DrawSummary>& after, const PixelRect& screen) {
-    // Where each hash stands in the last frame, in order; the matching only moves forward, so
-    // the draws it pairs keep their order in both frames.
-    std::unordered_map<uint64_t, std::vector<size_t>> at;
-    for (size_t i = 0; i < before.size(); ++i) at[before[i].hash].push_back(i);
-    std::unordered_map<uint64_t, size_t> used; // per hash: how many places are behind us
+    // The last frame's draws by hash, each hash's places in order; the matching only moves
+    // forward, so the draws it pairs keep their order in both frames. A sorted table rather
+    // than a hash map of lists: a frame of hundreds of draws made as many lists every frame.
+    std::vector<std::pair<uint64_t, size_t>> at;
+    at.reserve(before.size());
+    for (size_t i = 0; i < before.size(); ++i) at.emplace_back(before[i].hash, i);
+    std::sort(at.begin(), at.end());
+    // Per hash, at its first place in the table: the first of its places not yet behind us.
+    std::vector<size_t> unused(at.size());
+    for (size_t i = 0; i < at.size(); ++i) unused[i] = i;
     std::vector<PixelRect> damage;
     size_t next = 0; // the first draw of the last frame not yet passed
     for (const DrawSummary& draw : after) {
-        auto found = at.find(draw.hash);
+        auto found = std::lower_bound(at.begin(), at.end(), std::make_pair(draw.hash, size_t(0)));
         size_t match = before.size();
-        if (found != at.end()) {
-            const std::vector<size_t>& places = found->second;
-            size_t& k = used[draw.hash];
-            while (k < places.size() && places[k] < next) ++k;
-            if (k < places.size()) match = places[k];
+        if (found != at.end() && found->first == draw.hash) {
+            size_t& k = unused[size_t(found - at.begin())];
+            while (k < at.size() && at[k].first == draw.hash && at[k].second < next) ++k;
+            if (k < at.size() && at[k].first == draw.hash) match = at[k].second;
         }
         if (match == before.size()) {
             damage.push_back(draw.bounds);
@@ -65,23 +69,39 @@ std::vector<PixelRect> frameDamage(const std::vector<DrawSummary>& before,
 }
 
 std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, const PixelRect& screen) {
-    std::vector<PixelRect> out;
-    for (const PixelRect& r : rects) {
-        PixelRect clipped = r.intersect(screen);
-        if (!clipped.empty()) out.push_back(clipped);
-    }
-    // Fold every pair that overlaps or nearly touches, until none does.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < out.size() && !merged; ++i)
-            for (size_t j = i + 1; j < out.size(); ++j) {
-                if (!grown(out[i], kNear).intersects(out[j])) continue;
-                out[i] = out[i].unite(out[j]);
-                out.erase(out.begin() + long(j));
-                merged = true;
-                break;
+    // Fold every pair that overlaps or nearly touches, until none does. Each box in turn takes
+    // in every folded one it comes near, growing as it goes, so that the folded ones never come
+    // near each other. Boxes only grow, so two that come near stay near, and every order of
+    // folding ends in the same boxes; they stand in the order of their first box.
+    struct Folded {
+        PixelRect box;
+        size_t first;
+    };
+    std::vector<Folded> folded;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        Folded f{rects[i].intersect(screen), i};
+        if (f.box.empty()) continue;
+        for (bool grew = true; grew;) {
+            grew = false; // once grown, it may come near one it passed: look again
+            for (size_t k = 0; k < folded.size();) {
+                if (!grown(folded[k].box, kNear).intersects(f.box)) {
+                    ++k;
+                    continue;
+                }
+                f.box = f.box.unite(folded[k].box);
+                f.first = std::min(f.first, folded[k].first);
+                folded[k] = folded.back();
+                folded.pop_back();
+                grew = true;
             }
+        }
+        folded.push_back(f);
     }
+    std::sort(folded.begin(), folded.end(),
+              [](const Folded& a, const Folded& b) { return a.first < b.first; });
+    std::vector<PixelRect> out;
+    out.reserve(folded.size());
+    for (const Folded& f : folded) out.push_back(f.box);
     // Too many: merge the pair whose union adds the fewest pixels, again and again.
     while (out.size() > kMaxRects) {
         size_t bi = 0, bj = 1;

@@ -76,6 +76,15 @@ TEST(FrameDamageTest, ManyBoxesFoldIntoFewAndMostOfTheScreenIntoAll) {
     }
     EXPECT_EQ(mergeDamage({{0, 0, 900, 800}, {0, 800, 10, 10}}, screen),
               std::vector<PixelRect>{screen});
+    // The last box bridges the two before it, and only the three together come near the first
+    // (at its corner): all four are one. The lone box keeps its place after them.
+    EXPECT_EQ(mergeDamage({{0, 0, 10, 10},
+                           {15, 40, 10, 10},
+                           {500, 500, 10, 10},
+                           {40, 15, 10, 10},
+                           {20, 30, 25, 15}},
+                          screen),
+              (std::vector<PixelRect>{{0, 0, 50, 50}, {500, 500, 10, 10}}));
 }
 
 // A picture of w x h pixels in two colours, split down the middle.
