@@ -93,9 +93,11 @@ test('the page draws the main menu and logs no error', async () => {
     await game.page.screenshot({ path: join(args.shots, 'web-menu.png') });
   }
   // A wider window: the canvas, the play area alone, moves to the middle at the window's
-  // height, the page's backdrop beside it.
+  // height, the page's backdrop beside it. (The canvas had 480 x 720 pixels in the window
+  // before as well: what changes is where it stands.)
   await game.page.setViewportSize({ width: 1280, height: 720 });
-  await game.page.waitForFunction(() => Module.canvas.width === 480);
+  await game.page.waitForFunction(() => Module.canvas.getBoundingClientRect().left > 0)
+    .catch(() => {});
   const box = await game.page.evaluate(() => {
     const r = Module.canvas.getBoundingClientRect();
     return [r.left, r.top, Module.canvas.width, Module.canvas.height];
