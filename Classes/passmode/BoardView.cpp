@@ -340,6 +340,18 @@ void BoardView::cancelHint() {
     promptCandies_.clear();
 }
 
+bool BoardView::standsStill() const {
+    if (!gameLayer_ || gameLayer_->numberOfRunningActions() > 0 ||
+        (bottomLayer_ && bottomLayer_->numberOfRunningActions() > 0))
+        return false;
+    for (const sugar::Node* child : gameLayer_->getChildren()) {
+        if (!dynamic_cast<const Candy*>(child)) continue;
+        const size_t running = child->numberOfRunningActions();
+        if (running > 1 || (running == 1 && !child->getActionByTag(kHintActionTag))) return false;
+    }
+    return true;
+}
+
 void BoardView::slideIn(float seconds) {
     const sugar::Vec2 home = bottomLayer_->getPosition();
     for (sugar::Node* layer : {static_cast<sugar::Node*>(bottomLayer_.get()),

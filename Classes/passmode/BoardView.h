@@ -49,6 +49,9 @@ public:
     void showBonusSparkles(const LevelBoard& board);
     // The map and the candies slide in from the right, for `seconds`.
     void slideIn(float seconds);
+    // Nothing on the board moves: the board does not slide and no candy runs an action but the
+    // hint's fade (which leaves it in its place), a popped one's included until it is gone.
+    bool standsStill() const;
 
     // The sprite of cell (x, y); null when it shows none or is off the board.
     Candy* candyAt(int x, int y) const;

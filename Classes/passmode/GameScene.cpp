@@ -238,6 +238,12 @@ void GameScene::onEnter() {
     playObjectivesBanner();
 }
 
+void GameScene::describe(sugar::ValueMap& out) const {
+    sugar::Layer::describe(out);
+    out["boardIdle"] = sugar::Value(isBuilt() && flow_->idle() && board_.standsStill());
+    out["bonusTime"] = sugar::Value(isBuilt() && flow_->progress().isBonusTime);
+}
+
 void GameScene::playObjectivesBanner() {
     const sugar::Size screen = sugar::Director::getInstance()->getVisibleSize();
     // The board slides in from the right while the banner shows what to collect.

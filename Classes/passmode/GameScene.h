@@ -86,6 +86,9 @@ public:
     void setAnimationManger(sugar::TimelinePlayer* player) { animationManager_ = player; }
 
     void onEnter() override;
+    // For the dump: `boardIdle`, whether nothing on the board moves and no step of play is
+    // pending (the board waits for a move, or for nothing more in bonus time), and `bonusTime`.
+    void describe(sugar::ValueMap& out) const override;
 
     bool onTouchBegan(sugar::Touch* touch) override;
     void onTouchEnded(sugar::Touch* touch) override;

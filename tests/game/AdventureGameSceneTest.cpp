@@ -82,6 +82,52 @@ TEST_F(AdventureGameSceneTest, ATapPopsAGroupAndTheCountersFollow) {
         }
 }
 
+// What a test waits on in the dump before its next move: the board idle from a tap's pop until
+// every piece rests on its cell, and then staying still.
+TEST_F(AdventureGameSceneTest, TheBoardIsIdleFromTheEndOfATapsRefillUntilTheNextTap) {
+    GameScene* g = start(1);
+    ASSERT_TRUE(g && g->isBuilt());
+    auto dumped = [&](const char* key) {
+        sugar::ValueMap out;
+        g->describe(out);
+        return out.count(key) && out.at(key).asBool();
+    };
+    // Where every candy on the board layer is, and how it looks.
+    auto places = [&] {
+        std::string text;
+        for (const sugar::Node* child : g->board().gameLayer()->getChildren())
+            if (const auto* candy = dynamic_cast<const Candy*>(child))
+                text += std::to_string(candy->type) + "@" + std::to_string(candy->getPosition().x) +
+                        "," + std::to_string(candy->getPosition().y) + " ";
+        return text;
+    };
+    frames(1);
+    EXPECT_FALSE(dumped("boardIdle")) << "the board is still sliding in";
+    frames(kIntroFrames);
+    ASSERT_TRUE(dumped("boardIdle"));
+    EXPECT_FALSE(dumped("bonusTime"));
+
+    for (int move = 0; move < 3; ++move) {
+        SCOPED_TRACE("move " + std::to_string(move));
+        std::vector<int> group = largestGroup(g->flow().rules());
+        ASSERT_FALSE(group.empty());
+        tapCellOnScreen(g, codeX(group[0]), codeY(group[0]));
+        frames(1);
+        EXPECT_FALSE(dumped("boardIdle"));
+        int waited = 0;
+        while (!dumped("boardIdle") && waited < 10 * 60) frames(1), ++waited;
+        ASSERT_TRUE(dumped("boardIdle"));
+        expectSpritesMirrorTheBoard(g);
+        // Idle means still: nothing moves on afterwards, the hint's fade included.
+        const std::string rest = places();
+        for (int frame = 0; frame < 7 * 60; ++frame) {
+            frames(1);
+            ASSERT_TRUE(dumped("boardIdle")) << "frame " << frame;
+        }
+        EXPECT_EQ(places(), rest);
+    }
+}
+
 TEST_F(AdventureGameSceneTest, ATouchPopsThePieceWhereItBegan) {
     GameScene* g = start(1);
     ASSERT_TRUE(g && g->isBuilt());

@@ -126,11 +126,28 @@ async function measureBonusTime(game, variant, name) {
   return true;
 }
 
+// For the reference pages: calls `tick` on every animation frame, and answers the animation
+// frames a second over 3 s after half a second to settle in (a fresh page's first frames come
+// late: counted from the first one, a page that then keeps 60 read 58).
+const frameRateScript = `window.frameRate = (resolve, tick) => {
+  let first = 0, from = 0, n = 0;
+  const counter = { frame(now) {
+    if (!first) first = now;
+    else if (!from && now - first >= 500) from = now;
+    else if (from) n++;
+    if (!from || now - from < 3000) requestAnimationFrame(tick);
+    else resolve((n * 1000) / (now - from));
+  } };
+  requestAnimationFrame(tick);
+  return counter;
+};`;
+
 // A bare WebGL page: a canvas of the game canvas's pixels drawing `layers` blended pictures over
-// all of it every animation frame, for two seconds; answers its animation frames a second.
+// all of it every animation frame; answers its animation frames a second.
 async function bareWebGL(context, width, height, layers) {
   const page = await context.newPage();
   await page.setContent('<body style="margin:0"><canvas id="c"></canvas></body>');
+  await page.evaluate(frameRateScript);
   const rate = await page.evaluate(([width, height, layers]) => new Promise((resolve) => {
     const canvas = document.getElementById('c');
     canvas.width = width;
@@ -164,17 +181,12 @@ async function bareWebGL(context, width, height, layers) {
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
     gl.enable(gl.BLEND);
     gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
-    let n = 0;
-    let start = 0;
     const tick = (now) => {
       gl.clear(gl.COLOR_BUFFER_BIT);
       for (let i = 0; i < layers; i++) gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
-      if (!start) start = now;
-      else n++;
-      if (now - start < 2000) requestAnimationFrame(tick);
-      else resolve((n * 1000) / (now - start));
+      counter.frame(now);
     };
-    requestAnimationFrame(tick);
+    const counter = frameRate(resolve, tick);
   }), [width, height, layers]);
   await page.close();
   return rate;
@@ -183,12 +195,10 @@ async function bareWebGL(context, width, height, layers) {
 async function references(context, width, height) {
   const empty = await context.newPage();
   await empty.goto('about:blank');
+  await empty.evaluate(frameRateScript);
   const rate = await empty.evaluate(() => new Promise((resolve) => {
-    let n = 0;
-    const start = performance.now();
-    const tick = () => (++n, performance.now() - start < 2000 ? requestAnimationFrame(tick)
-      : resolve((n * 1000) / (performance.now() - start)));
-    requestAnimationFrame(tick);
+    const tick = (now) => counter.frame(now);
+    const counter = frameRate(resolve, tick);
   }));
   await empty.close();
   note('reference', 'empty page', { afps: rate });

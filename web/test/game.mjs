@@ -289,9 +289,17 @@ export async function settled(game, places, what, done = () => false, still = 0.
   throw new Error(`${what} never settled`);
 }
 
-// Waits until the level's board stands still (or the level has ended); returns that dump.
+// The adventure screen's own word on its board (see docs/dump.md): `boardIdle` (nothing on it
+// moves and no step of play is pending) and `bonusTime`.
+function levelScreen(dump) {
+  return [...nodes(dump.scene)].find((n) => n.class === 'passmode::GameScene') || {};
+}
+
+// Waits until the level's board is idle, bonus time has begun (the board plays on by itself) or
+// the level has ended; returns that dump.
 export function settledLevel(game) {
-  return settled(game, candyPlaces, 'the level\'s board', levelEnd, 0.6);
+  return game.waitFor((d) => levelEnd(d) || levelScreen(d).boardIdle || levelScreen(d).bonusTime,
+    'the level\'s board at rest', 30000);
 }
 
 // Plays the level on the screen to its end dialog: each guide step as it asks (the move its
@@ -304,6 +312,11 @@ export async function playLevel(game, { touch = false, onTurn = null } = {}) {
     let dump = await settledLevel(game);
     if (levelEnd(dump)) return { end: levelEnd(dump), guided, dump };
     if (onTurn) await onTurn(dump);
+    if (levelScreen(dump).bonusTime) {
+      // The moves left play themselves out: no tap counts until the level's end.
+      dump = await game.waitFor(levelEnd, 'the level\'s end after bonus time', 60000);
+      return { end: levelEnd(dump), guided, dump };
+    }
     const step = guideStep(dump);
     if (step && step.hand) {
       // The hand's fingertip, at its top left, is on the left edge of the cell to pop; read it
