@@ -14,6 +14,7 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/backend/Image.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/AutoreleasePool.h"
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -169,19 +171,20 @@ BENCHMARK(BM_PlainLoop)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond)->Repetit
 
 // The same pictures with SDL alone: the same motion, and each quad one SDL_RenderCopyF of the
 // same texture on the same SDL renderer, in frame pixels.
-void BM_RawSdl(benchmark::State& state) {
-    setUp();
-    Director* d = Director::getInstance();
-    d->reset();
-    SDL_Renderer* sdl = gBackend->renderer()->sdl();
-    int pixels = int(state.range(0));
-    SDL_Texture* tex = texture(pixels)->sdlTexture();
-    const float s = d->getFrameScale();
-    const float frameHeight = d->getFrameSize().height;
-    float half = float(pixels) / 4.0f;
-    double time = 0;
-    for (auto _ : state) {
-        time += kFrame;
+struct RawSdlFrame {
+    SDL_Renderer* sdl;
+    SDL_Texture* tex;
+    float s, frameHeight, half;
+
+    explicit RawSdlFrame(int pixels) {
+        Director* d = Director::getInstance();
+        sdl = gBackend->renderer()->sdl();
+        tex = texture(pixels)->sdlTexture();
+        s = d->getFrameScale();
+        frameHeight = d->getFrameSize().height;
+        half = float(pixels) / 4.0f;
+    }
+    void draw(double time) const {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
         for (int i = 0; i < kSprites; ++i) {
@@ -199,10 +202,61 @@ void BM_RawSdl(benchmark::State& state) {
             SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
             SDL_RenderCopyF(sdl, tex, nullptr, &dst);
         }
+    }
+};
+
+void BM_RawSdl(benchmark::State& state) {
+    setUp();
+    Director::getInstance()->reset();
+    const RawSdlFrame frame(int(state.range(0)));
+    double time = 0;
+    for (auto _ : state) {
+        time += kFrame;
+        frame.draw(time);
         gBackend->present();
     }
 }
 BENCHMARK(BM_RawSdl)->Arg(70)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+// Whether the node tree and SDL alone draw the same picture of the sprites of that size, some
+// frames in: a reference that drew less, or elsewhere, would flatter the engine. The two work
+// the motion out differently (the actions sum float steps), so now and then an edge that falls
+// on a half pixel rounds the other way, and SDL then scales that sprite anew (a 70 px one
+// differs in colour all over): what must agree is where they draw, but for a few pixels along
+// such edges (at most 0.5 % of those either lights).
+bool samePictures(int pixels) {
+    setUp();
+    Director* d = Director::getInstance();
+    Renderer* r = gBackend->renderer();
+    bool same = true;
+    for (int frames : {17, 47, 89}) {
+        d->reset();
+        d->runWithScene(busyScene(pixels));
+        gBackend->setDrawEveryFrame(true);
+        d->stepFrames(frames);
+        gBackend->setDrawEveryFrame(false);
+        Image engine, raw;
+        bool read = r->readPixels(engine);
+        d->reset();
+        RawSdlFrame(pixels).draw(frames * double(kFrame));
+        if (!read || !r->readPixels(raw)) return false;
+        size_t lit = 0, once = 0;
+        const std::vector<uint8_t>&e = engine.bytes(), &w = raw.bytes();
+        for (size_t i = 0; i < e.size(); i += 4) {
+            bool byEngine = e[i] || e[i + 1] || e[i + 2], bySdl = w[i] || w[i + 1] || w[i + 2];
+            lit += byEngine || bySdl;
+            once += byEngine != bySdl;
+        }
+        if (lit == 0 || once * 200 > lit) {
+            std::fprintf(stderr,
+                         "%d px sprites, frame %d: of %zu pixels lit, %zu are lit by only one of "
+                         "the node tree and raw SDL\n",
+                         pixels, frames, lit, once);
+            same = false;
+        }
+    }
+    return same;
+}
 
 // Leaving a scene of N sprites that each run a move: what the director's reset costs, the
 // node's cleanup stopping its actions.
@@ -292,6 +346,7 @@ int main(int argc, char** argv) {
     argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!samePictures(70) || !samePictures(4)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
