@@ -122,7 +122,7 @@ void GpuTexture::markContentChanged() {
     serial_ = ++gSerials;
 }
 
-void GpuTexture::setCopyModulation(const Color4B& c) {
+void GpuTexture::changeCopyModulation(const Color4B& c) {
     if (!texture_) return;
     if (c.a != modulation_.a) SDL_SetTextureAlphaMod(texture_, c.a);
     if (c.r != modulation_.r || c.g != modulation_.g || c.b != modulation_.b)

@@ -47,6 +47,10 @@ public:
     bool reload();
     // The renderer's copy, made when missing; null without a renderer or when it fails.
     SDL_Texture* sdlTexture();
+    // The same when the current renderer is of that generation: the copy it made at once.
+    SDL_Texture* sdlTextureOf(uint64_t currentGeneration) {
+        return texture_ && generation_ == currentGeneration ? texture_ : sdlTexture();
+    }
     // Changes whenever the pixels may have changed (a new copy on the renderer, a draw into the
     // render target), and is never the same for two textures: kept frames compare it.
     uint64_t contentSerial() const { return serial_; }
@@ -54,7 +58,9 @@ public:
     // Sets the colour and opacity a copy of the renderer's copy (sdlTexture(), made) is
     // multiplied by. SDL is told only when they differ from the last ones: a screen of sprites
     // in their own colours draws them all with the same, so most copies need no call.
-    void setCopyModulation(const Color4B& color);
+    void setCopyModulation(const Color4B& color) {
+        if (!(color == modulation_)) changeCopyModulation(color);
+    }
 
 protected:
     GpuTexture() = default;
@@ -62,6 +68,7 @@ protected:
 private:
     bool upload();
     void dropGpuCopy();
+    void changeCopyModulation(const Color4B& color);
 
     std::string path_;
     SDL_Surface* pixels_ = nullptr; // kept pixels, or a file image waiting for a renderer

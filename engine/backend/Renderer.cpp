@@ -16,12 +16,11 @@ namespace {
 Renderer* gCurrent = nullptr;
 uint64_t gGenerations = 0;
 
-// std::lround to an int, without the library call (eight a quad on the copy path): the
-// conversion cuts the fraction off, and what was cut (exact in a float) says whether to go
-// one further, half a pixel going away from zero as lround does. Past a billion pixels (and
-// for NaN) lround itself answers.
-int snap(float v) {
-    if (!(std::fabs(v) < 1e9f)) return static_cast<int>(std::lround(v));
+// std::lround of a value known to be finite and within a billion pixels, to an int, without the
+// library call (eight a quad on the copy path): the conversion cuts the fraction off, and what
+// was cut (exact in a float) says whether to go one further, half a pixel going away from zero
+// as lround does.
+inline int snapNear(float v) {
     int i = static_cast<int>(v);
     float cut = v - static_cast<float>(i);
     if (cut >= 0.5f)
@@ -29,6 +28,12 @@ int snap(float v) {
     else if (cut <= -0.5f)
         --i;
     return i;
+}
+
+// The same for any value: past a billion pixels (and for NaN) lround itself answers.
+int snap(float v) {
+    if (!(std::fabs(v) < 1e9f)) return static_cast<int>(std::lround(v));
+    return snapNear(v);
 }
 
 // 64-bit FNV-1a over whole words: what decides a recorded draw's pixels.
@@ -156,32 +161,10 @@ bool Renderer::drawUpright(GpuTexture* texture, const Vertex corners[4]) {
     return true;
 }
 
-void Renderer::drawRect(GpuTexture* texture, const AffineTransform& world, const Vec2& min,
-                        const Vec2& max, const Color4B& color, const Vec2 uv[4]) {
-    // Neither transform turning or shearing, the rectangle stays upright and two corners give
-    // it: the top left and bottom right ones on the target work out as drawQuad would, and
-    // the other two would match them (which is why only finite edges may take this way).
-    const AffineTransform& v = view_;
-    if (software_ && texture && blend_ == BlendMode::Normal && world.b == 0 && world.c == 0 &&
-        v.b == 0 && v.c == 0) {
-        Vec2 tl = world.apply(Vec2(min.x, max.y)), br = world.apply(Vec2(max.x, min.y));
-        float x0 = v.a * tl.x + v.c * tl.y + v.tx, y0 = v.b * tl.x + v.d * tl.y + v.ty;
-        float x1 = v.a * br.x + v.c * br.y + v.tx, y1 = v.b * br.x + v.d * br.y + v.ty;
-        if (x0 < x1 && y0 < y1 && std::fabs(x0) < 1e9f && std::fabs(x1) < 1e9f &&
-            std::fabs(y0) < 1e9f && std::fabs(y1) < 1e9f &&
-            copyRect(texture, x0, y0, x1, y1, color, uv[2], uv[1]))
-            return;
-    }
-    Vertex q[4] = {{world.apply(min), color, uv[0]},
-                   {world.apply(Vec2(max.x, min.y)), color, uv[1]},
-                   {world.apply(Vec2(min.x, max.y)), color, uv[2]},
-                   {world.apply(max), color, uv[3]}};
-    drawQuad(texture, q);
-}
-
-bool Renderer::copyRect(GpuTexture* texture, float left, float top, float right, float bottom,
-                        const Color4B& c, const Vec2& uv0, const Vec2& uv1) {
-    SDL_Texture* tex = texture->sdlTexture();
+[[gnu::always_inline]] inline bool Renderer::copyPixels(GpuTexture* texture, int dx0, int dy0,
+                                                        int dx1, int dy1, const Color4B& c,
+                                                        const Vec2& uv0, const Vec2& uv1) {
+    SDL_Texture* tex = gCurrent ? texture->sdlTextureOf(gCurrent->generation_) : nullptr;
     if (!tex) return true; // the texture could not be made; it logged why
     const int texw = texture->getPixelsWide(), texh = texture->getPixelsHigh();
     // Both rectangles go by their rounded edges, not by a corner and a truncated size: quads
@@ -189,14 +172,14 @@ bool Renderer::copyRect(GpuTexture* texture, float left, float top, float right,
     // pixel and leave no one-pixel gap between them at a fractional position or scale.
     // (A sprite of a whole texture, the usual case, has its rectangle at once.)
     SDL_Rect src{0, 0, texw, texh};
-    if (!(uv0.x == 0 && uv0.y == 0 && uv1.x == 1 && uv1.y == 1)) {
+    const bool whole = uv0.x == 0 && uv0.y == 0 && uv1.x == 1 && uv1.y == 1;
+    if (!whole) {
         src.x = snap(uv0.x * texw);
         src.y = snap(uv0.y * texh);
         src.w = snap(uv1.x * texw) - src.x;
         src.h = snap(uv1.y * texh) - src.y;
     }
     if (src.w == 0 || src.h == 0) return false;
-    const int dx0 = snap(left), dy0 = snap(top), dx1 = snap(right), dy1 = snap(bottom);
     if (dx1 <= dx0 || dy1 <= dy0) return true; // narrower than half a pixel: covers none
     if (!batchIndices_.empty()) flush();
     SDL_FRect dst{float(dx0), float(dy0), float(dx1 - dx0), float(dy1 - dy0)};
@@ -204,8 +187,8 @@ bool Renderer::copyRect(GpuTexture* texture, float left, float top, float right,
     if (src.w > 0 && src.h > 0) {
         // The whole texture goes as no rectangle, which SDL takes for the whole without
         // clipping one.
-        bool whole = src.x == 0 && src.y == 0 && src.w == texw && src.h == texh;
-        SDL_RenderCopyF(renderer_, tex, whole ? nullptr : &src, &dst);
+        const bool all = whole || (src.x == 0 && src.y == 0 && src.w == texw && src.h == texh);
+        SDL_RenderCopyF(renderer_, tex, all ? nullptr : &src, &dst);
     } else {
         int flip = SDL_FLIP_NONE;
         if (src.w < 0) {
@@ -222,6 +205,38 @@ bool Renderer::copyRect(GpuTexture* texture, float left, float top, float right,
     }
     ++drawCalls_;
     return true;
+}
+
+void Renderer::drawRect(GpuTexture* texture, const AffineTransform& world, const Vec2& min,
+                        const Vec2& max, const Color4B& color, const Vec2 uv[4]) {
+    // Neither transform turning or shearing, the rectangle stays upright and two corners give
+    // it: the top left and bottom right ones on the target work out as drawQuad would, and
+    // the other two would match them (which is why only finite edges may take this way). With
+    // b and c 0 their terms add nothing (a finite edge stays the same float; one that is not
+    // stays one that is not), so they are left out; every busy screen's sprite comes this way.
+    const AffineTransform& v = view_;
+    if (software_ && texture && blend_ == BlendMode::Normal && world.b == 0 && world.c == 0 &&
+        v.b == 0 && v.c == 0) {
+        const float x0 = v.a * (world.a * min.x + world.tx) + v.tx;
+        const float x1 = v.a * (world.a * max.x + world.tx) + v.tx;
+        const float y0 = v.d * (world.d * max.y + world.ty) + v.ty;
+        const float y1 = v.d * (world.d * min.y + world.ty) + v.ty;
+        if (x0 < x1 && y0 < y1 && std::fabs(x0) < 1e9f && std::fabs(x1) < 1e9f &&
+            std::fabs(y0) < 1e9f && std::fabs(y1) < 1e9f &&
+            copyPixels(texture, snapNear(x0), snapNear(y0), snapNear(x1), snapNear(y1), color,
+                       uv[2], uv[1]))
+            return;
+    }
+    Vertex q[4] = {{world.apply(min), color, uv[0]},
+                   {world.apply(Vec2(max.x, min.y)), color, uv[1]},
+                   {world.apply(Vec2(min.x, max.y)), color, uv[2]},
+                   {world.apply(max), color, uv[3]}};
+    drawQuad(texture, q);
+}
+
+bool Renderer::copyRect(GpuTexture* texture, float left, float top, float right, float bottom,
+                        const Color4B& c, const Vec2& uv0, const Vec2& uv1) {
+    return copyPixels(texture, snap(left), snap(top), snap(right), snap(bottom), c, uv0, uv1);
 }
 
 void Renderer::fillRect(const AffineTransform& world, const Rect& local, const Color4B& color) {

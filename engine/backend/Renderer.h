@@ -162,6 +162,9 @@ private:
     // bottom) with the texture coordinates of its top left and bottom right corners.
     bool copyRect(GpuTexture* texture, float left, float top, float right, float bottom,
                   const Color4B& color, const Vec2& uv0, const Vec2& uv1);
+    // The same between the target pixels' rounded edges.
+    bool copyPixels(GpuTexture* texture, int left, int top, int right, int bottom,
+                    const Color4B& color, const Vec2& uv0, const Vec2& uv1);
 
     SDL_Renderer* renderer_;
     uint64_t generation_;

@@ -157,20 +157,10 @@ void Node::setZOrder(int zOrder) {
 
 // --- geometry ---------------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) {
-    if (position == position_) return;
-    position_ = position;
-    markTransformDirty();
-}
-
 void Node::setAnchorPoint(const Vec2& anchor) {
     if (anchor == anchorPoint_) return;
     anchorPoint_ = anchor;
     markTransformDirty();
-}
-
-Vec2 Node::getAnchorPointInPoints() const {
-    return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
@@ -182,24 +172,6 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 void Node::setContentSize(const Size& size) {
     if (size == contentSize_) return;
     contentSize_ = size;
-    markTransformDirty();
-}
-
-void Node::setScale(float scale) {
-    if (scale == scaleX_ && scale == scaleY_) return;
-    scaleX_ = scaleY_ = scale;
-    markTransformDirty();
-}
-
-void Node::setScaleX(float scale) {
-    if (scale == scaleX_) return;
-    scaleX_ = scale;
-    markTransformDirty();
-}
-
-void Node::setScaleY(float scale) {
-    if (scale == scaleY_) return;
-    scaleY_ = scale;
     markTransformDirty();
 }
 

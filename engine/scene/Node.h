@@ -97,7 +97,12 @@ public:
 
     // --- geometry -----------------------------------------------------------------------------
     const Vec2& getPosition() const { return position_; }
-    void setPosition(const Vec2& position);
+    // Every move of a busy frame comes here (inline, as are the scales below).
+    void setPosition(const Vec2& position) {
+        if (position == position_) return;
+        position_ = position;
+        markTransformDirty();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
@@ -105,7 +110,9 @@ public:
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
     void setAnchorPoint(const Vec2& anchor);
     // The anchor in points within the content size.
-    Vec2 getAnchorPointInPoints() const;
+    Vec2 getAnchorPointInPoints() const {
+        return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+    }
     // When true the anchor does not shift the position (see the file comment).
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     void setIgnoreAnchorPointForPosition(bool ignore);
@@ -115,9 +122,21 @@ public:
     float getScaleY() const { return scaleY_; }
     // The x scale; only meaningful when both scales are equal.
     float getScale() const { return scaleX_; }
-    void setScale(float scale);
-    void setScaleX(float scale);
-    void setScaleY(float scale);
+    void setScale(float scale) {
+        if (scale == scaleX_ && scale == scaleY_) return;
+        scaleX_ = scaleY_ = scale;
+        markTransformDirty();
+    }
+    void setScaleX(float scale) {
+        if (scale == scaleX_) return;
+        scaleX_ = scale;
+        markTransformDirty();
+    }
+    void setScaleY(float scale) {
+        if (scale == scaleY_) return;
+        scaleY_ = scale;
+        markTransformDirty();
+    }
     // Degrees, clockwise positive.
     float getRotation() const { return rotation_; }
     void setRotation(float degrees);
