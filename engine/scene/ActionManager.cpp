@@ -121,21 +121,24 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
-// Taken for nearly every running action every frame: in the loop, not a call away.
-[[gnu::always_inline]] inline bool ActionManager::quickStep(Entry& e, size_t j, float dt) {
+// Taken for nearly every running action every frame: in the loop, not a call away, and the
+// keepers' two places spelt out rather than looped over (most ways have one, a few two).
+[[gnu::always_inline]] inline bool ActionManager::quickStep(Entry& e, size_t j, double dt) {
+    static_assert(Action::Path::kMaxKeepers == 2);
     const Slot& slot = e.actions[j];
     const Action::Path& way = slot.path;
     Action* leaf = way.leaf;
     if (!leaf || leaf->changeCount() != way.leafChanges) return false;
     // What the step needs of the way is copied: the leaf may start actions on the node, which
     // moves its slots.
-    Action* keepers[Action::Path::kMaxKeepers];
+    auto still = [](const Action::Path::Keeper& k) {
+        return k.action->changeCount() == k.changes && !k.action->isStopped();
+    };
     const int count = way.keeperCount;
-    for (int k = 0; k < count; ++k) {
-        Action* keeper = way.keepers[k].action;
-        if (keeper->changeCount() != way.keepers[k].changes || keeper->isStopped()) return false;
-        keepers[k] = keeper;
-    }
+    Action* outer = count > 0 ? way.keepers[0].action : nullptr;
+    Action* inner = count > 1 ? way.keepers[1].action : nullptr;
+    if (outer && !still(way.keepers[0])) return false;
+    if (inner && !still(way.keepers[1])) return false;
     const bool endless = way.endless;
     Action* top = slot.action.get();
     quickStepping_ = top;
@@ -149,8 +152,8 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     if (stepped) {
         // The time the leaf was given, counted in each action above it still running, the
         // innermost first, as their own advance() would.
-        for (int k = count - 1; k >= 0; --k)
-            if (!keepers[k]->isStopped()) keepers[k]->countTime(dt);
+        if (inner && !inner->isStopped()) inner->countTime(dt);
+        if (outer && !outer->isStopped()) outer->countTime(dt);
         if (!endless && e.target && j < e.actions.size() && e.actions[j].action == top &&
             top->isDone())
             stopSlot(e, j);
@@ -162,18 +165,19 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     updating_ = true;
+    const double step = dt;
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
         Entry* e = entries_[i].get();
         if (!e->target || e->paused) continue;
         RefPtr<Node> keep(e->target);
         for (size_t j = 0, m = e->actions.size(); j < m && j < e->actions.size(); ++j) {
             if (!e->actions[j].action) continue;
-            if (quickStep(*e, j, dt)) {
+            if (quickStep(*e, j, step)) {
                 if (!e->target) break;
                 continue;
             }
             RefPtr<Action> a = e->actions[j].action;
-            a->advance(dt);
+            a->advance(step);
             if (!e->target) break; // every action of the node was removed meanwhile
             if (j >= e->actions.size() || e->actions[j].action != a) continue;
             if (a->isDone()) {

@@ -65,7 +65,7 @@ private:
     Entry* find(const Node* target) const;
     // The quick step of the slot's action by dt; false (nothing done) when it must go the whole
     // way.
-    bool quickStep(Entry& entry, size_t index, float dt);
+    bool quickStep(Entry& entry, size_t index, double dt);
     void stopSlot(Entry& entry, size_t index);
     void retire(Entry& entry);
     void sweep();

@@ -181,8 +181,7 @@ void Node::setRotation(float degrees) {
     markTransformDirty();
 }
 
-const AffineTransform& Node::nodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+void Node::updateTransform() const {
     Vec2 ap = getAnchorPointInPoints();
     Vec2 pos = ignoreAnchor_ ? position_ + ap : position_;
     float a = scaleX_, b = 0, c = 0, d = scaleY_;
@@ -197,7 +196,6 @@ const AffineTransform& Node::nodeToParentTransform() const {
     }
     transform_ = {a, b, c, d, pos.x - (a * ap.x + c * ap.y), pos.y - (b * ap.x + d * ap.y)};
     transformDirty_ = false;
-    return transform_;
 }
 
 AffineTransform Node::nodeToWorldTransform() const {

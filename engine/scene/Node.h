@@ -142,7 +142,10 @@ public:
     void setRotation(float degrees);
 
     // The transform from this node's space to its parent's.
-    const AffineTransform& nodeToParentTransform() const;
+    const AffineTransform& nodeToParentTransform() const {
+        if (transformDirty_) updateTransform();
+        return transform_;
+    }
     // The transform from this node's space to the world (the scene, in design points).
     AffineTransform nodeToWorldTransform() const;
     AffineTransform worldToNodeTransform() const;
@@ -257,6 +260,8 @@ private:
     static inline uint64_t ambientRevision_ = 0;
     static inline int ambientDepth_ = 0;
 
+    // Works transform_ out again from the position, anchor, scales and rotation.
+    void updateTransform() const;
     void insertChild(Node* child);
     void detachChild(Node* child, bool cleanup);
 
