@@ -475,12 +475,52 @@ bool Renderer::ensureKeptTarget() {
     return true;
 }
 
+bool Renderer::coversOpaquely(const Recorded& d, const PixelRect& rect) const {
+    if (d.texture || d.blend != BlendMode::Normal || d.vertexCount != 4 || d.indexCount != 6)
+        return false;
+    if (d.summary.bounds.intersect(rect) != rect) return false;
+    if (d.clipped && PixelRect{d.clip.x, d.clip.y, d.clip.w, d.clip.h}.intersect(rect) != rect)
+        return false;
+    // A quad as drawQuad sends it: two triangles over the corners 0, 1, 2 and 2, 1, 3, which
+    // cover an upright rectangle when 0 and 3 are opposite corners, and 1 and 2.
+    static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < 6; ++i)
+        if (frame_.indices[size_t(d.firstIndex + i)] != kQuad[i]) return false;
+    const float* xy = frame_.xy.data() + 2 * d.firstVertex;
+    const Color4B* colors = frame_.colors.data() + d.firstVertex;
+    const float x0 = std::min({xy[0], xy[2], xy[4], xy[6]}),
+                x1 = std::max({xy[0], xy[2], xy[4], xy[6]});
+    const float y0 = std::min({xy[1], xy[3], xy[5], xy[7]}),
+                y1 = std::max({xy[1], xy[3], xy[5], xy[7]});
+    for (int i = 0; i < 4; ++i) {
+        if ((xy[2 * i] != x0 && xy[2 * i] != x1) || (xy[2 * i + 1] != y0 && xy[2 * i + 1] != y1))
+            return false;
+        if (!(colors[i] == colors[0])) return false;
+    }
+    if (colors[0].a != 255 || xy[0] == xy[6] || xy[1] == xy[7] || xy[2] == xy[4] || xy[3] == xy[5])
+        return false;
+    // Every pixel whose centre lies inside the rectangle is covered, whichever way the edges
+    // round.
+    return float(rect.x) + 0.5f > x0 && float(rect.x + rect.w) - 0.5f < x1 &&
+           float(rect.y) + 0.5f > y0 && float(rect.y + rect.h) - 0.5f < y1;
+}
+
 void Renderer::replay(const PixelRect& rect) {
-    // The rectangle starts from the background, as the screen does.
+    // The rectangle starts from the background, as the screen does, or from the last draw that
+    // covers all of it in one opaque colour (a colour layer under the rest): that one hides the
+    // background and every draw before it, and fills the rectangle as the background would.
+    size_t first = 0;
+    Color4B fill = background_;
+    for (size_t i = frame_.draws.size(); i-- > 0;)
+        if (coversOpaquely(frame_.draws[i], rect)) {
+            first = i + 1;
+            fill = frame_.colors[size_t(frame_.draws[i].firstVertex)];
+            break;
+        }
     SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderSetClipRect(renderer_, &area);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, background_.a);
+    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
     SDL_RenderFillRect(renderer_, &area);
     // Consecutive draws with the same texture, blending and clip go as one call.
     std::vector<int>& batch = batchIndices_;
@@ -499,7 +539,8 @@ void Renderer::replay(const PixelRect& rect) {
              batch.data(), static_cast<int>(batch.size()));
         batch.clear();
     };
-    for (const Recorded& d : frame_.draws) {
+    for (size_t i = first; i < frame_.draws.size(); ++i) {
+        const Recorded& d = frame_.draws[i];
         if (!d.summary.bounds.intersects(rect)) continue;
         PixelRect clip =
             d.clipped ? rect.intersect({d.clip.x, d.clip.y, d.clip.w, d.clip.h}) : rect;

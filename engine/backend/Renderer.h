@@ -149,6 +149,9 @@ private:
     void record(GpuTexture* texture, const Vertex* vertices, int count, const int* indices,
                 int indexCount);
     void replay(const PixelRect& rect);
+    // Whether the draw fills every pixel of the rectangle in one opaque colour: an upright quad
+    // without a texture, blended normally, over all of it.
+    bool coversOpaquely(const Recorded& d, const PixelRect& rect) const;
     bool ensureKeptTarget();
     // Sends triangles to SDL with the texture and blending (additive switches the texture's
     // blending for the call).

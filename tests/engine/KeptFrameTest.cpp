@@ -164,6 +164,33 @@ TEST_P(KeptFrameTest, AFrameThatMovesOneSpriteDrawsOnlyItsBoxAndLooksLikeAWholeR
     ASSERT_EQ(kept.height(), whole.height());
     EXPECT_TRUE(kept.bytes() == whole.bytes()) << "the kept frame differs from a whole redraw";
 
+    // Over an opaque bar and under a see-through one: a rectangle starts from the last colour
+    // layer that covers all of it, and one that stops a pixel short of it or lets the rest show
+    // through hides nothing.
+    LayerColor* bar = LayerColor::create({200, 120, 60, 255}, 480, 60);
+    bar->setPosition(0, 20);
+    scene->addChild(bar, 2);
+    LayerColor* veil = LayerColor::create({10, 10, 10, 120}, 100, 40);
+    veil->setPosition(140, 180);
+    scene->addChild(veil, 2);
+    Sprite* low = Sprite::createWithTexture(twoTone(16, 16, red, gold));
+    low->setPosition(40, 50);
+    scene->addChild(low, 3);
+    Sprite* edge = Sprite::createWithTexture(twoTone(16, 16, gold, red));
+    // Its top just under the bar's: the rectangle drawn again starts on the row over the bar,
+    // which the bar leaves to the backdrop.
+    edge->setPosition(200, 75.8f);
+    scene->addChild(edge, 3);
+    frames(1);
+    low->setPosition(44.6f, 47.2f);
+    edge->setPosition(206, 75.6f);
+    mover->setPosition(150, 196);
+    frames(1);
+    EXPECT_EQ(r->lastDamage().size(), 3u);
+    ASSERT_TRUE(r->readKeptFrame(kept));
+    ASSERT_TRUE(director()->renderScene(whole));
+    EXPECT_TRUE(kept.bytes() == whole.bytes()) << "the kept frame differs from a whole redraw";
+
     // A frame in which nothing drawn changes draws nothing again.
     still->setRotation(30.0001f);
     still->setRotation(30);
