@@ -260,6 +260,11 @@ void GameScene::pointerHovered(const sugar::Vec2& at) {
     hover_.show(cells, groupScore(static_cast<int>(group.size())));
 }
 
+void GameScene::describe(sugar::ValueMap& out) const {
+    sugar::Layer::describe(out);
+    out["boardIdle"] = sugar::Value(gInitedBoardSprite() && isBoardSettled());
+}
+
 void GameScene::onUpdate(float) {
     stepBoard(*this);
     // Columns closing up from the right take the cursor with them: it never stands past the

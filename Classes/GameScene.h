@@ -86,6 +86,9 @@ public:
     void onDismiss(void* data) override;
 
     void onEnter() override;
+    // For the dump: `boardIdle`, whether the board is filled and every gem rests in its cell
+    // (nothing waits to be removed or falls).
+    void describe(sugar::ValueMap& out) const override;
     void onTouchesBegan(const std::vector<sugar::Touch*>& touches) override;
     void keyBackClicked() override;
     // The arrows move the board's cursor, Enter and Space tap the gem under it.

@@ -196,6 +196,31 @@ TEST_F(GameSceneTest, TapScoresTheGroupAndItsGemsFlyOff) {
     EXPECT_EQ(gScore(), before + groupScore(5)) << "a lone gem scores nothing";
 }
 
+// What a test waits on in the dump before its next tap: idle once filled, not from a pop until
+// the gems above it have landed.
+TEST_F(GameSceneTest, TheBoardIsIdleWhenFilledAndAgainWhenAPopsGemsHaveLanded) {
+    GameScene* scene = start(false);
+    ASSERT_TRUE(scene);
+    auto idle = [&] {
+        sugar::ValueMap out;
+        scene->describe(out);
+        return out.count("boardIdle") && out.at("boardIdle").asBool();
+    };
+    frames(1);
+    EXPECT_FALSE(idle()) << "the board is filling";
+    untilFilled();
+    EXPECT_TRUE(idle());
+    replaceBoard({"2341234123", "0000012341", "1234123412"});
+    scene->processClick(cellPoint(0, 1));
+    EXPECT_FALSE(idle()) << "the popped gems wait to be removed";
+    frames(1);
+    EXPECT_FALSE(idle()) << "the gems above them fall";
+    int waited = 0;
+    while (!idle() && waited < 10 * 60) frames(1), ++waited;
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(boardRows(), (std::vector<std::string>{".....34123", "2341212341", "1234123412"}));
+}
+
 TEST_F(GameSceneTest, PassedStageAddsTheBonusAndStartsTheNext) {
     GameScene* scene = start(false);
     ASSERT_TRUE(scene);

@@ -267,28 +267,6 @@ const guideText = (d) => visibleNodes(d).filter((n) => n.frame === 'share/hand.p
 const candyPlaces = (d) => levelCandies(d).map((c) => `${c.node.frame}@${c.node.left},${c.node.bottom}`)
   .join(' ');
 
-// Waits until what `places` reads from the dump (where the pieces of a board are) has stayed
-// the same for `still` seconds of the game's own time (a loaded machine runs the game slower
-// than the clock on the wall), or `done` holds; returns that dump.
-export async function settled(game, places, what, done = () => false, still = 0.3) {
-  let dump = await game.dump();
-  let before = places(dump);
-  let since = dump.seconds;
-  for (let i = 0; i < 300; i++) {
-    await game.page.waitForTimeout(100);
-    dump = await game.dump();
-    const now = places(dump);
-    if (done(dump)) return dump;
-    if (now !== before) {
-      before = now;
-      since = dump.seconds;
-    } else if (dump.seconds - since >= still) {
-      return dump;
-    }
-  }
-  throw new Error(`${what} never settled`);
-}
-
 // The adventure screen's own word on its board (see docs/dump.md): `boardIdle` (nothing on it
 // moves and no step of play is pending) and `bonusTime`.
 function levelScreen(dump) {

@@ -10,7 +10,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   parseArgs, startService, launchBrowser, GamePage, findPath, nodes, texts, bytesBeforeFirstFrame,
-  playLevel, settled, reloadIntoLevelOne,
+  playLevel, reloadIntoLevelOne,
 } from './game.mjs';
 
 const args = parseArgs(process.argv.slice(2));
@@ -61,10 +61,10 @@ function gemOfAGroup(gems) {
   return null;
 }
 
-const gemPlaces = (d) => classicGems(d).map((g) => `${g.frame}@${g.left},${g.bottom}`).join(' ');
-
-// Waits until the board stands still (the same gems in the same places a moment apart).
-const settledBoard = (game) => settled(game, gemPlaces, 'the board');
+// Waits until the board is idle, as the classic screen tells in the dump (filled, every gem
+// resting in its cell).
+const settledBoard = (game) => game.waitFor((d) => screen(d, 'GameScene')?.boardIdle,
+  'the board at rest', 20000);
 
 async function openClassic(game, touch = false) {
   await game.tapPath('menu/#0', { touch, timeout: 15000 });
