@@ -95,7 +95,8 @@ public:
     // With kept frames on, a frame drawn between beginFrame() and endFrame() goes into a
     // texture of the screen's size that lives from frame to frame: the draws on the screen are
     // recorded, compared with the last frame's (frameDamage), and only the rectangles under
-    // draws that differ are drawn again, each cleared and then drawn with every draw that
+    // draws that differ are drawn again, each cleared (or filled by the last colour layer that
+    // covers it opaquely, and nothing under that drawn) and then drawn with every draw that
     // touches it, clipped to it; endFrame() copies the texture to the screen. The picture is
     // the one a whole redraw gives (the hardware renderer clips to the pixel). SDL keeps
     // nothing of the screen between presents, hence the texture. Draws into render targets go
