@@ -2,12 +2,15 @@
 // a layer, and its #include lines point only at its own layer, the layers it uses (and those
 // they use), or the system; SDL's headers only where layers.txt allows them. The build refuses
 // most wrong includes already (each layer sees only its own headers); this names the file and
-// line, and also catches what the build cannot see (an include of a header in no layer, SDL).
+// line, and also catches what the build cannot see: an include of a header in no layer, SDL, and
+// a quoted include found beside the including file ("Director.h" from engine/platform/, or
+// "../scene/Node.h"), which the compiler looks up there before any include root.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -142,9 +145,99 @@ TEST(Layers, UsesNameLayersAndHaveNoCycle) {
         }
 }
 
+// Where an include names one of our files: a quoted one is looked for beside the including file
+// first, as the compiler does, then from the root; either kind from the root. The file relative
+// to the root, or nothing for a header of the system or a library.
+std::optional<std::string> ourFile(const std::string& file, bool quoted,
+                                   const std::string& target) {
+    std::vector<fs::path> places;
+    if (quoted) places.push_back((kRoot / file).parent_path() / target);
+    places.push_back(kRoot / target);
+    for (const fs::path& place : places)
+        if (fs::is_regular_file(place))
+            return fs::relative(fs::weakly_canonical(place), fs::weakly_canonical(kRoot))
+                .generic_string();
+    return std::nullopt;
+}
+
+// What is wrong with the #include lines of `text`, the contents of `file` (relative to the root).
+std::vector<std::string> includeFaults(const Layers& l, const std::string& file,
+                                       const std::string& text) {
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::string layer = l.layerOf(file);
+    if (layer.empty()) return {file + ": in no layer of layers.txt"};
+    std::set<std::string> allowed = l.reach(layer);
+    std::vector<std::string> faults;
+    std::istringstream in(text);
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        std::smatch m;
+        if (!std::regex_search(line, m, include)) continue;
+        std::string where = file + ":" + std::to_string(lineNo) + ": ";
+        std::string target = m[2];
+        std::optional<std::string> ours = ourFile(file, m[1] == "\"", target);
+        if (!ours) {
+            if (target.rfind("SDL", 0) == 0 && !l.allowsSdl(file))
+                faults.push_back(where + "SDL (" + target + ") outside the back ends");
+            continue;
+        }
+        std::string to = l.layerOf(*ours);
+        if (to.empty())
+            faults.push_back(where + *ours + " is in no layer");
+        else if (!allowed.count(to))
+            faults.push_back(where + layer + " may not include " + *ours + " (" + to + ")");
+    }
+    return faults;
+}
+
+TEST(Layers, EachKindOfWrongIncludeIsFound) {
+    Layers l = layers();
+    struct Case {
+        const char* file;
+        const char* line;
+        const char* fault; // empty: none
+    };
+    for (Case c : {
+             Case{"engine/scene/Node.cpp", "#include \"engine/base/Ref.h\"", ""},
+             Case{"engine/scene/Node.cpp", "#include <vector>", ""},
+             Case{"engine/scene/Node.cpp", "#include <jansson.h>", ""},
+             Case{"engine/backend/Renderer.cpp", "#include <SDL.h>", ""},
+             Case{"engine/tilemap/TmxParser.cpp", "#include \"TmxMap.h\"", ""},
+             Case{"engine/base/Log.cpp", "#include \"engine/scene/Node.h\"",
+                  "engine/base/Log.cpp:1: sugar_base may not include engine/scene/Node.h "
+                  "(sugar_scene)"},
+             Case{"engine/base/Log.cpp", "  #  include <engine/scene/Node.h>",
+                  "engine/base/Log.cpp:1: sugar_base may not include engine/scene/Node.h "
+                  "(sugar_scene)"},
+             Case{"engine/tilemap/TmxMap.cpp", "#include \"TileDataDecoder.h\"",
+                  "engine/tilemap/TmxMap.cpp:1: sugar_tmxmap may not include "
+                  "engine/tilemap/TileDataDecoder.h (sugar_tilemap)"},
+             Case{"engine/platform/Scheduler.cpp", "#include \"Director.h\"",
+                  "engine/platform/Scheduler.cpp:1: sugar_services may not include "
+                  "engine/platform/Director.h (sugar_director)"},
+             Case{"engine/base/Log.cpp", "#include \"../scene/Node.h\"",
+                  "engine/base/Log.cpp:1: sugar_base may not include engine/scene/Node.h "
+                  "(sugar_scene)"},
+             Case{"Classes/passmode/rules/Refill.cpp", "#include \"../Candy.h\"",
+                  "Classes/passmode/rules/Refill.cpp:1: wundo_rules may not include "
+                  "Classes/passmode/Candy.h (wundo_game)"},
+             Case{"Classes/GameData.cpp", "#include \"desktop/DesktopGame.h\"",
+                  "Classes/GameData.cpp:1: desktop/DesktopGame.h is in no layer"},
+             Case{"engine/scene/SystemLabel.cpp", "#include <SDL_ttf.h>",
+                  "engine/scene/SystemLabel.cpp:1: SDL (SDL_ttf.h) outside the back ends"},
+             Case{"engine/scene/SystemLabel.cpp", "#include \"SDL.h\"",
+                  "engine/scene/SystemLabel.cpp:1: SDL (SDL.h) outside the back ends"},
+         }) {
+        std::vector<std::string> faults = includeFaults(l, c.file, c.line);
+        std::vector<std::string> expected;
+        if (*c.fault) expected.push_back(c.fault);
+        EXPECT_EQ(faults, expected) << c.file << ": " << c.line;
+    }
+}
+
 TEST(Layers, EveryIncludePointsDown) {
     Layers l = layers();
-    const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> faults;
     int files = 0;
     for (const char* top : {"engine", "Classes", "host"}) {
@@ -152,34 +245,11 @@ TEST(Layers, EveryIncludePointsDown) {
             std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
             ++files;
-            std::string file = fs::relative(entry.path(), kRoot).generic_string();
-            std::string layer = l.layerOf(file);
-            if (layer.empty()) {
-                faults.push_back(file + ": in no layer of layers.txt");
-                continue;
-            }
-            std::set<std::string> allowed = l.reach(layer);
             std::ifstream in(entry.path());
-            int lineNo = 0;
-            for (std::string line; std::getline(in, line);) {
-                ++lineNo;
-                std::smatch m;
-                if (!std::regex_search(line, m, include)) continue;
-                std::string where = file + ":" + std::to_string(lineNo) + ": ";
-                std::string target = m[2];
-                if (m[1] == "<") {
-                    if (target.rfind("SDL", 0) == 0 && !l.allowsSdl(file))
-                        faults.push_back(where + "SDL (" + target + ") outside the back ends");
-                    continue;
-                }
-                if (!fs::exists(kRoot / target)) continue; // a third-party header
-                std::string to = l.layerOf(target);
-                if (to.empty())
-                    faults.push_back(where + target + " is in no layer");
-                else if (!allowed.count(to))
-                    faults.push_back(where + layer + " may not include " + target + " (" + to +
-                                     ")");
-            }
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string file = fs::relative(entry.path(), kRoot).generic_string();
+            for (std::string& f : includeFaults(l, file, text.str())) faults.push_back(f);
         }
     }
     EXPECT_GT(files, 100);
