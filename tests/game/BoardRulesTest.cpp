@@ -335,7 +335,10 @@ TEST_F(BoardRulesTest, AwardPicksDistinctPiecesUpToTheMovesLeft) {
     ASSERT_EQ(picked.size(), 3u);
     std::sort(picked.begin(), picked.end());
     EXPECT_EQ(std::unique(picked.begin(), picked.end()), picked.end());
-    for (int code : picked) EXPECT_TRUE(rules.board.pieceAt(code / 9, code % 9)) << code;
+    for (int code : picked) {
+        Cell at = Cell::fromBoardCode(code);
+        EXPECT_TRUE(rules.board.pieceAt(at.x, at.y)) << code;
+    }
     EXPECT_EQ(rules.pickAwardCells(9).size(), 4u); // only four pieces
     EXPECT_TRUE(rules.pickAwardCells(0).empty());
 }

@@ -113,7 +113,8 @@ TEST_F(BonusTimeTest, ExplodingCandiesGoOffAThirdOfASecondApartOnePerMoveLeft) {
             EXPECT_FLOAT_EQ(candy.changeAt, candy.ballAt + 0.3f);
             EXPECT_FLOAT_EQ(candy.popAt, candy.changeAt + 0.5f);
             EXPECT_LT(candy.popAt, plan.endAt);
-            EXPECT_TRUE(rules.board.pieceAt(candy.cell / 9, candy.cell % 9)) << candy.cell;
+            Cell at = Cell::fromBoardCode(candy.cell);
+            EXPECT_TRUE(rules.board.pieceAt(at.x, at.y)) << candy.cell;
             cells.insert(candy.cell);
         }
         EXPECT_EQ(cells.size(), plan.candies.size()) << "no piece is picked twice";
