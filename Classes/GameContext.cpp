@@ -3,8 +3,10 @@
 #include "Classes/ClassicBoard.h"
 #include "Classes/GameData.h"
 #include "Classes/GameScene.h"
+#include "Classes/MainScene.h"
 #include "Classes/bridge/HostServices.h"
 #include "Classes/passmode/LevelLayer.h"
+#include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
 
 #include "engine/base/Current.h"
@@ -24,7 +26,9 @@ GameContext::GameContext()
       classic_(std::make_unique<ClassicState>()),
       classicScreen_(std::make_unique<ClassicScreenState>()),
       levelMap_(std::make_unique<passmode::LiveLevelMap>()),
-      host_(std::make_unique<HostServices>()) {
+      host_(std::make_unique<HostServices>()),
+      levelStart_(std::make_unique<passmode::LevelStartMaker>()),
+      checkinDialog_(std::make_unique<CheckinDialogMaker>()) {
     installAll();
 }
 
@@ -35,6 +39,8 @@ void GameContext::installAll() {
     sugar::installService(classicScreen_);
     sugar::installService(levelMap_);
     sugar::installService(host_);
+    sugar::installService(levelStart_);
+    sugar::installService(checkinDialog_);
     gCurrent = this;
 }
 
@@ -43,7 +49,10 @@ GameContext::~GameContext() {
     // the chain, torn down as the current one and the newer one put back.
     GameContext* back = sugar::unlinkContext(gCurrent, this, &GameContext::previous_);
     if (gCurrent != this) installAll();
-    // The screens' state (nodes, sprites) first, then the values, then the host's services.
+    // The stand-ins and the screens' state (nodes, sprites) first, then the values, then the
+    // host's services.
+    sugar::dropService(&GameContext::checkinDialog_, this, back);
+    sugar::dropService(&GameContext::levelStart_, this, back);
     sugar::dropService(&GameContext::levelMap_, this, back);
     sugar::dropService(&GameContext::classicScreen_, this, back);
     sugar::dropService(&GameContext::classic_, this, back);

@@ -1,8 +1,10 @@
 // What the game holds beside the engine: the coin, sound and classic values (GameData), the
 // adventure progress with its level catalogue (passmode::PassGameData) and the state of the
 // classic game in play (its board and stage, ClassicState; what its screen shares,
-// ClassicScreenState), which level map is live (passmode::g_pLevelLayer) and the game's ties to
-// its host (HostServices: the message bridge, analytics, build settings, community service).
+// ClassicScreenState), which level map is live (passmode::g_pLevelLayer), the game's ties to
+// its host (HostServices: the message bridge, analytics, build settings, community service) and
+// the stand-ins a test may put in for the adventure game screen and the menu's check-in dialog
+// (passmode::LevelStartMaker, CheckinDialogMaker), so that none outlives its test.
 //
 // The host makes one after its engine context and ends it before: making it installs it as the
 // current one, which GameData::getInstance(), PassGameData::getInstance() and the g-names
@@ -14,10 +16,12 @@
 
 class GameData;
 struct ClassicState;
+struct CheckinDialogMaker;
 struct ClassicScreenState;
 struct HostServices;
 namespace passmode {
 class PassGameData;
+struct LevelStartMaker;
 struct LiveLevelMap;
 } // namespace passmode
 
@@ -41,4 +45,6 @@ private:
     std::unique_ptr<ClassicScreenState> classicScreen_;
     std::unique_ptr<passmode::LiveLevelMap> levelMap_;
     std::unique_ptr<HostServices> host_;
+    std::unique_ptr<passmode::LevelStartMaker> levelStart_;
+    std::unique_ptr<CheckinDialogMaker> checkinDialog_;
 };

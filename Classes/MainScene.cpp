@@ -10,6 +10,7 @@
 #include "Classes/bridge/Analytics.h"
 #include "Classes/bridge/HostBridge.h"
 #include "Classes/passmode/LevelLayer.h"
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -36,7 +37,8 @@ sugar::Node* realCheckinDialog() {
 }
 
 MainScene::DialogFactory& checkinDialogFactory() {
-    static MainScene::DialogFactory factory = realCheckinDialog;
+    MainScene::DialogFactory& factory = sugar::Current<CheckinDialogMaker>::get()->factory;
+    if (!factory) factory = realCheckinDialog;
     return factory;
 }
 

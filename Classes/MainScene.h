@@ -40,7 +40,8 @@ public:
     ~MainScene() override;
 
     // What makes the daily check-in dialog the menu opens by itself: CheckinLayer::getLayer
-    // unless a test puts a stand-in here (null restores the real dialog).
+    // unless a test puts a stand-in here (null restores the real dialog). The stand-in lasts as
+    // long as the game context (GameContext owns the `CheckinDialogMaker`).
     using DialogFactory = std::function<sugar::Node*()>;
     static void setCheckinDialogFactory(DialogFactory factory);
 
@@ -107,6 +108,11 @@ private:
     };
     static constexpr MenuSelector kMenuItems[] = {{"onMenuClicked", &MainScene::onMenuClicked}};
     static constexpr Control kControls[] = {{"onHelpConfirm", &MainScene::onHelpConfirm}};
+};
+
+// The check-in dialog's maker in use, one per game context; empty: the real dialog.
+struct CheckinDialogMaker {
+    MainScene::DialogFactory factory;
 };
 
 using MainSceneLoader = sugar::NodeLoaderFor<MainScene>;

@@ -5,6 +5,7 @@
 #include "Classes/passmode/GameScene.h"
 #include "Classes/passmode/LevelLayer.h"
 #include "Classes/passmode/PassGameData.h"
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 
@@ -13,8 +14,7 @@ namespace passmode {
 namespace {
 
 GameSceneMaker& gameSceneMaker() {
-    static GameSceneMaker maker = defaultGameSceneMaker();
-    return maker;
+    return sugar::Current<LevelStartMaker>::get()->maker;
 }
 
 } // namespace

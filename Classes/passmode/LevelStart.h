@@ -2,7 +2,8 @@
 // dialogs' next, replay and retry: `playCurrentLevel`) or goes back to the level map
 // (`showLevelMap`, a new map in place of the scene). This is the one place that builds the
 // adventure game screen (`defaultGameSceneMaker`); tests install a stand-in maker with
-// `setGameSceneMaker` (null: nothing starts, it only logs).
+// `setGameSceneMaker` (null: nothing starts, it only logs), which lasts as long as the game
+// context (GameContext owns the `LevelStartMaker`).
 #pragma once
 
 #include <functional>
@@ -25,5 +26,10 @@ using GameSceneMaker = std::function<sugar::Scene*()>;
 void setGameSceneMaker(GameSceneMaker maker);
 // What playCurrentLevel builds unless another maker is installed: the adventure game screen.
 GameSceneMaker defaultGameSceneMaker();
+
+// The maker in use, one per game context.
+struct LevelStartMaker {
+    GameSceneMaker maker = defaultGameSceneMaker();
+};
 
 } // namespace passmode

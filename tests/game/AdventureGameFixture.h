@@ -33,15 +33,6 @@ constexpr int kIntroFrames = 4 * 60;
 
 class AdventureGameSceneTest : public AdventureScreenTest {
 protected:
-    void SetUp() override {
-        AdventureScreenTest::SetUp();
-        setGameSceneMaker(defaultGameSceneMaker());
-    }
-    void TearDown() override {
-        setGameSceneMaker(defaultGameSceneMaker());
-        AdventureScreenTest::TearDown();
-    }
-
     // Starts `level` from the map as the detail dialog's play button does.
     GameScene* start(int level, int seed = 1, bool guided = false) {
         sugar::seedRandom(seed);

@@ -32,7 +32,6 @@ protected:
         std::vector<std::string> paths = files->searchPaths();
         paths.insert(paths.begin(), dir.string());
         files->setSearchPaths(paths);
-        passmode::setGameSceneMaker(passmode::defaultGameSceneMaker());
     }
     void TearDown() override {
         AdventureScreenTest::TearDown();

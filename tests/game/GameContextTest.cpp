@@ -1,5 +1,6 @@
 #include "Classes/GameContext.h"
 #include "Classes/GameData.h"
+#include "Classes/passmode/LevelStart.h"
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/rules/LevelItem.h"
 
@@ -27,4 +28,25 @@ TEST(GameContext, ANewContextStartsWithoutTheCatalogueAndItsEndPutsTheOneBeforeB
     EXPECT_EQ(PassGameData::getInstance(), outerData);
     EXPECT_EQ(outerData->levels().size(), 1u);
     EXPECT_EQ(GameData::getInstance()->getPropCount(), 42);
+}
+
+TEST(GameContext, AStandInGameScreenLastsAsLongAsTheContextItWasPutIn) {
+    sugar::EngineContext engine;
+    int outerMade = 0, innerMade = 0;
+    GameContext outer;
+    passmode::setGameSceneMaker([&]() -> sugar::Scene* {
+        ++outerMade;
+        return nullptr;
+    });
+    {
+        GameContext inner;
+        passmode::setGameSceneMaker([&]() -> sugar::Scene* {
+            ++innerMade;
+            return nullptr;
+        });
+        passmode::playCurrentLevel();
+    }
+    passmode::playCurrentLevel();
+    EXPECT_EQ(innerMade, 1);
+    EXPECT_EQ(outerMade, 1) << "the inner context's stand-in went with it";
 }

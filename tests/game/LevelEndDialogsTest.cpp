@@ -67,10 +67,6 @@ protected:
         frames(1);
         forgetReports();
     }
-    void TearDown() override {
-        setGameSceneMaker(nullptr);
-        CoinsTest::TearDown();
-    }
 
     // Where the player is after the frame that swaps scenes: "map", "game" or still "level".
     std::string sceneName() {

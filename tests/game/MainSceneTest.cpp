@@ -45,10 +45,6 @@ protected:
         recorder = std::make_shared<RecordingAnalyticsSink>();
         ASSERT_TRUE(sugar::Localization::getInstance()->load("en"));
     }
-    void TearDown() override {
-        MainScene::setCheckinDialogFactory(nullptr);
-        ScreenTest::TearDown();
-    }
 
     // The menu as the game opens it, with this online configuration.
     MainScene* openMenu(const std::map<std::string, std::string>& config = {}) {
