@@ -23,7 +23,7 @@ class EngineContext;
 
 class AudioEngine {
 public:
-    // The current engine context's (engine/platform/EngineContext.h; end() closes the device.
+    // The current engine context's (engine/platform/EngineContext.h); end() closes the device.
     static AudioEngine* getInstance();
 
     // Puts a backend in place (the previous one is closed, the music state forgotten).
