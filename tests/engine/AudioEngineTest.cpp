@@ -206,6 +206,7 @@ TEST_F(AudioTest, ATrackStoppedOrMissingWhenTheSoundsArriveDoesNotStart) {
 }
 
 TEST(AudioSdl, PlaysWavThroughTheMixerOnTheDummyDevice) {
+    sugar::EngineContext engine;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     testsupport::ScratchDir dir;
     dir.useAsResourceRoot();
@@ -231,6 +232,7 @@ TEST(AudioSdl, PlaysWavThroughTheMixerOnTheDummyDevice) {
 }
 
 TEST(AudioSdl, DecodesTheGamesMp3Music) {
+    sugar::EngineContext engine;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     testsupport::ScratchDir dir;
     dir.useAsResourceRoot();

@@ -1,5 +1,6 @@
 #include "engine/platform/Device.h"
 #include "ServicesTestSupport.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/platform/FileUtils.h"
 
 #include <cstdlib>
@@ -63,8 +64,8 @@ TEST(Device, LanguageComesFromTheSettingElseTheEnvironment) {
 }
 
 TEST(Device, IdentifierIsMadeOnceAndKeptInTheDataFolder) {
+    sugar::EngineContext engine;
     auto* files = sugar::FileUtils::getInstance();
-    std::string before = files->writablePath();
     testsupport::ScratchDir data;
     files->setWritablePath(data.path());
     std::string id = Device::deviceId();
@@ -81,7 +82,6 @@ TEST(Device, IdentifierIsMadeOnceAndKeptInTheDataFolder) {
     std::string fresh = Device::deviceId();
     EXPECT_EQ(fresh.size(), 32u);
     EXPECT_EQ(Device::deviceId(), fresh);
-    files->setWritablePath(before);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 #include "ServicesTestSupport.h"
+#include "engine/platform/EngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,6 @@ protected:
         dir.write("share/Localized_en/images/only_en.png", "only en");
         dir.write("share/Localized_zh/images/only_zh.png", "only zh");
     }
-    void TearDown() override {
-        fu->setSearchPaths({});
-        fu->setFilenameLookup({});
-    }
     // The game's order: the root first, then the device's language, then English.
     void useLanguage(bool chinese) {
         std::vector<std::string> paths{"./"};
@@ -32,6 +29,7 @@ protected:
         fu->setSearchPaths(paths);
     }
 
+    sugar::EngineContext engine; // the test's own files service
     FileUtils* fu = FileUtils::getInstance();
     ScratchDir dir;
 };

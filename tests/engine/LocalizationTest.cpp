@@ -1,5 +1,6 @@
 #include "engine/platform/Localization.h"
 #include "ServicesTestSupport.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ protected:
                       "quote": "say \"hi\"\nnext line"})");
         dir.write("share/local/Localized_zh.json", R"({"checkin_success": "获得%d金币！"})");
     }
+    sugar::EngineContext engine; // the test's own files and texts
     sugar::FileUtils* files = sugar::FileUtils::getInstance();
     Localization* texts = Localization::getInstance();
     testsupport::ScratchDir dir;

@@ -1,4 +1,5 @@
 #include "engine/platform/NotificationCenter.h"
+#include "engine/platform/EngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@ struct Node : sugar::Ref {};
 
 class NotificationTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        for (Node& n : nodes) center->removeAllObservers(&n);
-    }
+    sugar::EngineContext engine; // the test's own notifications, gone with their observers
     NotificationCenter* center = NotificationCenter::getInstance();
     Node nodes[3];
     std::vector<std::string> calls;

@@ -4,6 +4,7 @@
 #include "engine/base/Value.h"
 #include "engine/layout/LayoutParser.h"
 #include "engine/layout/LayoutReader.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/PlistReader.h"
@@ -47,7 +48,6 @@ protected:
     void SetUp() override {
         auto* files = sugar::FileUtils::getInstance();
         files->setResourceRoot(kResources.string());
-        files->setSearchPaths({});
         ASSERT_TRUE(files->loadFilenameLookup("fileLookup.plist"));
         for (const char* lang : kLanguages) {
             ASSERT_TRUE(sugar::Localization::getInstance()->load(lang));
@@ -65,7 +65,6 @@ protected:
             for (const auto& [name, frame] : found->second.asMap()) frames.insert(name);
         }
     }
-    void TearDown() override { sugar::Localization::getInstance()->load("en"); }
 
     // A picture, font, sound or other file the game asks for by name: a loaded sheet's frame,
     // or a file at the root or in the language's own folder.
@@ -114,6 +113,7 @@ protected:
         for (const auto& child : node.children) checkNode(child, file);
     }
 
+    sugar::EngineContext engine; // the test's own files and texts
     std::map<std::string, std::set<std::string>> texts;
     std::set<std::string> frames;
     std::vector<std::string> problems;

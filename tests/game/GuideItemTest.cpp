@@ -6,7 +6,7 @@
 #include "Classes/passmode/rules/CandyGroups.h"
 #include "Classes/passmode/rules/LevelBoard.h"
 
-#include "engine/base/AutoreleasePool.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Localization.h"
 #include "engine/tilemap/TmxParser.h"
@@ -175,9 +175,9 @@ TEST(GuideTable, TextBoxMakesRoomForThePicture) {
 }
 
 TEST(GuideTable, EveryStepHasItsTextInBothLanguages) {
+    sugar::EngineContext engine;
     auto* files = sugar::FileUtils::getInstance();
     files->setResourceRoot(WUNDO_RESOURCES);
-    files->setSearchPaths({});
     ASSERT_TRUE(files->loadFilenameLookup("fileLookup.plist"));
     for (const char* lang : {"en", "zh"}) {
         auto* texts = sugar::Localization::getInstance();
@@ -196,10 +196,9 @@ TEST(GuideTable, EveryStepHasItsTextInBothLanguages) {
 // the powerup can act on. Later steps lie below the earlier ones' blocks, so the first moves
 // leave them where the map put them.
 TEST(GuideTable, GuidedBoardsHoldWhatTheGuidePointsAt) {
+    sugar::EngineContext engine;
     auto* files = sugar::FileUtils::getInstance();
     files->setResourceRoot(WUNDO_RESOURCES);
-    files->setSearchPaths({});
-    files->setFilenameLookup({});
     auto rows =
         passmode::LevelCatalogue::parse(files->readText("share/stage.xml"), "share/stage.xml");
     int checked = 0;
@@ -243,5 +242,4 @@ TEST(GuideTable, GuidedBoardsHoldWhatTheGuidePointsAt) {
         ++checked;
     }
     EXPECT_EQ(checked, 15);
-    sugar::AutoreleasePool::current().drain();
 }

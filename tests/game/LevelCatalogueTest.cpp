@@ -3,7 +3,6 @@
 #include "Classes/passmode/PassGameData.h"
 #include "Classes/passmode/rules/SlotItem.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/EngineContext.h"
 #include "engine/platform/FileUtils.h"
@@ -194,5 +193,4 @@ TEST(SlotsForTarget, PairsOfTypeAndCountInTextOrder) {
             EXPECT_EQ(slots[i].collected, 0);
         }
     }
-    sugar::AutoreleasePool::current().drain();
 }

@@ -3,8 +3,8 @@
 #include "Classes/passmode/LevelCatalogue.h"
 #include "Classes/passmode/rules/SlotItem.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/platform/EngineContext.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/tilemap/TmxParser.h"
@@ -26,15 +26,10 @@ protected:
         });
         files = sugar::FileUtils::getInstance();
         files->setResourceRoot(WUNDO_RESOURCES);
-        files->setSearchPaths({});
-        files->setFilenameLookup({});
     }
-    void TearDown() override {
-        sugar::setLogSink(nullptr);
-        // The rows and slots were made with no frame run: the pool still holds them.
-        sugar::AutoreleasePool::current().drain();
-    }
+    void TearDown() override { sugar::setLogSink(nullptr); }
 
+    sugar::EngineContext engine; // the test's own files and sprite frames
     sugar::FileUtils* files = nullptr;
     std::vector<std::string> logged;
 };

@@ -20,13 +20,6 @@ protected:
         EngineTest::SetUp();
         files = sugar::FileUtils::getInstance();
         files->setResourceRoot(WUNDO_RESOURCES);
-        files->setSearchPaths({});
-        files->setFilenameLookup({});
-    }
-    void TearDown() override {
-        // The rows and slots were made with no frame run: the pool still holds them.
-        sugar::AutoreleasePool::current().drain();
-        EngineTest::TearDown();
     }
     sugar::FileUtils* files = nullptr;
 };
