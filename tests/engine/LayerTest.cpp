@@ -1,10 +1,11 @@
 // The layers of layers.txt hold in the sources: every file of engine/, Classes/ and host/ is in
 // a layer, and its #include lines point only at its own layer, the layers it uses (and those
-// they use), or the system; SDL's headers only where layers.txt allows them. The build refuses
-// most wrong includes already (each layer sees only its own headers); this names the file and
-// line, and also catches what the build cannot see: an include of a header in no layer, SDL, and
-// a quoted include found beside the including file ("Director.h" from engine/platform/, or
-// "../scene/Node.h"), which the compiler looks up there before any include root.
+// they use), or the system; SDL's, curl's and SQLite's headers only where layers.txt allows
+// them. The build refuses most wrong includes already (each layer sees only its own headers);
+// this names the file and line, and also catches what the build cannot see: an include of a
+// header in no layer, a library's header out of its place, and a quoted include found beside
+// the including file ("Director.h" from engine/platform/, or "../scene/Node.h"), which the
+// compiler looks up there before any include root.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,7 +39,8 @@ struct Layers {
         std::vector<std::string> paths, uses;
     };
     std::map<std::string, Layer> layers;
-    std::vector<std::string> sdlPaths;
+    // The beginning of a library's header names, and the paths that may include them.
+    std::map<std::string, std::vector<std::string>> libraryPaths;
 
     static Layers read(const fs::path& file) {
         Layers out;
@@ -49,8 +51,8 @@ struct Layers {
             std::stringstream split(line);
             for (std::string f; std::getline(split, f, '|');) fields.push_back(f);
             std::string name = trimmed(fields[0]);
-            if (name == "sdl") {
-                out.sdlPaths = words(fields[1]);
+            if (name[0] == '<') {
+                out.libraryPaths[name.substr(1)] = words(fields[1]);
                 continue;
             }
             Layer& layer = out.layers[name];
@@ -84,10 +86,15 @@ struct Layers {
         return best;
     }
 
-    bool allowsSdl(const std::string& file) const {
-        for (const std::string& path : sdlPaths)
-            if (match(path, file)) return true;
-        return false;
+    // Whether the file may include the library header; true for a header of no library named.
+    bool allowsLibrary(const std::string& file, const std::string& header) const {
+        for (const auto& [start, paths] : libraryPaths) {
+            if (header.rfind(start, 0) != 0) continue;
+            for (const std::string& path : paths)
+                if (match(path, file)) return true;
+            return false;
+        }
+        return true;
     }
 
     // The layer itself and every layer it uses, directly or through another.
@@ -131,8 +138,11 @@ TEST(Layers, FilesBelongToTheLayerOfTheirLongestPath) {
           Case{"host/AppDelegate.cpp", "wundo_host"}, Case{"host/jni/JniEntry.cpp", "wundo_jni"},
           Case{"desktop/main.cpp", ""}, Case{"engine/scene/deeper/X.h", ""}})
         EXPECT_EQ(l.layerOf(c.file), c.layer) << c.file;
-    EXPECT_TRUE(l.allowsSdl("engine/platform/SdlMixerAudioBackend.cpp"));
-    EXPECT_FALSE(l.allowsSdl("engine/scene/SystemLabel.cpp"));
+    EXPECT_TRUE(l.allowsLibrary("engine/platform/SdlMixerAudioBackend.cpp", "SDL.h"));
+    EXPECT_FALSE(l.allowsLibrary("engine/scene/SystemLabel.cpp", "SDL.h"));
+    EXPECT_TRUE(l.allowsLibrary("engine/platform/UserDefault.cpp", "sqlite3.h"));
+    EXPECT_FALSE(l.allowsLibrary("engine/platform/HttpTransport.cpp", "sqlite3.h"));
+    EXPECT_TRUE(l.allowsLibrary("Classes/passmode/LevelCatalogue.cpp", "tinyxml2.h"));
 }
 
 TEST(Layers, UsesNameLayersAndHaveNoCycle) {
@@ -178,8 +188,10 @@ std::vector<std::string> includeFaults(const Layers& l, const std::string& file,
         std::string target = m[2];
         std::optional<std::string> ours = ourFile(file, m[1] == "\"", target);
         if (!ours) {
-            if (target.rfind("SDL", 0) == 0 && !l.allowsSdl(file))
-                faults.push_back(where + "SDL (" + target + ") outside the back ends");
+            if (!l.allowsLibrary(file, target))
+                faults.push_back(where + target +
+                                 " outside the files of layers.txt that may "
+                                 "include it");
             continue;
         }
         std::string to = l.layerOf(*ours);
@@ -225,9 +237,17 @@ TEST(Layers, EachKindOfWrongIncludeIsFound) {
              Case{"Classes/GameData.cpp", "#include \"desktop/DesktopGame.h\"",
                   "Classes/GameData.cpp:1: desktop/DesktopGame.h is in no layer"},
              Case{"engine/scene/SystemLabel.cpp", "#include <SDL_ttf.h>",
-                  "engine/scene/SystemLabel.cpp:1: SDL (SDL_ttf.h) outside the back ends"},
+                  "engine/scene/SystemLabel.cpp:1: SDL_ttf.h outside the files of layers.txt "
+                  "that may include it"},
              Case{"engine/scene/SystemLabel.cpp", "#include \"SDL.h\"",
-                  "engine/scene/SystemLabel.cpp:1: SDL (SDL.h) outside the back ends"},
+                  "engine/scene/SystemLabel.cpp:1: SDL.h outside the files of layers.txt that "
+                  "may include it"},
+             Case{"Classes/GameData.cpp", "#include <sqlite3.h>",
+                  "Classes/GameData.cpp:1: sqlite3.h outside the files of layers.txt that may "
+                  "include it"},
+             Case{"Classes/bridge/AppSettings.cpp", "#include <curl/curl.h>",
+                  "Classes/bridge/AppSettings.cpp:1: curl/curl.h outside the files of layers.txt "
+                  "that may include it"},
          }) {
         std::vector<std::string> faults = includeFaults(l, c.file, c.line);
         std::vector<std::string> expected;
