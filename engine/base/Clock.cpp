@@ -1,5 +1,7 @@
 #include "engine/base/Clock.h"
 
+#include "engine/base/Current.h"
+
 #include <sys/time.h>
 
 namespace sugar {
@@ -14,19 +16,20 @@ public:
     }
 };
 
-std::shared_ptr<WallClock>& current() {
-    static std::shared_ptr<WallClock> clock = std::make_shared<SystemClock>();
+WallClock& systemClock() {
+    static SystemClock clock;
     return clock;
 }
 
 } // namespace
 
 WallClock& wallClock() {
-    return *current();
+    const std::shared_ptr<WallClock>& set = Current<WallClockSetting>::get()->clock;
+    return set ? *set : systemClock();
 }
 
 void setWallClock(std::shared_ptr<WallClock> clock) {
-    current() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    Current<WallClockSetting>::get()->clock = std::move(clock);
 }
 
 } // namespace sugar

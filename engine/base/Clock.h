@@ -1,6 +1,9 @@
 // The wall clock the game's rules read (lives refill, day codes), behind one interface so that
 // tests and scripted runs can set the time (tests put a `ManualClock` in its place with
 // setWallClock()). Frame timing never uses it: the director counts frames.
+//
+// A clock put in place belongs to the current engine context (its `WallClockSetting`) and goes
+// with it; with no context made it lasts as long as the process.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +38,10 @@ private:
 WallClock& wallClock();
 // Replaces the clock; null restores the system clock.
 void setWallClock(std::shared_ptr<WallClock> clock);
+
+// The clock an engine context has put in place; null: the system clock.
+struct WallClockSetting {
+    std::shared_ptr<WallClock> clock;
+};
 
 } // namespace sugar

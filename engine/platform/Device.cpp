@@ -1,5 +1,6 @@
 #include "engine/platform/Device.h"
 
+#include "engine/base/Current.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -12,7 +13,6 @@ namespace sugar {
 namespace {
 
 std::mutex gMutex;
-std::string gLanguage; // explicit setting; "" = from the environment
 
 constexpr size_t kIdLength = 32;
 
@@ -42,13 +42,15 @@ std::string Device::languageForLocale(const std::string& locale) {
 
 void Device::setLanguage(const std::string& localeOrCode) {
     std::lock_guard<std::mutex> lock(gMutex);
-    gLanguage = localeOrCode.empty() ? "" : languageForLocale(localeOrCode);
+    Current<LanguageSetting>::get()->language =
+        localeOrCode.empty() ? "" : languageForLocale(localeOrCode);
 }
 
 std::string Device::languageCode() {
     {
         std::lock_guard<std::mutex> lock(gMutex);
-        if (!gLanguage.empty()) return gLanguage;
+        const std::string& set = Current<LanguageSetting>::get()->language;
+        if (!set.empty()) return set;
     }
     for (const char* var : {"LC_ALL", "LANG"}) {
         const char* value = std::getenv(var);

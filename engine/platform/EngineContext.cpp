@@ -4,9 +4,11 @@
 #include "engine/actions/AnimationCache.h"
 #include "engine/backend/FontRegistry.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Current.h"
 #include "engine/base/Random.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
@@ -32,10 +34,12 @@ EngineContext* EngineContext::current() {
 }
 
 EngineContext::EngineContext()
-    : previous_(gCurrent), random_(std::make_unique<RandomSource>()), scene_(new SceneContext()),
-      files_(new FileUtils()), store_(std::make_unique<UserDefault>()), texts_(new Localization()),
-      notifications_(new NotificationCenter()), audio_(new AudioEngine()), http_(new HttpClient()),
-      fonts_(new FontRegistry()), textures_(std::make_unique<TextureCache>()),
+    : previous_(gCurrent), clock_(std::make_unique<WallClockSetting>()),
+      language_(std::make_unique<LanguageSetting>()), random_(std::make_unique<RandomSource>()),
+      scene_(new SceneContext()), files_(new FileUtils()), store_(std::make_unique<UserDefault>()),
+      texts_(new Localization()), notifications_(new NotificationCenter()),
+      audio_(new AudioEngine()), http_(new HttpClient()), fonts_(new FontRegistry()),
+      textures_(std::make_unique<TextureCache>()),
       bitmapFonts_(std::make_unique<BitmapFontCache>()),
       frames_(std::make_unique<SpriteFrameCache>()),
       animations_(std::make_unique<AnimationCache>()) {
@@ -46,6 +50,8 @@ EngineContext::EngineContext()
 }
 
 void EngineContext::installAll() {
+    installService(clock_);
+    installService(language_);
     installService(random_);
     installService(scene_);
     installService(files_);
@@ -89,6 +95,8 @@ EngineContext::~EngineContext() {
     dropService(&EngineContext::scene_, this, back);
     dropService(&EngineContext::files_, this, back);
     dropService(&EngineContext::random_, this, back);
+    dropService(&EngineContext::language_, this, back);
+    dropService(&EngineContext::clock_, this, back);
     gCurrent = back;
 }
 

@@ -1,6 +1,7 @@
 // Everything the running engine holds: the director (with its scene context: scheduler, actions,
 // input dispatch), the files, the settings store, audio, HTTP, texts, notifications, the random
-// source and the caches of textures, sprite frames, animations, bitmap fonts and fonts.
+// source, the caches of textures, sprite frames, animations, bitmap fonts and fonts, and the
+// wall clock and device language a test or a scripted run puts in place.
 //
 // The host makes one (the desktop program, the JNI library, each test) and keeps it for as long
 // as the engine runs; making it installs it as the current one, which every getInstance()
@@ -29,6 +30,8 @@ class SceneContext;
 class SpriteFrameCache;
 class TextureCache;
 class UserDefault;
+struct LanguageSetting;
+struct WallClockSetting;
 
 class EngineContext {
 public:
@@ -44,6 +47,8 @@ private:
     void installAll();
 
     EngineContext* previous_;
+    std::unique_ptr<WallClockSetting> clock_;
+    std::unique_ptr<LanguageSetting> language_;
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<SceneContext> scene_;
     std::unique_ptr<FileUtils> files_;

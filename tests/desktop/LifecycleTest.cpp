@@ -66,7 +66,6 @@ protected:
     }
     void TearDown() override {
         game_.reset();
-        sugar::Device::setLanguage("");
         fs::remove_all(data_);
     }
 

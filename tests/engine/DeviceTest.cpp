@@ -33,6 +33,7 @@ private:
 };
 
 TEST(Device, LanguageComesFromTheSettingElseTheEnvironment) {
+    sugar::EngineContext engine;
     struct Case {
         const char* setting;
         const char* lcAll;
@@ -60,7 +61,6 @@ TEST(Device, LanguageComesFromTheSettingElseTheEnvironment) {
         EXPECT_EQ(Device::languageCode(), c.expected);
         EXPECT_EQ(Device::isChinese(), std::string(c.expected) == "zh");
     }
-    Device::setLanguage("");
 }
 
 TEST(Device, IdentifierIsMadeOnceAndKeptInTheDataFolder) {

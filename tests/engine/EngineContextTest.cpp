@@ -2,8 +2,10 @@
 
 #include "engine/actions/DelayTime.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
@@ -52,6 +54,28 @@ TEST(EngineContext, ANewContextIsCurrentAndItsEndPutsTheOneBeforeBack) {
     }
     EXPECT_EQ(EngineContext::current(), nullptr);
     EXPECT_EQ(reached(), before);
+}
+
+// A clock or a language a test or a scripted run puts in place goes with its context, so the
+// next test starts on the real ones.
+TEST(EngineContext, TheClockAndLanguagePutInPlaceGoWithTheirContext) {
+    const std::string environment = Device::languageCode();
+    const std::string other = environment == "zh" ? "en" : "zh";
+    {
+        EngineContext outer;
+        setWallClock(std::make_shared<ManualClock>(1'000));
+        Device::setLanguage(other);
+        {
+            EngineContext inner;
+            EXPECT_GT(wallClock().nowSeconds(), 1'600'000'000) << "the system clock";
+            EXPECT_EQ(Device::languageCode(), environment);
+            setWallClock(std::make_shared<ManualClock>(2'000));
+        }
+        EXPECT_EQ(wallClock().nowSeconds(), 1'000);
+        EXPECT_EQ(Device::languageCode(), other);
+    }
+    EXPECT_GT(wallClock().nowSeconds(), 1'600'000'000);
+    EXPECT_EQ(Device::languageCode(), environment);
 }
 
 // A host replaced by the next one may end after the next one began.

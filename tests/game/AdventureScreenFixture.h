@@ -36,10 +36,6 @@ protected:
         passmode::LevelCatalogue::load();
         ASSERT_GE(data()->levels().size(), 161u);
     }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        sugar::Device::setLanguage("");
-    }
 
     static passmode::PassGameData* data() { return passmode::PassGameData::getInstance(); }
 

@@ -59,7 +59,6 @@ protected:
         sugar::HttpClient::getInstance()->shutdown();
         sugar::HttpClient::getInstance()->setConnectTimeout(std::chrono::seconds(10));
         sugar::HttpClient::getInstance()->setTotalTimeout(std::chrono::seconds(20));
-        sugar::Device::setLanguage("");
         ScreenTest::TearDown();
     }
 

@@ -694,7 +694,6 @@ TEST_F(GameSceneTest, ShareAndCommunityButtonsOnlyWhereOffered) {
         EXPECT_EQ(scene->communityButton()->isVisible(), c.communityShown) << c.language;
         restart();
     }
-    sugar::Device::setLanguage("");
 }
 
 TEST_F(GameSceneTest, BrushPanelOpenedAndClosedQuicklyComesBackHome) {

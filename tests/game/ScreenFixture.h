@@ -21,20 +21,19 @@ class ScreenTest : public sugar::test::EngineTest {
 protected:
     void SetUp() override {
         clock = std::make_shared<sugar::ManualClock>(1'800'000'000);
-        sugar::setWallClock(clock);
         EngineTest::SetUp();
         startGame();
     }
     void TearDown() override {
         game_.reset();
         EngineTest::TearDown();
-        sugar::setWallClock(nullptr);
     }
 
-    // The engine context with what every screen needs of it: the store, the content, the
-    // audio recorder.
+    // The engine context with what every screen needs of it: the test's clock, the store, the
+    // content, the audio recorder.
     void startEngine() override {
         EngineTest::startEngine();
+        sugar::setWallClock(clock);
         ASSERT_TRUE(sugar::UserDefault::getInstance()->open(":memory:"));
         auto* files = sugar::FileUtils::getInstance();
         files->setResourceRoot(WUNDO_RESOURCES);

@@ -22,7 +22,6 @@ protected:
         sugar::setWallClock(clock_);
     }
     void TearDown() override {
-        sugar::setWallClock(nullptr);
         game_.reset();
         engine_.reset(); // empties the pool too: catalogue rows made with no frame run, say
     }
