@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -280,6 +281,34 @@ void BM_SceneTeardown(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneTeardown)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
+// For instruction counts (callgrind, which the machine's load does not disturb): `--frames=N`
+// runs N frames of the busy screen of 4 px sprites (after the ten the benchmark skips too), then
+// the same N frames with SDL alone from the same moment, so both draw the same pictures and
+// SDL's own work costs them the same; nothing is timed. Count each function apart, e.g.
+//   valgrind --tool=callgrind --toggle-collect='*profileNodeTree*' bench_engine_scene --frames=300
+[[gnu::noinline]] void profileNodeTree(int frames) {
+    Director* d = Director::getInstance();
+    for (int i = 0; i < frames; ++i) d->stepFrame();
+}
+[[gnu::noinline]] void profileRawSdl(const RawSdlFrame& frame, int first, int frames) {
+    for (int i = 1; i <= frames; ++i) {
+        frame.draw((first + i) * double(kFrame));
+        gBackend->present();
+    }
+}
+void profile(int frames) {
+    setUp();
+    Director* d = Director::getInstance();
+    d->reset();
+    d->runWithScene(busyScene(4));
+    gBackend->setDrawEveryFrame(true);
+    d->stepFrames(10);
+    profileNodeTree(frames);
+    gBackend->setDrawEveryFrame(false);
+    d->reset();
+    profileRawSdl(RawSdlFrame(4), 10, frames);
+}
+
 // Keeps the time of each benchmark (the median when repeated), to print the ratios after the
 // table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -338,6 +367,13 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strncmp(argv[1], "--frames=", 9) == 0) {
+        profile(std::atoi(argv[1] + 9));
+        Director::getInstance()->setBackend(nullptr);
+        gTextures.clear();
+        sugar::AutoreleasePool::current().drain();
+        return 0;
+    }
     // Repetitions of different benchmarks take turns (a command-line flag may say otherwise).
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";

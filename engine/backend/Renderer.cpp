@@ -35,6 +35,18 @@ int snap(float v) {
     if (!(std::fabs(v) < 1e9f)) return static_cast<int>(std::lround(v));
     return snapNear(v);
 }
+// Four floats at once, in the compiler's vector types (an instruction a step where the machine
+// has them); each lane takes the same float steps it would alone.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));
+// snapNear of each lane (a comparison gives -1 where it holds).
+inline Int4 snapNear4(Float4 v) {
+    const Int4 i = __builtin_convertvector(v, Int4);
+    const Float4 cut = v - __builtin_convertvector(i, Float4);
+    return i - (cut >= 0.5f) + (cut <= -0.5f);
+}
+// The texture coordinates of a whole texture the right way round, in drawQuad's corner order.
+const Vec2 kWholeTexture[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
 
 // 64-bit FNV-1a over whole words: what decides a recorded draw's pixels.
 struct Hasher {
@@ -57,6 +69,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), generation_(++
     SDL_RendererInfo info;
     software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    updateUprightCopies();
 }
 
 Renderer::~Renderer() {
@@ -163,7 +176,7 @@ bool Renderer::drawUpright(GpuTexture* texture, const Vertex corners[4]) {
 
 [[gnu::always_inline]] inline bool Renderer::copyPixels(GpuTexture* texture, int dx0, int dy0,
                                                         int dx1, int dy1, const Color4B& c,
-                                                        const Vec2& uv0, const Vec2& uv1) {
+                                                        const Vec2* uv0, const Vec2* uv1) {
     SDL_Texture* tex = gCurrent ? texture->sdlTextureOf(gCurrent->generation_) : nullptr;
     if (!tex) return true; // the texture could not be made; it logged why
     const int texw = texture->getPixelsWide(), texh = texture->getPixelsHigh();
@@ -172,12 +185,12 @@ bool Renderer::drawUpright(GpuTexture* texture, const Vertex corners[4]) {
     // pixel and leave no one-pixel gap between them at a fractional position or scale.
     // (A sprite of a whole texture, the usual case, has its rectangle at once.)
     SDL_Rect src{0, 0, texw, texh};
-    const bool whole = uv0.x == 0 && uv0.y == 0 && uv1.x == 1 && uv1.y == 1;
+    const bool whole = !uv0 || (uv0->x == 0 && uv0->y == 0 && uv1->x == 1 && uv1->y == 1);
     if (!whole) {
-        src.x = snap(uv0.x * texw);
-        src.y = snap(uv0.y * texh);
-        src.w = snap(uv1.x * texw) - src.x;
-        src.h = snap(uv1.y * texh) - src.y;
+        src.x = snap(uv0->x * texw);
+        src.y = snap(uv0->y * texh);
+        src.w = snap(uv1->x * texw) - src.x;
+        src.h = snap(uv1->y * texh) - src.y;
     }
     if (src.w == 0 || src.h == 0) return false;
     if (dx1 <= dx0 || dy1 <= dy0) return true; // narrower than half a pixel: covers none
@@ -214,19 +227,28 @@ void Renderer::drawRect(GpuTexture* texture, const AffineTransform& world, const
     // the other two would match them (which is why only finite edges may take this way). With
     // b and c 0 their terms add nothing (a finite edge stays the same float; one that is not
     // stays one that is not), so they are left out; every busy screen's sprite comes this way.
-    const AffineTransform& v = view_;
-    if (software_ && texture && blend_ == BlendMode::Normal && world.b == 0 && world.c == 0 &&
-        v.b == 0 && v.c == 0) {
-        const float x0 = v.a * (world.a * min.x + world.tx) + v.tx;
-        const float x1 = v.a * (world.a * max.x + world.tx) + v.tx;
-        const float y0 = v.d * (world.d * max.y + world.ty) + v.ty;
-        const float y1 = v.d * (world.d * min.y + world.ty) + v.ty;
-        if (x0 < x1 && y0 < y1 && std::fabs(x0) < 1e9f && std::fabs(x1) < 1e9f &&
-            std::fabs(y0) < 1e9f && std::fabs(y1) < 1e9f &&
-            copyPixels(texture, snapNear(x0), snapNear(y0), snapNear(x1), snapNear(y1), color,
-                       uv[2], uv[1]))
-            return;
+    // The four edges (left, top, right, bottom: the target's y runs down, so the top comes
+    // from max.y) are worked out side by side, each lane the same float steps as on its own.
+    if (uprightCopies_ && texture && world.b == 0 && world.c == 0) {
+        const AffineTransform& v = view_;
+        const Float4 edge =
+            Float4{v.a, v.d, v.a, v.d} *
+                (Float4{world.a, world.d, world.a, world.d} * Float4{min.x, max.y, max.x, min.y} +
+                 Float4{world.tx, world.ty, world.tx, world.ty}) +
+            Float4{v.tx, v.ty, v.tx, v.ty};
+        const Int4 near = (edge < 1e9f) & (edge > -1e9f); // NaN is neither
+        if (edge[0] < edge[2] && edge[1] < edge[3] && (near[0] & near[1] & near[2] & near[3])) {
+            const Int4 px = snapNear4(edge);
+            if (copyPixels(texture, px[0], px[1], px[2], px[3], color, uv ? &uv[2] : nullptr,
+                           uv ? &uv[1] : nullptr))
+                return;
+        }
     }
+    drawRectAsQuad(texture, world, min, max, color, uv ? uv : kWholeTexture);
+}
+
+void Renderer::drawRectAsQuad(GpuTexture* texture, const AffineTransform& world, const Vec2& min,
+                              const Vec2& max, const Color4B& color, const Vec2 uv[4]) {
     Vertex q[4] = {{world.apply(min), color, uv[0]},
                    {world.apply(Vec2(max.x, min.y)), color, uv[1]},
                    {world.apply(Vec2(min.x, max.y)), color, uv[2]},
@@ -236,7 +258,7 @@ void Renderer::drawRect(GpuTexture* texture, const AffineTransform& world, const
 
 bool Renderer::copyRect(GpuTexture* texture, float left, float top, float right, float bottom,
                         const Color4B& c, const Vec2& uv0, const Vec2& uv1) {
-    return copyPixels(texture, snap(left), snap(top), snap(right), snap(bottom), c, uv0, uv1);
+    return copyPixels(texture, snap(left), snap(top), snap(right), snap(bottom), c, &uv0, &uv1);
 }
 
 void Renderer::fillRect(const AffineTransform& world, const Rect& local, const Color4B& color) {
@@ -253,6 +275,7 @@ void Renderer::setBlendMode(BlendMode mode) {
     if (mode == blend_) return;
     flush();
     blend_ = mode;
+    updateUprightCopies();
     SDL_SetRenderDrawBlendMode(renderer_, mode == BlendMode::Additive ? SDL_BLENDMODE_ADD
                                                                       : SDL_BLENDMODE_BLEND);
 }
@@ -326,6 +349,7 @@ void Renderer::pushTarget(GpuTexture* target, const AffineTransform& pointsToPix
     targets_.push_back({SDL_GetRenderTarget(renderer_), view_, clips_});
     SDL_SetRenderTarget(renderer_, tex);
     view_ = pointsToPixels;
+    updateUprightCopies();
     clips_.clear();
     applyClip();
 }
@@ -337,6 +361,7 @@ void Renderer::popTarget() {
     targets_.pop_back();
     SDL_SetRenderTarget(renderer_, state.target);
     view_ = state.view;
+    updateUprightCopies();
     clips_ = std::move(state.clips);
     applyClip();
 }

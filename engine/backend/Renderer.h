@@ -53,7 +53,10 @@ public:
     Size outputSize() const;
 
     // Points-to-pixels transform for the current target.
-    void setView(const AffineTransform& pointsToPixels) { view_ = pointsToPixels; }
+    void setView(const AffineTransform& pointsToPixels) {
+        view_ = pointsToPixels;
+        updateUprightCopies();
+    }
     const AffineTransform& getView() const { return view_; }
 
     // Fills the whole current target with the colour (the clip rectangle does not apply).
@@ -65,7 +68,8 @@ public:
     void drawQuad(GpuTexture* texture, const Vertex corners[4]);
     // The node rectangle [min, max] through the node-to-world transform in one colour, with
     // the texture coordinates of its corners in drawQuad's order: the same pixels as drawQuad
-    // of the four corners, and a shorter way to them when nothing turns it (a sprite).
+    // of the four corners, and a shorter way to them when nothing turns it (a sprite). Null
+    // texture coordinates stand for the whole texture the right way round.
     void drawRect(GpuTexture* texture, const AffineTransform& world, const Vec2& min,
                   const Vec2& max, const Color4B& color, const Vec2 uv[4]);
     // A solid rectangle of the node space `local` through the node-to-world transform.
@@ -167,8 +171,13 @@ private:
     bool copyRect(GpuTexture* texture, float left, float top, float right, float bottom,
                   const Color4B& color, const Vec2& uv0, const Vec2& uv1);
     // The same between the target pixels' rounded edges.
+    // drawRect's way for a rectangle that is not a plain copy (kept out of its quick way).
+    [[gnu::noinline]] void drawRectAsQuad(GpuTexture* texture, const AffineTransform& world,
+                                          const Vec2& min, const Vec2& max, const Color4B& color,
+                                          const Vec2 uv[4]);
+    // (Null coordinates: the whole texture.)
     bool copyPixels(GpuTexture* texture, int left, int top, int right, int bottom,
-                    const Color4B& color, const Vec2& uv0, const Vec2& uv1);
+                    const Color4B& color, const Vec2* uv0, const Vec2* uv1);
 
     SDL_Renderer* renderer_;
     uint64_t generation_;
@@ -183,6 +192,12 @@ private:
     int drawCalls_ = 0;
     BlendMode blend_ = BlendMode::Normal;
     bool software_ = false; // SDL's software renderer
+    // A rectangle that nothing turns may go as a copy: the software renderer, normal blending
+    // and a view that neither turns nor shears (kept with the three).
+    bool uprightCopies_ = false;
+    void updateUprightCopies() {
+        uprightCopies_ = software_ && blend_ == BlendMode::Normal && view_.b == 0 && view_.c == 0;
+    }
 
     bool keep_ = false;
     bool screenKeeps_ = false;

@@ -3,6 +3,7 @@
 // parenthesised aggregate initialisation).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace sugar {
@@ -21,7 +22,10 @@ struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr Color4B() = default;
     constexpr Color4B(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) : r(r), g(g), b(b), a(a) {}
-    constexpr bool operator==(const Color4B&) const = default;
+    // The four bytes as one word: every copy a frame compares its colour with the last.
+    constexpr bool operator==(const Color4B& o) const {
+        return std::bit_cast<uint32_t>(*this) == std::bit_cast<uint32_t>(o);
+    }
 };
 
 struct Color4F {

@@ -14,6 +14,10 @@ namespace {
 
 uint64_t gArrivals = 0;
 
+// The world transform of a node that sits at the world's origin unturned and unscaled, as
+// its children are handed it (see visit).
+const AffineTransform kIdentityWorld{};
+
 uint8_t mulByte(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((a * b + 127) / 255);
 }
@@ -364,18 +368,35 @@ void Node::unscheduleAllSchedules() {
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentWorld) {
     if (!visible_) return;
-    AffineTransform world = nodeToParentTransform().concat(parentWorld);
+    // Under a parent at the world's origin, neither turned nor scaled (a scene, a full-screen
+    // layer), the node's own transform is its world one: the product with the identity would
+    // give the same floats (but for the sign of a zero), so the children of such a node are
+    // handed kIdentityWorld itself and skip it.
+    const AffineTransform world = &parentWorld == &kIdentityWorld
+                                      ? nodeToParentTransform()
+                                      : nodeToParentTransform().concat(parentWorld);
+    // Most of a busy screen's nodes have no children. (One whose draw adds some has them
+    // walked after it, all of them, as the walk below does when it starts without any.)
+    bool drawn = false;
+    if (children_.empty()) {
+        draw(renderer, world);
+        if (children_.empty()) return;
+        drawn = true;
+    }
+    const AffineTransform& childWorld = world == kIdentityWorld ? kIdentityWorld : world;
     // Children are held while drawn and the bounds are read afresh each step, so a draw that
     // changes the tree cannot break the walk.
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
-        RefPtr<Node> child(children_[i]);
-        child->visit(renderer, world);
+    if (!drawn) {
+        for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
+            RefPtr<Node> child(children_[i]);
+            child->visit(renderer, childWorld);
+        }
+        draw(renderer, world);
     }
-    draw(renderer, world);
     for (; i < children_.size(); ++i) {
         RefPtr<Node> child(children_[i]);
-        child->visit(renderer, world);
+        child->visit(renderer, childWorld);
     }
 }
 

@@ -116,6 +116,7 @@ void Sprite::updateQuad() {
     quadMin_ = Vec2((size.width - rect_.size.width) / 2 + offset_.x,
                     (size.height - rect_.size.height) / 2 + offset_.y);
     quadMax_ = quadMin_ + Vec2(rect_.size.width, rect_.size.height);
+    wholeTexture_ = false;
     if (!texture_) return;
     float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
     float x0 = rectPixels_.minX() / tw, y0 = rectPixels_.minY() / th;
@@ -131,6 +132,7 @@ void Sprite::updateQuad() {
         uv_[1] = {r, b};
         uv_[2] = {l, t};
         uv_[3] = {r, t};
+        wholeTexture_ = l == 0 && t == 0 && r == 1 && b == 1;
         return;
     }
     // Stored a quarter turn clockwise: the picture's top-left is the stored region's
@@ -157,7 +159,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
     const Color3B& c = getDisplayedColor();
     Color4B color{c.r, c.g, c.b, getDisplayedOpacity()};
     if (!rotated_) {
-        renderer.drawRect(texture_, world, quadMin_, quadMax_, color, uv_);
+        renderer.drawRect(texture_, world, quadMin_, quadMax_, color,
+                          wholeTexture_ ? nullptr : uv_);
         return;
     }
     Vertex q[4] = {{world.apply(quadMin_), color, uv_[0]},

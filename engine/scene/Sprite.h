@@ -76,6 +76,7 @@ private:
     Vec2 quadMin_, quadMax_; // the drawn rectangle in node space
     Vec2 uv_[4];             // bottom-left, bottom-right, top-left, top-right
     bool rotated_ = false;
+    bool wholeTexture_ = false; // uv_ spans the whole texture the right way round
 
     bool flipX_ = false, flipY_ = false;
     RefPtr<SpriteFrame> frame_;
