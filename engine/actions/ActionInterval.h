@@ -21,7 +21,6 @@ protected:
     // Sets the duration (negative counts as 0).
     void setDuration(double seconds) { duration_ = seconds > 0 ? seconds : 0; }
 
-    double elapsed_ = 0;
     bool done_ = false;
 
 private:

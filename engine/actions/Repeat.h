@@ -16,7 +16,6 @@ public:
     void update(float t) override;
     void stop() override;
     void findPath(Path& path) override;
-    void countTime(double dt) override { elapsed_ += dt; }
 
 private:
     RefPtr<FiniteTimeAction> inner_;

@@ -24,7 +24,6 @@ public:
     void update(float t) override;
     void stop() override;
     void findPath(Path& path) override;
-    void countTime(double dt) override { elapsed_ += dt; }
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> steps_;

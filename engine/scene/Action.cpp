@@ -19,6 +19,4 @@ bool Action::advanceWithin(double) {
     return false;
 }
 
-void Action::countTime(double) {}
-
 } // namespace sugar

@@ -83,8 +83,9 @@ public:
     // For a leaf: moves on by dt and returns true, when it does not end within dt; otherwise
     // returns false having done nothing.
     virtual bool advanceWithin(double dt);
-    // For a keeper: counts dt its running step was given, as its advance() would.
-    virtual void countTime(double dt);
+    // For a keeper: counts dt its running step was given, as its advance() would (a chain that
+    // keeps a way keeps its time in elapsed_).
+    void countTime(double dt) { elapsed_ += dt; }
     // Changes with every start and stop and, in a chain, with every step begun or ended: a way
     // found before a change is stale.
     uint32_t changeCount() const { return changes_; }
@@ -97,6 +98,7 @@ protected:
     int tag_ = -1;
     bool stopped_ = false;
     uint32_t changes_ = 0;
+    double elapsed_ = 0; // seconds run, for the kinds that count them (intervals, chains)
 };
 
 } // namespace sugar
