@@ -3,7 +3,6 @@
 // parenthesised aggregate initialisation).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 namespace sugar {
@@ -22,9 +21,10 @@ struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr Color4B() = default;
     constexpr Color4B(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) : r(r), g(g), b(b), a(a) {}
-    // The four bytes as one word: every copy a frame compares its colour with the last.
+    // The four bytes as one word: every copy a frame compares its colour with the last. (The
+    // builtin, as the web build's library has no std::bit_cast.)
     constexpr bool operator==(const Color4B& o) const {
-        return std::bit_cast<uint32_t>(*this) == std::bit_cast<uint32_t>(o);
+        return __builtin_bit_cast(uint32_t, *this) == __builtin_bit_cast(uint32_t, o);
     }
 };
 
