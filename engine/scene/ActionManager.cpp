@@ -29,6 +29,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     } else {
         entries_.push_back(std::make_unique<Entry>());
         e = entries_.back().get();
+        // Room for a second action at once: most busy nodes run two (a move and a pulse), and
+        // their slots then sit beside the entry, where the frame's walk finds them.
+        e->actions.reserve(2);
         e->target = target;
         e->paused = paused;
         byTarget_[target] = e;
