@@ -14,13 +14,13 @@ public:
     // overrides advance() overrides this too.
     void findPath(Path& path) override;
     bool advanceWithin(double dt) override;
-    // Seconds run since the start.
-    double getElapsed() const { return elapsed_; }
+    double getElapsed() const override { return elapsed_; }
 
 protected:
     // Sets the duration (negative counts as 0).
     void setDuration(double seconds) { duration_ = seconds > 0 ? seconds : 0; }
 
+    double elapsed_ = 0;
     bool done_ = false;
 
 private:

@@ -14,6 +14,8 @@ public:
     // Sets the action to the fraction t of its way (0 at the start, 1 at the end); easings
     // call it with values a little outside that range.
     virtual void update(float t) = 0;
+    // Seconds run since the start (an instant action has none to run).
+    virtual double getElapsed() const { return 0; }
 
     // Float frame times summed up miss exact ends by a few ulps: an action this close to its
     // end counts as finished.

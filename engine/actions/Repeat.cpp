@@ -27,19 +27,14 @@ void Repeat::startWithTarget(Node* target) {
 
 double Repeat::advance(double dt) {
     if (done_) return dt;
-    double given = dt;
     while (count_ < times_) {
         dt = inner_->advance(dt);
         if (stopped_) return 0;
-        if (!inner_->isDone()) {
-            elapsed_ += given;
-            return 0;
-        }
+        if (!inner_->isDone()) return 0;
         inner_->stop();
         if (++count_ < times_) inner_->startWithTarget(target_);
         markChanged();
     }
-    elapsed_ = duration_;
     done_ = true;
     markChanged();
     return dt;
@@ -59,7 +54,18 @@ void Repeat::update(float t) {
 
 void Repeat::findPath(Path& path) {
     if (done_ || stopped_ || count_ >= times_) return;
-    if (path.keep(this)) inner_->findPath(path);
+    path.below = true;
+    inner_->findPath(path);
+}
+
+void Repeat::invalidateWay() {
+    markChanged();
+    if (!done_ && count_ < times_) inner_->invalidateWay();
+}
+
+double Repeat::getElapsed() const {
+    if (done_ || count_ >= times_) return duration_;
+    return count_ * inner_->getDuration() + inner_->getElapsed();
 }
 
 void Repeat::stop() {

@@ -16,6 +16,9 @@ public:
     void update(float t) override;
     void stop() override;
     void findPath(Path& path) override;
+    void invalidateWay() override;
+    // The rounds run and the time of the running one.
+    double getElapsed() const override;
 
 private:
     RefPtr<FiniteTimeAction> inner_;

@@ -39,10 +39,15 @@ double RepeatForever::advance(double dt) {
 
 void RepeatForever::findPath(Path& path) {
     if (stopped_) return;
-    // Its own restarts of the inner action change that one, so the loop keeps no count.
-    if (path.keeperCount == 0 && !path.ambient) path.endless = true; // the top of the chain
+    if (!path.below) path.endless = true; // the top of the chain
     path.ambient = true;
+    path.below = true;
     inner_->findPath(path);
+}
+
+void RepeatForever::invalidateWay() {
+    markChanged();
+    inner_->invalidateWay();
 }
 
 void RepeatForever::stop() {

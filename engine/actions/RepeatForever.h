@@ -18,6 +18,7 @@ public:
     bool isDone() const override { return false; }
     void stop() override;
     void findPath(Path& path) override;
+    void invalidateWay() override;
 
 private:
     RefPtr<FiniteTimeAction> inner_;

@@ -22,6 +22,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& steps) {
 }
 
 void Sequence::startWithTarget(Node* target) {
+    invalidateWay(); // a way through the step it ran is stale: it starts over
     ActionInterval::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
@@ -29,7 +30,6 @@ void Sequence::startWithTarget(Node* target) {
 
 double Sequence::advance(double dt) {
     if (done_) return dt;
-    double given = dt;
     while (current_ < steps_.size()) {
         FiniteTimeAction* step = steps_[current_];
         if (!currentStarted_) {
@@ -39,16 +39,12 @@ double Sequence::advance(double dt) {
         }
         dt = step->advance(dt);
         if (stopped_) return 0; // a step ended this sequence (its node was cleaned up)
-        if (!step->isDone()) {
-            elapsed_ += given;
-            return 0;
-        }
+        if (!step->isDone()) return 0;
         step->stop();
         ++current_;
         currentStarted_ = false;
         markChanged();
     }
-    elapsed_ = duration_;
     done_ = true;
     markChanged();
     return dt;
@@ -80,7 +76,18 @@ void Sequence::update(float t) {
 
 void Sequence::findPath(Path& path) {
     if (done_ || stopped_ || !currentStarted_ || current_ >= steps_.size()) return;
-    if (path.keep(this)) steps_[current_]->findPath(path);
+    path.below = true;
+    steps_[current_]->findPath(path);
+}
+
+void Sequence::invalidateWay() {
+    markChanged();
+    if (!done_ && currentStarted_ && current_ < steps_.size()) steps_[current_]->invalidateWay();
+}
+
+double Sequence::getElapsed() const {
+    if (done_ || current_ >= steps_.size()) return duration_;
+    return starts_[current_] + (currentStarted_ ? steps_[current_]->getElapsed() : 0);
 }
 
 void Sequence::stop() {

@@ -24,6 +24,9 @@ public:
     void update(float t) override;
     void stop() override;
     void findPath(Path& path) override;
+    void invalidateWay() override;
+    // The steps passed and the time of the running one.
+    double getElapsed() const override;
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> steps_;

@@ -48,29 +48,18 @@ public:
     // interval it is in: no step ends and none starts. The action manager then steps that
     // interval alone, along the way down the chain it asked for after its last full step, and
     // goes the whole way round (advance) whenever a step may end or the way has changed since.
-    // The two come to the same: between them the actions above the interval only count time.
+    // The two come to the same: between them the chains above the interval only hand it time,
+    // and a chain's own time is worked out from its steps (nothing above the interval is read
+    // or written on the way). Whatever changes a chain on the way reaches the interval too: a
+    // chain that stops stops its running step, one that starts again marks the way below it
+    // changed (invalidateWay), and steps begin and end only in a full step.
     struct Path {
-        // An action above the leaf that counts the time its running step is given.
-        struct Keeper {
-            Action* action;
-            uint32_t changes; // its change count when the way was found
-        };
-        // Deeper chains (rare) go the whole way every frame; the way is kept small, as it sits
-        // beside every running action.
-        static constexpr int kMaxKeepers = 2;
         Action* leaf = nullptr; // null: no quick step, the action goes the whole way
         uint32_t leafChanges = 0;
-        uint8_t keeperCount = 0;
         bool ambient = false; // an endless loop is on the way: its changes are decoration
         bool endless = false; // the top of the chain is an endless loop, never done
-        Keeper keepers[kMaxKeepers];
+        bool below = false;   // a chain has handed the way on to one of its steps
 
-        // Adds a keeper (innermost last); false when the chain is too deep for a quick step.
-        bool keep(Action* action) {
-            if (keeperCount == kMaxKeepers) return false;
-            keepers[keeperCount++] = {action, action->changes_};
-            return true;
-        }
         // Ends the way at the leaf.
         void reach(Action* action) {
             leaf = action;
@@ -83,9 +72,9 @@ public:
     // For a leaf: moves on by dt and returns true, when it does not end within dt; otherwise
     // returns false having done nothing.
     virtual bool advanceWithin(double dt);
-    // For a keeper: counts dt its running step was given, as its advance() would (a chain that
-    // keeps a way keeps its time in elapsed_).
-    void countTime(double dt) { elapsed_ += dt; }
+    // Marks this action changed, and a chain the way below it down to its running interval:
+    // a way found before is stale.
+    virtual void invalidateWay() { markChanged(); }
     // Changes with every start and stop and, in a chain, with every step begun or ended: a way
     // found before a change is stale.
     uint32_t changeCount() const { return changes_; }
@@ -98,7 +87,6 @@ protected:
     int tag_ = -1;
     bool stopped_ = false;
     uint32_t changes_ = 0;
-    double elapsed_ = 0; // seconds run, for the kinds that count them (intervals, chains)
 };
 
 } // namespace sugar

@@ -124,24 +124,14 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
-// Taken for nearly every running action every frame: in the loop, not a call away, and the
-// keepers' two places spelt out rather than looped over (most ways have one, a few two).
+// Taken for nearly every running action every frame: in the loop, not a call away.
 [[gnu::always_inline]] inline bool ActionManager::quickStep(Entry& e, size_t j, double dt) {
-    static_assert(Action::Path::kMaxKeepers == 2);
     const Slot& slot = e.actions[j];
     const Action::Path& way = slot.path;
     Action* leaf = way.leaf;
     if (!leaf || leaf->changeCount() != way.leafChanges) return false;
     // What the step needs of the way is copied: the leaf may start actions on the node, which
     // moves its slots.
-    auto still = [](const Action::Path::Keeper& k) {
-        return k.action->changeCount() == k.changes && !k.action->isStopped();
-    };
-    const int count = way.keeperCount;
-    Action* outer = count > 0 ? way.keepers[0].action : nullptr;
-    Action* inner = count > 1 ? way.keepers[1].action : nullptr;
-    if (outer && !still(way.keepers[0])) return false;
-    if (inner && !still(way.keepers[1])) return false;
     const bool endless = way.endless;
     Action* top = slot.action.get();
     quickStepping_ = top;
@@ -152,15 +142,9 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     } else {
         stepped = leaf->advanceWithin(dt);
     }
-    if (stepped) {
-        // The time the leaf was given, counted in each action above it still running, the
-        // innermost first, as their own advance() would.
-        if (inner && !inner->isStopped()) inner->countTime(dt);
-        if (outer && !outer->isStopped()) outer->countTime(dt);
-        if (!endless && e.target && j < e.actions.size() && e.actions[j].action == top &&
-            top->isDone())
-            stopSlot(e, j);
-    }
+    if (stepped && !endless && e.target && j < e.actions.size() && e.actions[j].action == top &&
+        top->isDone())
+        stopSlot(e, j);
     quickStepping_ = nullptr;
     if (quickHeld_) quickHeld_.reset();
     return stepped;

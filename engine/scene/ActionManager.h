@@ -51,9 +51,9 @@ public:
     void update(float dt);
 
 private:
-    // A cache line each: the walk's index arithmetic is then a shift, and a slot never
+    // Two to a cache line: the walk's index arithmetic is then a shift, and a slot never
     // straddles two lines.
-    struct alignas(64) Slot {
+    struct alignas(32) Slot {
         RefPtr<Action> action; // null: a removed action
         Action::Path path;     // the way to its leaf after its last full step
         explicit Slot(Action* a) : action(a) {}

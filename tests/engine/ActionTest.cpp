@@ -228,8 +228,8 @@ TEST_F(ActionTest, RepeatAndRepeatForeverHandOverTheTimeLeft) {
 TEST_F(ActionTest, ChainsStepTheSameAsTheWholeWayRoundEveryFrame) {
     // Most frames the manager steps only the interval a chain is in; wrapped in a spawn, the
     // same chain goes the whole way round every frame. Both nodes must match to the bit, over
-    // step ends, loops, easings, a chain deeper than the quick way keeps, and a top action
-    // stopped and started again by hand.
+    // step ends, loops, easings, a deep chain, and a top action stopped and started again by
+    // hand.
     using Chain = std::function<Action*(bool wrapped)>;
     auto once = [](std::function<FiniteTimeAction*()> make) {
         return Chain(
@@ -262,7 +262,7 @@ TEST_F(ActionTest, ChainsStepTheSameAsTheWholeWayRoundEveryFrame) {
                                       FadeTo::create(0.4f, 40),
                                       EaseBackOut::create(MoveTo::create(0.6f, {5, 5}))});
          })},
-        {"deeper than the quick way goes", forever([] {
+        {"a deep chain", forever([] {
              return Sequence::create({Sequence::create({Sequence::create(
                                           {Sequence::create({MoveBy::create(0.45f, {7, 0})})})}),
                                       ScaleBy::create(0.35f, 1.2f)});
@@ -299,6 +299,34 @@ TEST_F(ActionTest, ChainsStepTheSameAsTheWholeWayRoundEveryFrame) {
             }
         }
     }
+}
+
+TEST_F(ActionTest, AChainStartedAgainInsideALoopStepsAsTheWholeWayRound) {
+    // The quick step reads nothing above the interval it steps: a sequence inside a loop that
+    // is started over by hand must still stale the way through its old step, and its time
+    // comes from its steps either way.
+    Scene* scene = runScene();
+    Node* quick = Node::create();
+    Node* whole = Node::create();
+    scene->addChild(quick);
+    scene->addChild(whole);
+    auto moves = [] {
+        return Sequence::create({MoveBy::create(0.5f, {20, 0}), MoveBy::create(0.5f, {-20, 4})});
+    };
+    RefPtr<Sequence> quickMoves = moves(), wholeMoves = moves();
+    quick->runAction(RepeatForever::create(quickMoves));
+    whole->runAction(RepeatForever::create(Spawn::create({wholeMoves.get()})));
+    for (int frame = 1; frame <= 120; ++frame) {
+        director()->stepFrame();
+        if (frame == 20 || frame == 45) {
+            quickMoves->startWithTarget(quick);
+            wholeMoves->startWithTarget(whole);
+        }
+        ASSERT_EQ(quick->getPosition(), whole->getPosition()) << "frame " << frame;
+        ASSERT_EQ(quickMoves->getElapsed(), wholeMoves->getElapsed()) << "frame " << frame;
+    }
+    // 75 frames since the last start, less the 60 of one whole round.
+    EXPECT_NEAR(quickMoves->getElapsed(), 15 / 60.0, 1e-4);
 }
 
 TEST_F(ActionTest, SpawnEndsWithItsLongestAction) {
