@@ -6,6 +6,10 @@
 
 #include <SDL.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -44,6 +48,15 @@ inline Int4 snapNear4(Float4 v) {
     const Int4 i = __builtin_convertvector(v, Int4);
     const Float4 cut = v - __builtin_convertvector(i, Float4);
     return i - (cut >= 0.5f) + (cut <= -0.5f);
+}
+// Whether every lane is within a billion pixels of 0 (NaN is not).
+inline bool allNear(Float4 v) {
+    const Int4 near = (v < 1e9f) & (v > -1e9f);
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(near)) == 0xf;
+#else
+    return near[0] & near[1] & near[2] & near[3];
+#endif
 }
 // The texture coordinates of a whole texture the right way round, in drawQuad's corner order.
 const Vec2 kWholeTexture[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
@@ -236,8 +249,7 @@ void Renderer::drawRect(GpuTexture* texture, const AffineTransform& world, const
                 (Float4{world.a, world.d, world.a, world.d} * Float4{min.x, max.y, max.x, min.y} +
                  Float4{world.tx, world.ty, world.tx, world.ty}) +
             Float4{v.tx, v.ty, v.tx, v.ty};
-        const Int4 near = (edge < 1e9f) & (edge > -1e9f); // NaN is neither
-        if (edge[0] < edge[2] && edge[1] < edge[3] && (near[0] & near[1] & near[2] & near[3])) {
+        if (edge[0] < edge[2] && edge[1] < edge[3] && allNear(edge)) {
             const Int4 px = snapNear4(edge);
             if (copyPixels(texture, px[0], px[1], px[2], px[3], color, uv ? &uv[2] : nullptr,
                            uv ? &uv[1] : nullptr))

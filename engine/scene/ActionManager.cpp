@@ -157,7 +157,9 @@ void ActionManager::update(float dt) {
         Entry* e = entries_[i].get();
         if (!e->target || e->paused) continue;
         RefPtr<Node> keep(e->target);
-        for (size_t j = 0, m = e->actions.size(); j < m && j < e->actions.size(); ++j) {
+        // Slots are only emptied during the walk, never dropped (the sweep after it does that),
+        // so the ones there at the start stay; those added meanwhile wait for the next frame.
+        for (size_t j = 0, m = e->actions.size(); j < m; ++j) {
             if (!e->actions[j].action) continue;
             if (quickStep(*e, j, step)) {
                 if (!e->target) break;
