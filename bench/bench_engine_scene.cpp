@@ -364,14 +364,19 @@ private:
     std::map<std::string, bool> medians_;
 };
 
+// The backend and the textures go before the program ends, while SDL is still up.
+void tearDown() {
+    Director::getInstance()->setBackend(nullptr);
+    gTextures.clear();
+    sugar::AutoreleasePool::current().drain();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strncmp(argv[1], "--frames=", 9) == 0) {
         profile(std::atoi(argv[1] + 9));
-        Director::getInstance()->setBackend(nullptr);
-        gTextures.clear();
-        sugar::AutoreleasePool::current().drain();
+        tearDown();
         return 0;
     }
     // Repetitions of different benchmarks take turns (a command-line flag may say otherwise).
@@ -386,8 +391,6 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    Director::getInstance()->setBackend(nullptr);
-    gTextures.clear();
-    sugar::AutoreleasePool::current().drain();
+    tearDown();
     return 0;
 }

@@ -170,14 +170,13 @@ private:
     // bottom) with the texture coordinates of its top left and bottom right corners.
     bool copyRect(GpuTexture* texture, float left, float top, float right, float bottom,
                   const Color4B& color, const Vec2& uv0, const Vec2& uv1);
-    // The same between the target pixels' rounded edges.
+    // The same between the target pixels' rounded edges (null coordinates: the whole texture).
+    bool copyPixels(GpuTexture* texture, int left, int top, int right, int bottom,
+                    const Color4B& color, const Vec2* uv0, const Vec2* uv1);
     // drawRect's way for a rectangle that is not a plain copy (kept out of its quick way).
     [[gnu::noinline]] void drawRectAsQuad(GpuTexture* texture, const AffineTransform& world,
                                           const Vec2& min, const Vec2& max, const Color4B& color,
                                           const Vec2 uv[4]);
-    // (Null coordinates: the whole texture.)
-    bool copyPixels(GpuTexture* texture, int left, int top, int right, int bottom,
-                    const Color4B& color, const Vec2* uv0, const Vec2* uv1);
 
     SDL_Renderer* renderer_;
     uint64_t generation_;
